@@ -25,6 +25,7 @@
 #include "app/widgets/app/global_ticker_provider.h"
 #include "app/widgets/debug/screenshot/screenshot_mcp_provider.h"
 #include "app/widgets/debug/screenshot_startup.h"
+#include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/app_paths.h"
 #include "base/platform/termination_signals.h"
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
     tavrio::SettingsView::install();
     // The chat's function tools: Markdown through the editor, routes from the current page.
     tavrio::EditorMarkdownConverter::install();
+    tavrio::FileDialogService::installIntoEditor();
     tavrio::ToolNavigation::setContextProvider([] { return static_cast<QObject *>(tavrio::Routes::currentContext()); });
     tavrio::ChatFunctions::install();
     // The AI pages reach each space's agents through its device client, and so do

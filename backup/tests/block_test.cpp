@@ -247,10 +247,10 @@ TEST_F(BlockTest, badBlocksAreNotHandedOver)
         const char *error;
     };
     const Case cases[] = {
-        {"object differs from its checksum", [&] { writeAll(object, good + "x"); }, "remote sha256 is error"},
+        {"object differs from its checksum", [&] { writeAll(object, good + "x"); }, "内容与校验值不符"},
         {"sidecar with a line break", [&] { writeAll(object + ".sha256", readAll(object + ".sha256") + "\n"); },
-         "remote sha256 is error"},
-        {"sidecar missing", [&] { QFile::remove(object + ".sha256"); }, "remote sha256 is null: "},
+         "校验文件的内容不是有效的校验值"},
+        {"sidecar missing", [&] { QFile::remove(object + ".sha256"); }, "校验文件不存在（404）"},
     };
     const QByteArray goodSidecar = readAll(object + ".sha256");
     for (const Case &c : cases) {
@@ -265,7 +265,7 @@ TEST_F(BlockTest, badBlocksAreNotHandedOver)
         auto receiver = std::make_shared<RecordingReceiver>();
         // The run does not read as done while the block stayed behind.
         const QString failure = failureOf(b.downloadAllData({receiver}));
-        EXPECT_TRUE(failure.startsWith("1 个数据文件未能读取，首个: tavrio/public/data/2024-05-06/9/"))
+        EXPECT_TRUE(failure.startsWith("数据文件 ") && failure.contains(".gz："))
             << c.name << ": " << failure.toStdString();
         EXPECT_TRUE(failure.contains(c.error)) << c.name << ": " << failure.toStdString();
         EXPECT_EQ(receiver->ends, 0) << c.name;
@@ -323,9 +323,9 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
     auto receiver = std::make_shared<RecordingReceiver>();
     // The good entries arrive; the run still names what it could not read.
     const QString failure = failureOf(b.downloadAllData({receiver}));
-    EXPECT_TRUE(failure.startsWith("2 个数据文件未能读取，首个: ")) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith("（共 2 个文件未能读取）")) << failure.toStdString();
     EXPECT_EQ(receiver->lines().size(), 4);
-    EXPECT_TRUE(loggerB->hasError("remote sha256 is null: tavrio/public/data/nope.gz.sha256"));
+    EXPECT_TRUE(loggerB->hasError("下载数据失败(reload all data)：tavrio/public/data/nope.gz: 校验文件不存在（404）"));
     EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
 }
 
@@ -341,11 +341,10 @@ TEST_F(BlockTest, truncatedIndexSkipsOnlyItsDevice)
     for (int pass = 0; pass < 2; ++pass) {
         auto receiver = std::make_shared<RecordingReceiver>();
         loggerB->errors.clear();
-        EXPECT_TRUE(failureOf(b.downloadAllData({receiver}))
-                        .startsWith("1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa: gzip:"))
-            << pass;
+        EXPECT_TRUE(failureOf(b.downloadAllData({receiver})).startsWith("设备 aaa 的索引：压缩数据不完整")) << pass;
         EXPECT_EQ(receiver->lines(), pass == 0 ? QStringList({R"({"uuid":"z"})"}) : QStringList()) << pass;
-        EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: gzip:"))
+        EXPECT_TRUE(
+            loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa, 错误: 压缩数据不完整"))
             << loggerB->errors.join('\n').toStdString();
     }
     writeAll(cutPath, whole);

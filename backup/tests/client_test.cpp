@@ -198,7 +198,7 @@ TEST_F(ClientTest, publicAssetsUploadOnceAndDownloadChecked)
         wait(b.downloadFile("tavrio/public/assets/bad.bin"));
         ADD_FAILURE();
     } catch (const BackupError &e) {
-        EXPECT_EQ(e.message(), "文件校验失败,本地文件长度： 7");
+        EXPECT_EQ(e.message(), "内容与校验值不符（文件不完整或已损坏，下载了 7 字节）");
     }
     EXPECT_FALSE(QFile::exists(configB.getLocalFileSavePath("bad.bin")));
     EXPECT_FALSE(QFile::exists(configB.getLocalFileSavePath("bad.bin") + ".sha256"));

@@ -146,7 +146,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     ZoltbakBlockDataServiceImpl blocks(config);
     // What was refused is named: neither run reads as done.
     const QString blockFailure = failureOf(blocks.downloadAllData({receiver}));
-    EXPECT_TRUE(blockFailure.startsWith("2 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: "))
+    EXPECT_TRUE(blockFailure.startsWith("设备 aaa-bomb 的索引：") && blockFailure.endsWith("（共 2 个文件未能读取）"))
         << blockFailure.toStdString();
     QStringList messages;
     auto recorder = std::make_shared<ZoltbakMessageReceiverCallback>([&](ZoltbakMessage m) -> QCoro::Task<void> {
@@ -155,8 +155,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     });
     ZoltbakMessageDownloadServiceImpl download(config);
     const QString messageFailure = failureOf(download.readMessage({recorder}));
-    EXPECT_TRUE(messageFailure.startsWith("处理设备消息失败: dev-c, 错误: 下载消息文件失败: "))
-        << messageFailure.toStdString();
+    EXPECT_TRUE(messageFailure.startsWith("设备 dev-c 的消息文件 2024-03-01-09.msg-")) << messageFailure.toStdString();
     const qint64 cpu = processCpuMs() - cpuStart;
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = peakRssBytes();
@@ -172,7 +171,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     for (const QString &part : {
              QString(
                  "读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa-bomb, 错误: 解压后的内容超过上限 16 MiB"),
-             QString("下载数据失败(reload all data)：数据文件已跳过: tavrio/public/data/2024-05-06/9/bbb-evil-0.gz, "
+             QString("下载数据失败(reload all data)：tavrio/public/data/2024-05-06/9/bbb-evil-0.gz: 已跳过，"
                      "解压后的内容超过上限 512 MiB"),
              QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz, 错误: "
                      "解压后的内容超过上限 16 MiB"),
@@ -193,8 +192,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     // Refused bytes are not fetched again; the cut index is retried, and costs little.
     const int downloads = storage->downloads;
     auto again = std::make_shared<CountingReceiver>();
-    EXPECT_EQ(failureOf(blocks.downloadAllData({again})),
-              "1 个数据文件未能读取，首个: tavrio/public/indexes/data/aaa-bomb: 解压后的内容超过上限 16 MiB");
+    EXPECT_EQ(failureOf(blocks.downloadAllData({again})), "设备 aaa-bomb 的索引：解压后的内容超过上限 16 MiB");
     EXPECT_EQ(again->count, 0);
     EXPECT_EQ(storage->downloads, downloads);
     EXPECT_TRUE(download.fileSha256Cache().contains("tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz"));

@@ -23,7 +23,7 @@ namespace {
 using Reply = ScriptedHttpServer::Reply;
 using Request = ScriptedHttpServer::Request;
 
-template<typename Task>
+template <typename Task>
 QString errorOf(Task task)
 {
     try {
@@ -77,11 +77,13 @@ TEST(S3SignerTest, matchesThePublishedSignatureExample)
 {
     const QByteArray emptyHash = S3Signer::sha256Hex({});
     EXPECT_EQ(emptyHash, QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-    const QByteArray auth = S3Signer::authorization(
-        "GET", "/test.txt", {},
-        {{"Host", "examplebucket.s3.amazonaws.com"}, {"Range", "bytes=0-9"}, {"x-amz-content-sha256", emptyHash},
-         {"x-amz-date", "20130524T000000Z"}},
-        emptyHash, "20130524T000000Z", "us-east-1", "AKIAIOSFODNN7EXAMPLE", "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY");
+    const QByteArray auth = S3Signer::authorization("GET", "/test.txt", {},
+                                                    {{"Host", "examplebucket.s3.amazonaws.com"},
+                                                     {"Range", "bytes=0-9"},
+                                                     {"x-amz-content-sha256", emptyHash},
+                                                     {"x-amz-date", "20130524T000000Z"}},
+                                                    emptyHash, "20130524T000000Z", "us-east-1", "AKIAIOSFODNN7EXAMPLE",
+                                                    "wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY");
     EXPECT_EQ(auth, QByteArray("AWS4-HMAC-SHA256 Credential=AKIAIOSFODNN7EXAMPLE/20130524/us-east-1/s3/aws4_request,"
                                "SignedHeaders=host;range;x-amz-content-sha256;x-amz-date,"
                                "Signature=f0e8bdb87c964420e857bd35b5d6ed310bd44f0170aba48dd91039c6036bdb41"));
@@ -96,8 +98,10 @@ TEST(S3ClientTest, addressingFollowsTheEndpoint)
         const char *url;
         const char *host;
     } cases[] = {
-        {"http://127.0.0.1:9000", "tavrio/a b+c.txt", "http://127.0.0.1:9000/bkt/tavrio/a%20b%2Bc.txt", "127.0.0.1:9000"},
-        {"https://bkt.s3.example.com", "k/设备", "https://bkt.s3.example.com/k/%E8%AE%BE%E5%A4%87", "bkt.s3.example.com"},
+        {"http://127.0.0.1:9000", "tavrio/a b+c.txt", "http://127.0.0.1:9000/bkt/tavrio/a%20b%2Bc.txt",
+         "127.0.0.1:9000"},
+        {"https://bkt.s3.example.com", "k/设备", "https://bkt.s3.example.com/k/%E8%AE%BE%E5%A4%87",
+         "bkt.s3.example.com"},
         {"s3.example.com", "k", "https://s3.example.com/bkt/k", "s3.example.com"},
         {"http://bkt.minio.local:80/ignored", "k", "http://bkt.minio.local/k", "bkt.minio.local"},
         {"http://host:9000", "", "http://host:9000/bkt", "host:9000"},
@@ -130,7 +134,8 @@ TEST(S3ClientTest, notImplementedServicesFallBack)
     ScriptedHttpServer server([&](const Request &r) {
         const bool empty = r.target.contains("empty");
         if (r.method == "PUT")
-            return s3Error(501, "NotImplemented", "A header you provided implies functionality that is not implemented");
+            return s3Error(501, "NotImplemented",
+                           "A header you provided implies functionality that is not implemented");
         if (r.method == "HEAD")
             return Reply{200, empty ? QByteArray() : content, {}, false};
         if (r.method == "GET" && r.target.contains("list-type=2"))
@@ -150,23 +155,31 @@ TEST(S3ClientTest, notImplementedServicesFallBack)
     const int before = int(server.requests.size());
     EXPECT_NO_THROW(wait(client.createFolder("dir/new")));
     EXPECT_EQ(server.requests.size(), before + 1);
-    EXPECT_EQ(errorOf(client.writeFile("dir/b.txt", "x")),
-              QString("当前存储服务不支持此操作(写入文件): A header you provided implies functionality that is not implemented"));
+    EXPECT_EQ(
+        errorOf(client.writeFile("dir/b.txt", "x")),
+        QString(
+            "当前存储服务不支持此操作(写入文件): A header you provided implies functionality that is not implemented"));
     QTemporaryDir dir;
     writeAll(dir.filePath("up.bin"), "x");
-    EXPECT_TRUE(errorOf(client.uploadFile("dir/b.txt", dir.filePath("up.bin"))).startsWith("当前存储服务不支持此操作(写入文件): "));
+    EXPECT_TRUE(errorOf(client.uploadFile("dir/b.txt", dir.filePath("up.bin")))
+                    .startsWith("当前存储服务不支持此操作(写入文件): "));
 }
 
 TEST(S3ClientTest, listingFollowsPagesAndFoldsDeeperKeys)
 {
     ScriptedHttpServer server([](const Request &r) {
         if (queryValue(r, "marker").isEmpty())
-            return Reply{200, listing({"tavrio/public/devices/", "tavrio/public/devices/x.json"}, {"tavrio/public/devices/A/"}, true,
-                                      "tavrio/public/devices/A/"),
-                         {}, false};
+            return Reply{200,
+                         listing({"tavrio/public/devices/", "tavrio/public/devices/x.json"},
+                                 {"tavrio/public/devices/A/"}, true, "tavrio/public/devices/A/"),
+                         {},
+                         false};
         if (queryValue(r, "marker") == "tavrio/public/devices/A/")
             // No NextMarker: the last key of the page goes on.
-            return Reply{200, listing({"tavrio/public/devices/B/device_info.json"}, {"tavrio/public/devices/A/"}, true), {}, false};
+            return Reply{200,
+                         listing({"tavrio/public/devices/B/device_info.json"}, {"tavrio/public/devices/A/"}, true),
+                         {},
+                         false};
         return Reply{200, listing({}, {"tavrio/public/devices/C/"}, false), {}, false};
     });
     MinioStorageClient client(server.url(), "ak", "sk", "bkt", std::nullopt);
@@ -185,17 +198,20 @@ TEST(S3ClientTest, failuresKeepTheirMeaning)
     {
         Reply reply;
         const char *op;
-        const char *error;  // empty: success; "-": a null read
+        const char *error; // empty: success; "-": a null read
     } cases[] = {
         {s3Error(404, "NoSuchKey", "gone"), "read", "-"},
         {s3Error(404, "NoSuchKey", "gone"), "delete", ""},
-        {s3Error(404, "NoSuchKey", "gone"), "download", "文件不存在: a/b.txt"},
-        {s3Error(503, "SlowDown", "reduce your rate"), "read", "S3 错误 SlowDown (HTTP 503): reduce your rate"},
-        {Reply{500, "<html>oops</html>", {}, false}, "read", "S3 错误 (HTTP 500)"},
-        {s3Error(403, "AccessDenied", "no"), "delete", "S3 错误 AccessDenied (HTTP 403): no"},
-        {s3Error(404, "NoSuchBucket", "none"), "list", "S3 错误 NoSuchBucket (HTTP 404): none"},
-        {Reply{200, "<html>not a listing</html>", {}, false}, "list", "列出文件失败: 不是 S3 列表响应: <html>not a listing</html>"},
-        {Reply{200, "<ListBucketResult><Contents><Key>a", {}, false}, "list", "列出文件失败: S3 响应不是有效的 XML"},
+        {s3Error(404, "NoSuchKey", "gone"), "download", "下载文件失败: 不存在（404 NoSuchKey）: a/b.txt"},
+        {s3Error(503, "SlowDown", "reduce your rate"), "read",
+         "读取文件失败: 存储服务繁忙（503 SlowDown）：reduce your rate: a/b.txt"},
+        {Reply{500, "<html>oops</html>", {}, false}, "read", "读取文件失败: 存储服务出错（500）: a/b.txt"},
+        {s3Error(403, "AccessDenied", "no"), "delete", "删除文件失败: 无权访问（403 AccessDenied）：no: a/b.txt"},
+        {s3Error(404, "NoSuchBucket", "none"), "list", "列出文件失败: 存储桶不存在（404 NoSuchBucket）：none: a/"},
+        {Reply{200, "<html>not a listing</html>", {}, false}, "list", "列出文件失败: 存储服务的回答不是文件列表: a/"},
+        {Reply{200, "", {}, false}, "list", "列出文件失败: 存储服务的回答为空，不是文件列表: a/"},
+        {Reply{200, "<ListBucketResult><Contents><Key>a", {}, false}, "list",
+         "列出文件失败: 存储服务的文件列表不完整，回答在中途结束: a/"},
     };
     QTemporaryDir dir;
     writeAll(dir.filePath("keep.txt"), "keep");
@@ -258,7 +274,8 @@ protected:
 
 TEST_F(S3PeerTest, anotherClientSeesTheSameObjects)
 {
-    const QStringList keys = {"tavrio/public/devices/A/device_info.json", "tavrio/sp ace+plus/设备.gz", "tavrio/q?x=1#h"};
+    const QStringList keys = {"tavrio/public/devices/A/device_info.json", "tavrio/sp ace+plus/设备.gz",
+                              "tavrio/q?x=1#h"};
     for (const QString &key : keys)
         wait(client->writeFile(key, key.toUtf8()));
     QByteArray out;
@@ -288,7 +305,6 @@ TEST_F(S3PeerTest, foldersAreMarkersAndPrefixes)
     EXPECT_TRUE(wait(client->listFiles("tavrio")).isEmpty());
     EXPECT_THROW(wait(client->s3().statObject("tavrio/test/f.txt")), S3Error);
 }
-
 
 namespace {
 
@@ -346,8 +362,8 @@ TEST_F(S3PeerTest, everyCallPassesAServerThatChecksSignatures)
 {
     SigV4CheckingProxy proxy(peer->endpoint(), "AKIDTAVRIO", "secret/with+odd=chars");
     MinioStorageClient checked(proxy.url(), "AKIDTAVRIO", "secret/with+odd=chars", bucket, QString("eu-central-1"));
-    const QStringList keys = {"tavrio/public/devices/A/device_info.json", "tavrio/sp ace+plus/设备.gz", "tavrio/q?x=1#h",
-                              "tavrio/~tilde$dollar&amp=eq;semi", "tavrio/deep/er/x.txt"};
+    const QStringList keys = {"tavrio/public/devices/A/device_info.json", "tavrio/sp ace+plus/设备.gz",
+                              "tavrio/q?x=1#h", "tavrio/~tilde$dollar&amp=eq;semi", "tavrio/deep/er/x.txt"};
     for (const QString &key : keys)
         wait(checked.writeFile(key, key.toUtf8()));
     QTemporaryDir dir;
@@ -373,7 +389,10 @@ TEST_F(S3PeerTest, everyCallPassesAServerThatChecksSignatures)
 
     // The same calls with another secret are refused, by the proxy and not the server.
     MinioStorageClient wrong(proxy.url(), "AKIDTAVRIO", "not the secret", bucket, QString("eu-central-1"));
-    EXPECT_TRUE(errorOf(wrong.writeFile("tavrio/x.txt", "x")).startsWith("S3 错误 SignatureDoesNotMatch (HTTP 403)"));
+    const QString refused = errorOf(wrong.writeFile("tavrio/x.txt", "x"));
+    EXPECT_TRUE(refused.startsWith("写入文件失败: 访问密钥错误，存储服务拒绝访问（403 SignatureDoesNotMatch）"))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith(": tavrio/x.txt")) << refused.toStdString();
     EXPECT_THROW(wait(wrong.listFiles("tavrio")), S3Error);
     EXPECT_EQ(proxy.refusals().size(), 2);
 }

@@ -60,13 +60,16 @@ TEST(StorageHttpParserTest, framesTheBodyHoweverTheBytesArrive)
         bool reusable;
     } cases[] = {
         {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, false, 200, "hello", true},
-        {"chunked", "HTTP/1.1 207 Multi\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\nA\r\n0123456789\r\n0\r\nT: v\r\n\r\n",
+        {"chunked",
+         "HTTP/1.1 207 Multi\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\nA\r\n0123456789\r\n0\r\nT: v\r\n\r\n",
          false, false, 207, "abc0123456789", true},
-        {"interim", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n", false, false, 201, "", true},
+        {"interim", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n", false, false, 201,
+         "", true},
         {"head", "HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", true, false, 200, "", true},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, false, 204, "", true},
         {"to the close", "HTTP/1.1 200 OK\r\n\r\nall of it", false, true, 200, "all of it", false},
-        {"close asked", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx", false, false, 200, "x", false},
+        {"close asked", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx", false, false, 200, "x",
+         false},
         {"http 1.0", "HTTP/1.0 200 OK\r\nContent-Length: 1\r\n\r\nx", false, false, 200, "x", false},
         {"bare newlines", "HTTP/1.1 404 Not Found\nContent-Length: 2\n\nno", false, false, 404, "no", true},
     };
@@ -141,7 +144,7 @@ TEST(StorageHttpTest, aConnectionClosedUnderARequestIsTriedOnceMore)
         wait(other.readFile("drop"));
         ADD_FAILURE();
     } catch (const StorageNetworkError &e) {
-        EXPECT_TRUE(e.message().startsWith("网络请求失败: GET ")) << e.what();
+        EXPECT_TRUE(e.message().startsWith("网络请求失败（") && e.message().contains("）: GET ")) << e.what();
     }
     EXPECT_EQ(fresh.requests.size(), 1);
 }
@@ -173,8 +176,15 @@ TEST(StorageHttpTest, tlsServersWithAnUntrustedCertificateAreRefused)
                           dir.filePath("cert.pem"), "-days", "1", "-subj", "/CN=127.0.0.1"});
     ASSERT_TRUE(req.waitForFinished(30000) && req.exitCode() == 0);
     auto server = PeerServer::startOnFreePort("openssl", [&dir](int port) {
-        return QStringList{"s_server", "-accept", QString("127.0.0.1:%1").arg(port), "-key", dir.filePath("key.pem"),
-                           "-cert", dir.filePath("cert.pem"), "-www", "-quiet"};
+        return QStringList{"s_server",
+                           "-accept",
+                           QString("127.0.0.1:%1").arg(port),
+                           "-key",
+                           dir.filePath("key.pem"),
+                           "-cert",
+                           dir.filePath("cert.pem"),
+                           "-www",
+                           "-quiet"};
     });
     ASSERT_TRUE(server);
     const int port = server->port();
@@ -185,6 +195,7 @@ TEST(StorageHttpTest, tlsServersWithAnUntrustedCertificateAreRefused)
         ADD_FAILURE();
     } catch (const StorageNetworkError &e) {
         EXPECT_FALSE(e.timedOut());
-        EXPECT_TRUE(e.message().startsWith("网络请求失败: GET https://127.0.0.1:")) << e.what();
+        EXPECT_TRUE(e.message().startsWith("网络请求失败（") && e.message().contains("）: GET https://127.0.0.1:"))
+            << e.what();
     }
 }

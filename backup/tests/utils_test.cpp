@@ -135,8 +135,9 @@ TEST(CryptUtilTest, opensslDecryptsOneRecordWithTheDerivedKey)
                          .trimmed();
     key.replace(":", "");
     EXPECT_EQ(key.toLower(), crypt.key().toHex());
-    const QByteArray decrypted = runTool("openssl", {"enc", "-d", "-aes-256-ctr", "-nopad", "-K", QString::fromLatin1(key),
-                                                     "-iv", QString::fromLatin1(iv.toHex()), "-in", dir.filePath("cipher")});
+    const QByteArray decrypted = runTool("openssl",
+                                         {"enc", "-d", "-aes-256-ctr", "-nopad", "-K", QString::fromLatin1(key), "-iv",
+                                          QString::fromLatin1(iv.toHex()), "-in", dir.filePath("cipher")});
     ASSERT_FALSE(decrypted.isEmpty());
     const int pad = static_cast<unsigned char>(decrypted.back());
     EXPECT_EQ(decrypted.left(decrypted.size() - pad), plain);
@@ -150,15 +151,24 @@ TEST(CryptUtilTest, truncatedFileFailsAndLeavesNoOutput)
     crypt.encryptFile(dir.filePath("plain"), dir.filePath("enc"));
     QByteArray file = readAll(dir.filePath("enc"));
     writeAll(dir.filePath("cut"), file.left(file.size() - 5));
-    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("cut"), dir.filePath("out")); }), "文件格式错误：数据不完整");
+    // What the person reads says what it means first, the detail after it.
+    const auto undecryptable = [](const char *detail) {
+        return QString(ZoltbakCryptUtil::kUndecryptable + "（" + QString::fromUtf8(detail) + "）");
+    };
+    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("cut"), dir.filePath("out")); }),
+              undecryptable("文件格式错误：数据不完整"));
     EXPECT_FALSE(QFile::exists(dir.filePath("out")));
     // A lone record longer than the whole file names its length.
     writeAll(dir.filePath("one"), file.mid(4 + 1048608, 4) + file.mid(4 + 1048608 + 4, 20));
-    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("one"), dir.filePath("out")); }), "无效的块长度: 128");
+    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("one"), dir.filePath("out")); }),
+              undecryptable("无效的块长度: 128"));
     writeAll(dir.filePath("short"), file.left(2));
-    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("short"), dir.filePath("out")); }), "文件格式错误：数据不完整");
-    EXPECT_TRUE(thrownText([&] { crypt.decryptFile(dir.filePath("missing"), dir.filePath("out")); })
-                    .startsWith("输入文件不存在: "));
+    EXPECT_EQ(thrownText([&] { crypt.decryptFile(dir.filePath("short"), dir.filePath("out")); }),
+              undecryptable("文件格式错误：数据不完整"));
+
+    EXPECT_TRUE(thrownText([&] {
+                    crypt.decryptFile(dir.filePath("missing"), dir.filePath("out"));
+                }).startsWith("输入文件不存在: "));
 }
 
 TEST(GZipUtilTest, zcatReadsWhatIsWrittenAndBack)
@@ -187,8 +197,9 @@ TEST(GZipUtilTest, emptyAndBrokenInput)
     const QByteArray gz = GZipUtil::compressBytes("hello world");
     EXPECT_THROW(GZipUtil::decompressBytes(gz.left(gz.size() - 6)), BackupError);
     EXPECT_THROW(GZipUtil::decompressBytes("not gzip at all"), BackupError);
-    EXPECT_TRUE(thrownText([&] { GZipUtil::compressFile(dir.filePath("none"), dir.filePath("n.gz")); })
-                    .startsWith("原始文件不存在"));
+    EXPECT_TRUE(thrownText([&] {
+                    GZipUtil::compressFile(dir.filePath("none"), dir.filePath("n.gz"));
+                }).startsWith("原始文件不存在"));
 }
 
 TEST(Sha256UtilTest, matchesSha256sum)
@@ -235,8 +246,8 @@ TEST(FileLineReaderUtilTest, deliversLinesInOrderAndWaits)
     }));
     EXPECT_EQ(lines, QStringList({"a", "", "b"}));
     EXPECT_EQ(numbers, QList<int>({1, 2, 3}));
-    EXPECT_THROW(base::test::wait(FileLineReaderUtil::readLinesSimple(
-                     dir.filePath("none"), [](QString) -> QCoro::Task<void> { co_return; })),
+    EXPECT_THROW(base::test::wait(FileLineReaderUtil::readLinesSimple(dir.filePath("none"),
+                                                                      [](QString) -> QCoro::Task<void> { co_return; })),
                  FileSystemError);
 }
 
@@ -312,7 +323,7 @@ TEST(FileLineReaderUtilTest, badLinesAreReportedAndLongOnesSkippedInLinearTime)
         file.write("a\n");
         const QByteArray run(1 << 20, 'x');
         for (int i = 0; i < 24; ++i)
-            file.write(run);  // one line of 24 MiB
+            file.write(run); // one line of 24 MiB
         file.write("\nb\r\n\xff\xfe\n\xe4\xb8\n\xe4\xb8\xad");
     }
     QStringList lines;

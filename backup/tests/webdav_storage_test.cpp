@@ -23,7 +23,7 @@ namespace {
 using Reply = ScriptedHttpServer::Reply;
 using Request = ScriptedHttpServer::Request;
 
-template<typename Task>
+template <typename Task>
 QString errorOf(Task task)
 {
     try {
@@ -99,24 +99,25 @@ TEST(WebDavClientTest, statusCodesDecideSuccess)
     {
         const char *op;
         int status;
-        const char *error;  // empty: success
+        const char *error; // empty: success
     } cases[] = {
         {"mkcol", 201, ""},
         {"mkcol", 405, ""},
-        {"mkcol", 409, "创建文件夹失败: 409"},
+        {"mkcol", 409, "创建文件夹失败: 上级文件夹不存在（409）: a/b"},
         {"delete", 200, ""},
         {"delete", 204, ""},
         {"delete", 404, ""},
-        {"delete", 500, "删除文件失败: 500"},
-        {"deleteFolder", 403, "删除文件失败: 403"},
+        {"delete", 500, "删除文件失败: 存储服务出错（500）: a/b.txt"},
+        {"deleteFolder", 403, "删除文件失败: 无权访问（403）: a/b"},
         {"put", 201, ""},
         {"put", 204, ""},
         {"put", 200, ""},
-        {"put", 409, "写入文件失败: 409"},
+        {"put", 409, "写入文件失败: 上级文件夹不存在（409）: f.txt"},
         {"upload", 200, ""},
-        {"upload", 500, "上传文件失败: 500"},
-        {"download", 404, "下载文件失败: 404"},
-        {"read", 503, "读取文件失败: 503, 响应: busy"},
+        {"upload", 500, "上传文件失败: 存储服务出错（500）: f.txt"},
+        {"upload", 507, "上传文件失败: 存储空间已满（507）: f.txt"},
+        {"download", 404, "下载文件失败: 不存在（404）: f.txt"},
+        {"read", 503, "读取文件失败: 存储服务出错（503）: f.txt, 响应: busy"},
     };
     QTemporaryDir dir;
     writeAll(dir.filePath("local.bin"), "local");
@@ -167,7 +168,7 @@ TEST(WebDavClientTest, uploadMakesEachAncestorCollectionFirst)
     // Any other failure of a collection that is not there stops the upload before the PUT.
     ScriptedHttpServer refusing([](const Request &r) { return Reply{r.method == "MKCOL" ? 403 : 201, {}, {}, false}; });
     WebDAVStorageClient other(refusing.url(), std::nullopt, std::nullopt);
-    EXPECT_EQ(errorOf(other.writeFile("a/c.txt", "x")), QString("创建文件夹失败: 403"));
+    EXPECT_EQ(errorOf(other.writeFile("a/c.txt", "x")), QString("创建文件夹失败: 无权访问（403）: a"));
     for (const Request &r : refusing.requests)
         EXPECT_NE(r.method, QByteArray("PUT"));
 }
@@ -185,17 +186,19 @@ TEST(WebDavClientTest, failedFolderCreateSucceedsWhenTheFolderIsThere)
         {403, 207, true, ""},
         {423, 207, true, ""},
         {409, 207, true, ""},
-        {403, 404, false, "创建文件夹失败: 403"},
-        {409, 207, false, "创建文件夹失败: 409"},  // a file of that name
-        {500, 500, false, "创建文件夹失败: 500"},
+        {403, 404, false, "创建文件夹失败: 无权访问（403）: a/b"},
+        {409, 207, false, "创建文件夹失败: 上级文件夹不存在（409）: a/b"}, // a file of that name
+        {500, 500, false, "创建文件夹失败: 存储服务出错（500）: a/b"},
     };
     for (const auto &c : cases) {
         ScriptedHttpServer server([&](const Request &r) {
             if (r.method == "MKCOL")
                 return Reply{c.mkcol, {}, {}, false};
             if (r.method == "PROPFIND")
-                return Reply{c.propfind, c.propfind == 207 ? multistatus({davResponse("/a/b/", c.collection)}) : QByteArray(),
-                             {}, false};
+                return Reply{c.propfind,
+                             c.propfind == 207 ? multistatus({davResponse("/a/b/", c.collection)}) : QByteArray(),
+                             {},
+                             false};
             return Reply{201, {}, {}, false};
         });
         WebDAVStorageClient client(server.url(), std::nullopt, std::nullopt);
@@ -214,10 +217,10 @@ TEST(WebDavClientTest, failedFolderCreateSucceedsWhenTheFolderIsThere)
     });
     WebDAVStorageClient client(busy.url(), std::nullopt, std::nullopt);
     EXPECT_EQ(errorOf(client.createFolder("a/b")), QString());
-    EXPECT_EQ(busy.requests.size(), 5);  // MKCOL, PROPFIND, MKCOL, PROPFIND, MKCOL
+    EXPECT_EQ(busy.requests.size(), 5); // MKCOL, PROPFIND, MKCOL, PROPFIND, MKCOL
     ScriptedHttpServer stuck([&](const Request &r) { return Reply{r.method == "MKCOL" ? 423 : 404, {}, {}, false}; });
     WebDAVStorageClient stuckClient(stuck.url(), std::nullopt, std::nullopt);
-    EXPECT_EQ(errorOf(stuckClient.createFolder("a/b")), QString("创建文件夹失败: 423"));
+    EXPECT_EQ(errorOf(stuckClient.createFolder("a/b")), QString("创建文件夹失败: 已被锁定（423）: a/b"));
 }
 
 TEST(WebDavClientTest, foldersMadeOnceAreNotMadeAgain)
@@ -281,7 +284,8 @@ TEST(WebDavClientTest, listingParsesServerPathsAndAbsoluteUrlsAlike)
         QStringList responses;
         for (const QString &href : set)
             responses.append(davResponse(href, href.endsWith('/')));
-        const auto entries = WebDAVStorageClient::parseListing(multistatus(responses), requested, "tavrio/public/devices");
+        const auto entries = WebDAVStorageClient::parseListing(multistatus(responses), requested,
+                                                               "tavrio/public/devices");
         ASSERT_EQ(entries.size(), 3) << set.join(' ').toStdString();
         EXPECT_EQ(entries[0].path, QString("tavrio/public/devices/A"));
         EXPECT_EQ(entries[0].isDir, true);
@@ -305,7 +309,8 @@ TEST(WebDavClientTest, listingParsesServerPathsAndAbsoluteUrlsAlike)
     }
     // The resource type of a 200 propstat decides even without a trailing "/".
     const auto typed = WebDAVStorageClient::parseListing(
-        multistatus({davResponse("/dav/tavrio/public/devices/B", true), davResponse("/dav/tavrio/public/devices/f", false)}),
+        multistatus(
+            {davResponse("/dav/tavrio/public/devices/B", true), davResponse("/dav/tavrio/public/devices/f", false)}),
         requested, "tavrio/public/devices");
     ASSERT_EQ(typed.size(), 2);
     EXPECT_EQ(typed[0].isDir, true);
@@ -321,9 +326,12 @@ TEST(WebDavClientTest, badListingAnswersFailWithTheirText)
         QByteArray body;
         const char *startsWith;
     } cases[] = {
-        {404, longBody, "列出文件失败: 404, URL: "},
-        {500, "x", "列出文件失败: 500, URL: "},
-        {207, "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>", "列出文件失败: 响应不是有效的 XML"},
+        {404, longBody, "列出文件失败: 不存在（404）: tavrio, URL: "},
+        {500, "x", "列出文件失败: 存储服务出错（500）: tavrio, URL: "},
+        {207, "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>",
+         "列出文件失败: 存储服务的文件列表不完整，回答在中途结束: tavrio"},
+        {207, "", "列出文件失败: 存储服务的回答为空，不是文件列表: tavrio"},
+        {207, "\x1f\x8b<not xml", "列出文件失败: 存储服务的文件列表已损坏，不是有效的 XML: tavrio"},
     };
     for (const auto &c : cases) {
         ScriptedHttpServer server([&](const Request &) { return Reply{c.status, c.body, {}, false}; });
@@ -352,7 +360,7 @@ TEST(WebDavClientTest, refusedAndSilentServersFailWithoutTouchingLocalFiles)
         ADD_FAILURE();
     } catch (const StorageNetworkError &e) {
         EXPECT_FALSE(e.timedOut());
-        EXPECT_TRUE(e.message().startsWith("网络请求失败: GET ")) << e.what();
+        EXPECT_TRUE(e.message().startsWith("网络请求失败（") && e.message().contains("）: GET ")) << e.what();
     }
 
     ScriptedHttpServer silent([](const Request &) { return Reply{200, {}, {}, true}; });
@@ -393,9 +401,10 @@ TEST_F(WebDavPeerTest, wrongPasswordIsRefusedWith401)
                        errorOf(wrong.readFile("a.txt")), errorOf(wrong.deleteFile("a.txt"))}) {
         EXPECT_TRUE(error.contains("401")) << error.toStdString();
     }
-    EXPECT_TRUE(errorOf(wrong.listFiles("")).startsWith("列出文件失败: 401"));
+    EXPECT_TRUE(errorOf(wrong.listFiles("")).startsWith("列出文件失败: 用户名或密码错误，存储服务拒绝访问（401）: "));
     WebDAVStorageClient anonymous(url(), std::nullopt, std::nullopt);
-    EXPECT_TRUE(errorOf(anonymous.readFile("a.txt")).startsWith("读取文件失败: 401"));
+    EXPECT_TRUE(errorOf(anonymous.readFile("a.txt"))
+                    .startsWith("读取文件失败: 用户名或密码错误，存储服务拒绝访问（401）: a.txt"));
     EXPECT_FALSE(QFile::exists(peer->root.filePath(root + "/a.txt")));
 }
 

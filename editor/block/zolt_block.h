@@ -38,6 +38,10 @@ class BlockHost
 {
 public:
     virtual ~BlockHost() = default;
+    // Expires as the host goes. A block may be kept past its host (a caret
+    // kept for a closed dialog holds its block), so work a block started
+    // checks this as well as the block's own lifetime.
+    std::weak_ptr<int> hostLifetime() const { return _hostLifetime; }
     virtual BlockManager &blockManager() = 0;
     virtual const EditTheme &editTheme() const = 0;
     virtual CursorState &cursorState() = 0;
@@ -87,6 +91,9 @@ public:
     virtual void setTableAlignment(ZoltBlock &, const QString & /*alignment*/) {}
     virtual void adjustTable(ZoltBlock &, qint64 /*rows*/, qint64 /*columns*/) {}
     virtual void deleteTable() {}
+
+private:
+    std::shared_ptr<int> _hostLifetime = std::make_shared<int>(0);
 };
 
 enum class TextDirection { ltr, rtl };

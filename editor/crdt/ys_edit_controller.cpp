@@ -86,6 +86,7 @@ void YsEditController::onInputText(const TextEditingValue &value)
     // undo manager's capture window; a caret moved elsewhere starts a new one.
     if (!_typedAt || caretPlace() != _typedAt)
         _tree->record();
+    const PryxPopupTool::EditScope editing(*_popupTool);
     _tree->transact([&](crdt::Transaction &) {
         deleteComposing();
         if (_tree->hasSelect())
@@ -134,6 +135,7 @@ void YsEditController::addTextBlockBefore()
 
 void YsEditController::deleteInput(bool toLeft)
 {
+    const PryxPopupTool::EditScope editing(*_popupTool);
     if (selectState().hasSelectRange())
         deleteSelectRange();
     else

@@ -19,6 +19,7 @@ namespace {
 constexpr int kPlaceholderObject = QTextFormat::UserObject + 1;
 constexpr int kPlaceholderWidth = QTextFormat::UserProperty + 1;
 constexpr int kPlaceholderHeight = QTextFormat::UserProperty + 2;
+constexpr int kPlaceholderBaseline = QTextFormat::UserProperty + 3;
 
 // Gives an inline placeholder its box; the caller paints into it afterwards.
 class PlaceholderHandler final : public QObject, public QTextObjectInterface
@@ -66,8 +67,7 @@ struct RichTextLayout::Line
 };
 
 RichTextLayout::RichTextLayout()
-    : _document(std::make_unique<QTextDocument>())
-    , _objectHandler(std::make_unique<PlaceholderHandler>())
+    : _document(std::make_unique<QTextDocument>()), _objectHandler(std::make_unique<PlaceholderHandler>())
 {
     _document->setDocumentMargin(0);
     _document->setUndoRedoEnabled(false);
@@ -104,6 +104,8 @@ void RichTextLayout::setRuns(std::vector<RichRun> runs, const RichTextStyle &sty
             format.setObjectType(kPlaceholderObject);
             format.setProperty(kPlaceholderWidth, run.placeholder->width() * style.textScale);
             format.setProperty(kPlaceholderHeight, run.placeholder->height() * style.textScale);
+            if (run.placeholderBaseline)
+                format.setProperty(kPlaceholderBaseline, *run.placeholderBaseline * style.textScale);
             _placeholderPositions.push_back(cursor.position());
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
             continue;
@@ -125,13 +127,25 @@ void RichTextLayout::layout(double maxWidth)
     _document->documentLayout()->documentSize();
 }
 
-double RichTextLayout::width() const { return _document->idealWidth(); }
+double RichTextLayout::width() const
+{
+    return _document->idealWidth();
+}
 
-double RichTextLayout::height() const { return _document->size().height(); }
+double RichTextLayout::height() const
+{
+    return _document->size().height();
+}
 
-qint64 RichTextLayout::length() const { return _document->characterCount() - 1; }
+qint64 RichTextLayout::length() const
+{
+    return _document->characterCount() - 1;
+}
 
-QString RichTextLayout::plainText() const { return _document->toPlainText(); }
+QString RichTextLayout::plainText() const
+{
+    return _document->toPlainText();
+}
 
 double RichTextLayout::preferredLineHeight() const
 {
@@ -180,7 +194,8 @@ const RichTextLayout::Line *RichTextLayout::lineFor(const TextPosition &position
         const Line &line = all[i];
         if (p < line.start || p > line.end)
             continue;
-        const bool softBreak = i + 1 < all.size() && all[i + 1].blockNumber == line.blockNumber && all[i + 1].start == p;
+        const bool softBreak = i + 1 < all.size() && all[i + 1].blockNumber == line.blockNumber
+                               && all[i + 1].start == p;
         if (p == line.end && softBreak && position.affinity == TextAffinity::downstream)
             return &all[i + 1];
         return &line;
@@ -226,7 +241,8 @@ TextPosition RichTextLayout::positionForPoint(const QPointF &point) const
         const int relative = line.line.xToCursor(x, QTextLine::CursorBetweenCharacters);
         p = std::clamp<qint64>(line.blockPosition + relative, line.start, line.end);
     }
-    const bool softBreak = index + 1 < all.size() && all[index + 1].blockNumber == line.blockNumber && all[index + 1].start == p;
+    const bool softBreak = index + 1 < all.size() && all[index + 1].blockNumber == line.blockNumber
+                           && all[index + 1].start == p;
     return {p, p == line.end && softBreak ? TextAffinity::upstream : TextAffinity::downstream};
 }
 
@@ -290,8 +306,14 @@ std::vector<QRectF> RichTextLayout::placeholderBoxes() const
         const double w = format.doubleProperty(kPlaceholderWidth);
         const double h = format.doubleProperty(kPlaceholderHeight);
         const double x = line->blockOrigin.x() + line->line.cursorToX(int(p - line->blockPosition));
-        const double baseline = line->y + line->line.ascent();
-        boxes.emplace_back(x, baseline - h, w, h);
+        // Where the text of the line stands: a fixed-height line puts its
+        // natural box on the strut's bottom, so a box taller than the strut
+        // leaves the text's baseline where the strut has it, not at the
+        // line's ascent.
+        const double baseline = _style.strutHeight ? line->y + line->height - line->line.descent()
+                                                   : line->y + line->line.ascent();
+        const double above = format.hasProperty(kPlaceholderBaseline) ? format.doubleProperty(kPlaceholderBaseline) : h;
+        boxes.emplace_back(x, baseline - above, w, h);
     }
     return boxes;
 }
@@ -332,6 +354,7 @@ void flattenInto(const TextSpan &span, const RichRun &inherited, std::vector<Ric
     if (span.placeholder) {
         RichRun box = inherited;
         box.text.clear();
+        box.placeholderBaseline.reset();
         box.placeholder = placeholderSize ? placeholderSize(*span.placeholder) : QSizeF(16, 16);
         out.push_back(box);
         return;
@@ -344,7 +367,8 @@ void flattenInto(const TextSpan &span, const RichRun &inherited, std::vector<Ric
 
 } // namespace
 
-std::vector<RichRun> flattenSpan(const TextSpan &span, const std::function<QSizeF(const PryxTextElement &)> &placeholderSize)
+std::vector<RichRun> flattenSpan(const TextSpan &span,
+                                 const std::function<QSizeF(const PryxTextElement &)> &placeholderSize)
 {
     std::vector<RichRun> out;
     flattenInto(span, RichRun(), out, placeholderSize);

@@ -29,6 +29,9 @@ struct RichRun
     bool italic = false;
     TextDecoration decoration;
     std::optional<QSizeF> placeholder;
+    // How far below its top the box has its own baseline, which goes on the
+    // text's; unset, its bottom does.
+    std::optional<double> placeholderBaseline;
 };
 
 struct TextRange

@@ -20,7 +20,7 @@ namespace editor {
 
 namespace {
 
-QLineEdit *countField(const QString &text, const QString &hint, qint64 max)
+QLineEdit *countField(const QString &text, const QString &label, const QString &hint, qint64 max)
 {
     auto *field = new QLineEdit;
     field->setText(text);
@@ -28,7 +28,9 @@ QLineEdit *countField(const QString &text, const QString &hint, qint64 max)
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     field->setMinimumHeight(32);
     ui_kit::styleDialogField(field);
-    field->setAccessibleName(hint);
+    // Read by the label beside it, as seen; the hint tells what goes in.
+    field->setAccessibleName(label);
+    field->setAccessibleDescription(hint);
     CounterTextInputFormatter(max).attach(field);
     return field;
 }
@@ -68,8 +70,8 @@ AddTableDialog TableUtils::buildAddTableDialog(const std::function<void()> &onCo
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    out.columns = countField(QStringLiteral("3"), QStringLiteral("请输入列"), 200);
-    out.rows = countField(QStringLiteral("4"), QStringLiteral("请输入行"), 1000);
+    out.columns = countField(QStringLiteral("3"), QStringLiteral("列"), QStringLiteral("请输入列"), 200);
+    out.rows = countField(QStringLiteral("4"), QStringLiteral("行"), QStringLiteral("请输入行"), 1000);
     out.columns->setObjectName(QStringLiteral("columns"));
     out.rows->setObjectName(QStringLiteral("rows"));
     row->addWidget(new QLabel(QStringLiteral(" 列 ")));
@@ -101,6 +103,8 @@ AddTableDialog TableUtils::buildAddTableDialog(const std::function<void()> &onCo
         field->setPalette(palette);
     }
     out.dialog = new ui_kit::CustomAlertDialog(titleLabel, content, {out.cancel, out.confirm}, style);
+    // Assistive tools find it by the title it shows, not the kit's generic one.
+    out.dialog->card()->setAccessibleName(QString::fromUtf8(title));
     QObject::connect(out.confirm, &QPushButton::clicked, out.dialog, onConfirm);
     QObject::connect(out.columns, &QLineEdit::returnPressed, out.dialog, onConfirm);
     QObject::connect(out.rows, &QLineEdit::returnPressed, out.dialog, onConfirm);

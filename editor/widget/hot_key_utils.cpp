@@ -7,15 +7,14 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 namespace editor {
 
 namespace {
 
-enum class Needs
-{
+enum class Needs {
     nothing,
     ctrl,
     ctrlShift,
@@ -76,14 +75,10 @@ bool holds(Needs needs, Qt::KeyboardModifiers m)
     // Control or Meta: the primary modifier on every platform.
     const bool ctrl = m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier);
     switch (needs) {
-    case Needs::nothing:
-        return true;
-    case Needs::ctrl:
-        return ctrl;
-    case Needs::ctrlShift:
-        return ctrl && m.testFlag(Qt::ShiftModifier);
-    case Needs::ctrlAlt:
-        return ctrl && m.testFlag(Qt::AltModifier);
+    case Needs::nothing: return true;
+    case Needs::ctrl: return ctrl;
+    case Needs::ctrlShift: return ctrl && m.testFlag(Qt::ShiftModifier);
+    case Needs::ctrlAlt: return ctrl && m.testFlag(Qt::AltModifier);
     }
     return false;
 }
@@ -163,6 +158,8 @@ KeyResult HotKeyUtils::onKeyEvent(const QKeyEvent &event, YsEditController &cont
     // key-up of Enter).
     if (!down)
         return KeyResult::ignored;
+    if (event.key() == Qt::Key_Escape && controller.popupTool().dismiss())
+        return KeyResult::handled;
     const auto action = match(physicalKey(event), event.modifiers());
     if (!action)
         return KeyResult::ignored;
@@ -179,27 +176,13 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::MetaModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     switch (action.command) {
-    case HotKeyCommand::selectAll:
-        c.selectAll();
-        return;
-    case HotKeyCommand::pageDown:
-        c.toPageDown();
-        return;
-    case HotKeyCommand::pageUp:
-        c.toPageUp();
-        return;
-    case HotKeyCommand::home:
-        c.toHome();
-        return;
-    case HotKeyCommand::end:
-        c.toEnd();
-        return;
-    case HotKeyCommand::left:
-        c.toLeft();
-        return;
-    case HotKeyCommand::right:
-        c.toRight();
-        return;
+    case HotKeyCommand::selectAll: c.selectAll(); return;
+    case HotKeyCommand::pageDown: c.toPageDown(); return;
+    case HotKeyCommand::pageUp: c.toPageUp(); return;
+    case HotKeyCommand::home: c.toHome(); return;
+    case HotKeyCommand::end: c.toEnd(); return;
+    case HotKeyCommand::left: c.toLeft(); return;
+    case HotKeyCommand::right: c.toRight(); return;
     case HotKeyCommand::up:
         if (c.popupTool().isShowing())
             c.popupTool().toUp();
@@ -231,15 +214,9 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.record();
         c.postFrame([&c] { c.refreshCursorPosition(); });
         return;
-    case HotKeyCommand::copy:
-        CopyUtils::copySelect(c);
-        return;
-    case HotKeyCommand::cut:
-        c.cut();
-        return;
-    case HotKeyCommand::paste:
-        c.paste();
-        return;
+    case HotKeyCommand::copy: CopyUtils::copySelect(c); return;
+    case HotKeyCommand::cut: c.cut(); return;
+    case HotKeyCommand::paste: c.paste(); return;
     case HotKeyCommand::textLevel:
         c.setTextLevel(action.level);
         c.record();
@@ -248,18 +225,10 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         c.changeTextToQuote();
         c.record();
         return;
-    case HotKeyCommand::undo:
-        c.undo();
-        return;
-    case HotKeyCommand::redo:
-        c.redo();
-        return;
-    case HotKeyCommand::bulletList:
-        c.setItemType(QStringLiteral("li"));
-        return;
-    case HotKeyCommand::checkList:
-        c.setItemType(QStringLiteral("check"));
-        return;
+    case HotKeyCommand::undo: c.undo(); return;
+    case HotKeyCommand::redo: c.redo(); return;
+    case HotKeyCommand::bulletList: c.setItemType(QStringLiteral("li")); return;
+    case HotKeyCommand::checkList: c.setItemType(QStringLiteral("check")); return;
     case HotKeyCommand::addIndent:
     case HotKeyCommand::removeIndent:
         if (shift)
@@ -267,15 +236,9 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
         else
             c.addIndent();
         return;
-    case HotKeyCommand::toggleCode:
-        c.toggleCode();
-        return;
-    case HotKeyCommand::formula:
-        c.addFormula();
-        return;
-    case HotKeyCommand::link:
-        c.addLink();
-        return;
+    case HotKeyCommand::toggleCode: c.toggleCode(); return;
+    case HotKeyCommand::formula: c.addFormula(); return;
+    case HotKeyCommand::link: c.addLink(); return;
     case HotKeyCommand::table:
         if (openCommand)
             openCommand(action.command);

@@ -1,6 +1,7 @@
 #include "editor/widget/mobile_toolbar_controller.h"
 
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/util/file_choice.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/utils/table_utils.h"
 #include "editor/widget/float_tool.h"
@@ -10,7 +11,6 @@
 
 #include "crdt/types/y_map.h"
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPropertyAnimation>
@@ -271,12 +271,17 @@ void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
 
 QCoro::Task<void> ZoltEditMobileToolbarController::showAddImageDialog(QWidget *context)
 {
-    // Without the device's gallery picker the platform's file dialog stands in.
-    const QStringList picked = pickImages ? pickImages(context)
-                                          : QFileDialog::getOpenFileNames(
-                                              context, QStringLiteral("选择图片"), QString(),
-                                              QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
     QPointer<ZoltEditMobileToolbarController> self(this);
+    // Without the device's gallery picker the file dialog stands in, over the
+    // editor: the tool button may be rebuilt while it is open.
+    QWidget *over = editController->viewContext() ? editController->viewContext() : context;
+    const QStringList picked = pickImages ? co_await pickImages(context)
+                                          : co_await FileChoice::current().openFiles(
+                                              over, QStringLiteral("选择图片"), QStringLiteral("图片"),
+                                              {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                               QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")});
+    if (!self)
+        co_return;
     for (const QString &path : picked) {
         co_await addImage(path);
         if (!self)

@@ -106,7 +106,8 @@ public:
     QCoro::Task<void> showAddImageDialog(QWidget *context);
 
     // The device's picker for several images; none picked when cancelled.
-    std::function<QStringList(QWidget *context)> pickImages;
+    // Unset: the installed file dialogs.
+    std::function<QCoro::Task<QStringList>(QWidget *context)> pickImages;
 
     void setBackgroundColor(int paletteIndex);
     // The palette under the tapped tool; a cell sets the background colour.

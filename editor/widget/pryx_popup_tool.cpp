@@ -45,7 +45,15 @@ bool ToolAction::containsKey(const QString &filter) const
     return false;
 }
 
-PryxPopupTool::PryxPopupTool(YsEditController &controller) : _controller(controller) {}
+PryxPopupTool::PryxPopupTool(YsEditController &controller) : _controller(controller)
+{
+    // The action removes the text from the slash to the caret, so the menu
+    // must not outlive a caret that left the query for words never typed.
+    _controller.cursorState().addListener([alive = std::weak_ptr<bool>(_alive), this] {
+        if (!alive.expired())
+            onCaretMoved();
+    });
+}
 
 PryxPopupTool::~PryxPopupTool()
 {
@@ -59,9 +67,50 @@ bool PryxPopupTool::isShowing() const
 
 void PryxPopupTool::hide()
 {
+    _anchor.reset();
     if (_overlayEntry)
         _overlayEntry->close();
     _overlayEntry = nullptr;
+}
+
+bool PryxPopupTool::dismiss()
+{
+    if (!isShowing())
+        return false;
+    if (_anchor)
+        _dismissed = std::pair(_anchor->blockIndex, _anchor->slash);
+    hide();
+    return true;
+}
+
+std::optional<PryxPopupTool::CaretText> PryxPopupTool::caretText() const
+{
+    const auto &caret = _controller.cursorState().cursorPosition();
+    if (!caret || !caret->textPosition || !caret->block || !caret->block->asText() || !caret->blockIndex)
+        return std::nullopt;
+    const PryxElementPtr element = caret->block->element();
+    return CaretText{*caret->blockIndex, caret->textPosition->offset, element ? element->getText() : QString()};
+}
+
+bool PryxPopupTool::caretInQuery() const
+{
+    const auto at = caretText();
+    if (!_anchor || !at || at->blockIndex != _anchor->blockIndex)
+        return false;
+    const qint64 queryEnd = at->text.size() - _anchor->tail.size();
+    return at->text.mid(int(_anchor->slash), 1) == QLatin1String("/") && at->text.endsWith(_anchor->tail)
+           && at->offset > _anchor->slash && at->offset <= queryEnd;
+}
+
+void PryxPopupTool::onCaretMoved()
+{
+    if (_dismissed) {
+        const auto at = caretText();
+        if (!at || at->blockIndex != _dismissed->first || at->offset <= _dismissed->second)
+            _dismissed.reset();
+    }
+    if (!_editing && isShowing() && !caretInQuery())
+        hide();
 }
 
 std::optional<QRectF> PryxPopupTool::getRangeSelectRect(const CursorPosition &start, const CursorPosition &end) const
@@ -96,17 +145,26 @@ std::optional<IndexSelection> PryxPopupTool::getSlashRange() const
     if (text.isEmpty())
         return std::nullopt;
     const qint64 offset = std::min<qint64>(caret->textPosition->offset, text.size());
-    const qint64 n = text.lastIndexOf(QLatin1Char('/'), int(offset) - 1);
+    // While the menu is open its text is the whole query, wherever in it
+    // the caret stands.
+    const bool anchored = caretInQuery();
+    const qint64 n = anchored ? _anchor->slash : text.lastIndexOf(QLatin1Char('/'), int(offset) - 1);
+    const qint64 end = anchored ? text.size() - _anchor->tail.size() : offset;
     if (offset <= 0 || n < 0)
         return std::nullopt;
     CursorPosition start = caret->block->getCursorPosition(TextPosition{n});
     start.blockIndex = caret->blockIndex;
-    const CursorPosition last = caret->block->getCursorPosition(TextPosition{offset - 1});
+    CursorPosition stop = *caret;
+    if (end != offset) {
+        stop = caret->block->getCursorPosition(TextPosition{end});
+        stop.blockIndex = caret->blockIndex;
+    }
+    const CursorPosition last = caret->block->getCursorPosition(TextPosition{end - 1});
     const auto rect = getRangeSelectRect(start, last);
     if (!rect)
         return std::nullopt;
-    return IndexSelection{rect->translated(_controller.viewport().floatOffsetX(), 0), text.mid(int(n), int(offset - n)),
-                          start, *caret};
+    return IndexSelection{rect->translated(_controller.viewport().floatOffsetX(), 0), text.mid(int(n), int(end - n)),
+                          start, stop};
 }
 
 void PryxPopupTool::deleteSlash()
@@ -211,18 +269,40 @@ void PryxPopupTool::show(bool force)
 {
     if (!force && !isShowing())
         return;
+    const std::optional<Anchor> kept = isShowing() && caretInQuery() ? _anchor : std::nullopt;
     hide();
-    const auto range = getSlashRange();
-    if (!range)
+    const auto at = caretText();
+    if (!at)
         return;
+    const qint64 offset = std::min<qint64>(at->offset, at->text.size());
+    const qint64 slash = offset > 0 ? at->text.lastIndexOf(QLatin1Char('/'), int(offset) - 1) : -1;
+    if (slash < 0)
+        return;
+    if (kept && kept->blockIndex == at->blockIndex && kept->slash == slash) {
+        _anchor = kept;
+    } else if (force) {
+        if (_dismissed == std::pair(at->blockIndex, slash))
+            return;
+        _dismissed.reset();
+        _anchor = Anchor{at->blockIndex, slash, at->text.mid(int(offset))};
+    } else {
+        return;
+    }
+    const auto range = getSlashRange();
+    if (!range) {
+        _anchor.reset();
+        return;
+    }
     actions.clear();
     const QString filter = range->text.mid(1);
     for (auto &a : allActions()) {
         if (a.containsKey(filter))
             actions.push_back(std::move(a));
     }
-    if (actions.empty())
+    if (actions.empty()) {
+        _anchor.reset();
         return;
+    }
     if (selectIndex >= qint64(actions.size()))
         selectIndex = 0;
     else if (selectIndex < 0)
@@ -256,6 +336,8 @@ void PryxPopupTool::open(const IndexSelection &range)
     config.popupAlignment = ui_kit::Alignment::bottomLeft();
     config.fallbackAlignment = ui_kit::Alignment::topLeft();
     config.perEntryExtras = true;
+    // Opened from no control whose name it could take.
+    config.accessibleName = kAccessibleName;
     auto *menu = new ui_kit::DropMenuWidget(std::move(config));
     menu->resize(overlay->size());
     menu->relayout();

@@ -10,7 +10,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace editor {
@@ -42,6 +44,9 @@ struct IndexSelection
 class PryxPopupTool final
 {
 public:
+    // What assistive tools call the menu, which shows no title of its own.
+    static inline const QString kAccessibleName = QStringLiteral("斜杠命令");
+
     explicit PryxPopupTool(YsEditController &controller);
     ~PryxPopupTool();
 
@@ -49,6 +54,9 @@ public:
     void show(bool force = false);
     void hide();
     bool isShowing() const;
+    // Escape: closes the menu and keeps it closed for this slash while the
+    // caret stays after it. False when the menu was not open.
+    bool dismiss();
     void toUp();
     void toDown();
     // Runs the highlighted entry, then closes the menu.
@@ -58,10 +66,41 @@ public:
     std::vector<ToolAction> allActions();
     ui_kit::PopupWindowWidget *overlayEntry() const { return _overlayEntry; }
 
+    // Edits that refresh the menu themselves once done; the caret may pass
+    // through states in between that must not close it.
+    class EditScope final
+    {
+    public:
+        explicit EditScope(PryxPopupTool &tool) : _tool(tool) { ++_tool._editing; }
+        ~EditScope() { --_tool._editing; }
+        Q_DISABLE_COPY_MOVE(EditScope)
+
+    private:
+        PryxPopupTool &_tool;
+    };
+
     std::vector<ToolAction> actions;
     qint64 selectIndex = 0;
 
 private:
+    // The open menu's slash, and the text that followed the caret when it
+    // opened: what lies between them is the person's query.
+    struct Anchor
+    {
+        int blockIndex = -1;
+        qint64 slash = 0;
+        QString tail;
+    };
+    struct CaretText
+    {
+        int blockIndex = -1;
+        qint64 offset = 0;
+        QString text;
+    };
+    std::optional<CaretText> caretText() const;
+    bool caretInQuery() const;
+    void onCaretMoved();
+
     // The caret rectangles of both ends, in the view's coordinates.
     std::optional<QRectF> getRangeSelectRect(const CursorPosition &start, const CursorPosition &end) const;
     void deleteSlash();
@@ -69,6 +108,11 @@ private:
 
     YsEditController &_controller;
     QPointer<ui_kit::PopupWindowWidget> _overlayEntry;
+    std::optional<Anchor> _anchor;
+    // The slash whose menu Escape closed: block index and offset.
+    std::optional<std::pair<int, qint64>> _dismissed;
+    int _editing = 0;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace editor

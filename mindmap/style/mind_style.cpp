@@ -21,9 +21,17 @@ QSizeF MindStyle::getNodeSize(MindNode &node, const TextStyle &textStyle) const
     if (info.width && info.height)
         return {*info.width, *info.height};
     QSizeF box;
-    if (info.image)
-        box = getWithBorderSize(node, {info.imageShowWidth.value_or(0), std::max(0.0, info.imageShowHeight.value_or(0))});
-    else if (!info.formula)
+    if (info.image) {
+        QSizeF inner(info.imageShowWidth.value_or(0), std::max(0.0, info.imageShowHeight.value_or(0)));
+        // The node's words stay in sight under its picture.
+        if (const QString text = info.content.value_or(QString()); !text.isEmpty()) {
+            TextStyle style = textStyle;
+            style.fontSize = metricsForDepth(node.depth).fontSize;
+            const QSizeF line = TextMeasurer::of(style).lineSize(text, style);
+            inner = QSizeF(std::max(inner.width(), line.width()), inner.height() + imageCaptionGap + line.height());
+        }
+        box = getWithBorderSize(node, inner);
+    } else if (!info.formula)
         box = getTextSize(node, textStyle);
     else
         box = getWithBorderSize(node, {info.formulaWidth.value_or(0), std::max(0.0, info.formulaHeight.value_or(0))});

@@ -32,6 +32,8 @@ public:
     const QColor primaryColor;
 
     static DepthMetrics metricsForDepth(int depth);
+    // Between a node's picture and the line of its text under it.
+    static constexpr double imageCaptionGap = 4;
 
     // The unscaled box; writes it to the record's size cache.
     QSizeF getNodeSize(MindNode &node, const TextStyle &textStyle) const;

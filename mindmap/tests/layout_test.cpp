@@ -69,16 +69,51 @@ TEST(MindLayout, MeasuredSizesByKindDepthAndSuffixes)
         QSizeF expected;
     };
     // Fake text: width = chars × font size, height = font size + 4.
-    const Case cases[] = {
-        {"empty root", 0, [](MindNodeInfo &) {}, {62, 28 + 38}},
-        {"empty depth 1", 1, [](MindNodeInfo &) {}, {60, 20 + 30}},
-        {"text depth 1", 1, [](MindNodeInfo &i) { i.content = "abcd"; }, {64 + 32 + 14, 20 + 30}},
-        {"image no size root", 0, [](MindNodeInfo &i) { i.image = "a"; }, {62, 38}},
-        {"image no size depth 2", 2, [](MindNodeInfo &i) { i.image = "a"; }, {60, 22}},
-        {"formula negative height", 2, [](MindNodeInfo &i) { i.formula = "x"; i.formulaWidth = 100; i.formulaHeight = -5; }, {130, 22}},
-        {"three suffixes depth 2", 2, [](MindNodeInfo &i) { i.content = "ab"; i.link = "u"; i.isTodo = true; i.zoltLink = "z"; }, {60 + 96, 40}},
+    const Case cases[] =
+        {
+            {"empty root", 0, [](MindNodeInfo &) {}, {62, 28 + 38}},
+            {"empty depth 1", 1, [](MindNodeInfo &) {}, {60, 20 + 30}},
+            {"text depth 1", 1, [](MindNodeInfo &i) { i.content = "abcd"; }, {64 + 32 + 14, 20 + 30}},
+            {"image no size root", 0, [](MindNodeInfo &i) { i.image = "a"; }, {62, 38}},
+            {"image no size depth 2", 2, [](MindNodeInfo &i) { i.image = "a"; }, {60, 22}},
+            // The text line goes under the picture: 4 apart, as wide as the wider.
+            {"image with text depth 1",
+             1,
+             [](MindNodeInfo &i) {
+        i.image = "a";
+        i.imageShowWidth = 100;
+        i.imageShowHeight = 50;
+        i.content = "abcd";
+             },
+             {146, 50 + 4 + 20 + 30}},
+            {"image under long text root",
+             0,
+             [](MindNodeInfo &i) {
+        i.image = "a";
+        i.imageShowWidth = 40;
+        i.imageShowHeight = 30;
+        i.content = "abcdefgh";
+             },
+             {192 + 62, 30 + 4 + 28 + 38}},
+               {"formula negative height",
+                2,
+                [](MindNodeInfo &i) {
+        i.formula = "x";
+        i.formulaWidth = 100;
+        i.formulaHeight = -5;
+                },
+                {130, 22}},
+        {"three suffixes depth 2",
+         2,
+         [](MindNodeInfo &i) {
+        i.content = "ab";
+        i.link = "u";
+        i.isTodo = true;
+        i.zoltLink = "z";
+         },
+         {60 + 96, 40}},
         {"empty in-app link is none", 2, [](MindNodeInfo &i) { i.zoltLink = ""; }, {60, 18 + 22}},
-    };
+        };
     for (const auto &c : cases) {
         auto info = MindNodeInfo::create();
         c.set(info);
@@ -144,15 +179,18 @@ TEST(MindLayout, PreviewPositionZonesAndMark)
     r->addNodeToChildren(b);
     r->layout(f.text, f.style, 50, 1, 20);
     // a at (150, 0), b at (150, 50); r at y 15.
-    struct Case { QPointF point; std::optional<std::pair<const char *, int>> expected; };
+    struct Case
+    {
+        QPointF point;
+        std::optional<std::pair<const char *, int>> expected;
+    };
     const Case cases[] = {
-        {{100, 10}, std::pair{"r", 0}},    // above a's middle: before a
-        {{100, 35}, std::pair{"r", 1}},    // below a's middle: after a
-        {{210, 5}, std::pair{"a", 0}},     // the gap right of a: first child of a
-        {{260, 5}, std::nullopt},          // that gap's right edge is outside
-        {{100, 60}, std::pair{"r", 1}},
-        {{100, 70}, std::pair{"r", 2}},
-        {{120, 40}, std::pair{"r", 1}},    // b's before zone starts at its top edge
+        {{100, 10}, std::pair{"r", 0}}, // above a's middle: before a
+        {{100, 35}, std::pair{"r", 1}}, // below a's middle: after a
+        {{210, 5}, std::pair{"a", 0}},  // the gap right of a: first child of a
+        {{260, 5}, std::nullopt},       // that gap's right edge is outside
+        {{100, 60}, std::pair{"r", 1}}, {{100, 70}, std::pair{"r", 2}},
+        {{120, 40}, std::pair{"r", 1}}, // b's before zone starts at its top edge
     };
     for (const auto &c : cases) {
         const auto got = r->getPreviewPosition(c.point, 50, 20);

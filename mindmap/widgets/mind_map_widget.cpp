@@ -224,7 +224,7 @@ void MindMap::paintEvent(QPaintEvent *)
         paintExpandControl(p, c, s);
     for (const auto &bar : a.toolBars)
         paintToolBar(p, *bar.node, bar.rect, palette().base().color(), palette().highlight().color());
-    if (auto n = imageToolBarNode(); n && n->info->image && isNodeAttached(*n))
+    if (auto n = shownImageToolBarNode())
         paintImageToolBar(p, imageToolBarBase(n), palette().base().color(), palette().highlight().color());
     if (auto r = panRect()) {
         QColor fill = kBlue;
@@ -610,6 +610,10 @@ void MindMap::onLongPress()
 
 void MindMap::showImageToolBar(const MindNodePtr &node)
 {
+    if (node && _controller.selectState().selectNode() == node) {
+        hideImageToolBar();
+        return;
+    }
     _imageToolBarNode = node;
     if (const auto card = imageToolBarRect())
         bringIntoView(*card);
@@ -618,10 +622,47 @@ void MindMap::showImageToolBar(const MindNodePtr &node)
 
 std::optional<QRectF> MindMap::imageToolBarRect() const
 {
-    const auto node = imageToolBarNode();
-    if (!node || !node->info->image || !isNodeAttached(*node))
+    const auto node = shownImageToolBarNode();
+    if (!node)
         return std::nullopt;
     return imageToolBarCard(imageToolBarBase(node));
+}
+
+MindNodePtr MindMap::shownImageToolBarNode() const
+{
+    const auto node = imageToolBarNode();
+    if (!node || !node->info->image || !isNodeAttached(*node) || _controller.selectState().selectNode() == node)
+        return nullptr;
+    return node;
+}
+
+std::vector<ToolButtonPlace> MindMap::shownToolButtons()
+{
+    const NodeAssembly a = assemble();
+    for (const auto &bar : a.toolBars)
+        return toolButtonPlaces(*bar.node, bar.rect);
+    return {};
+}
+
+bool MindMap::pressToolButton(ToolButton button)
+{
+    const NodeAssembly a = assemble();
+    for (const auto &bar : a.toolBars)
+        for (const auto &place : toolButtonPlaces(*bar.node, bar.rect))
+            if (place.button == button) {
+                onToolButton(bar.node, button, place.rect);
+                return true;
+            }
+    return false;
+}
+
+std::vector<QMenu *> MindMap::openMenus() const
+{
+    std::vector<QMenu *> out;
+    for (const QPointer<QMenu> &menu : {_toolMenu, _imageToolMenu, _linksMenu})
+        if (menu && menu->isVisible())
+            out.push_back(menu.data());
+    return out;
 }
 
 QRectF MindMap::imageToolBarBase(const MindNodePtr &node) const
@@ -656,8 +697,8 @@ void MindMap::hideImageToolBar()
 
 bool MindMap::pressImageToolBar(QPointF at)
 {
-    const auto node = imageToolBarNode();
-    if (!node || !node->info->image || !isNodeAttached(*node))
+    const auto node = shownImageToolBarNode();
+    if (!node)
         return false;
     const QRectF box = imageToolBarBase(node);
     for (const auto &place : imageToolButtonPlaces(box)) {

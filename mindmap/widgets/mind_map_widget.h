@@ -42,7 +42,8 @@ public:
     bool isMobile;
     static constexpr int kLongPressMs = 500;
 
-    // The image tool bar over an image node; nothing shows it by itself.
+    // The image tool bar over an image node; nothing shows it by itself. Not
+    // while the node is tap-selected: its own tool bar holds the same buttons.
     void showImageToolBar(const MindNodePtr &node);
     void hideImageToolBar();
     MindNodePtr imageToolBarNode() const { return _imageToolBarNode.lock(); }
@@ -74,6 +75,13 @@ public:
     QLineEdit *editor() const { return _editor; }
     QMenu *linksMenu() const { return _linksMenu; }
     QMenu *toolMenu() const { return _toolMenu; }
+    // The buttons of the tool bar shown over the tap-selected node, in canvas
+    // coordinates; empty while none shows.
+    std::vector<ToolButtonPlace> shownToolButtons();
+    // As a tap on that button; false when it is not shown.
+    bool pressToolButton(ToolButton button);
+    // The menus of the canvas now open (node, image and links menus).
+    std::vector<QMenu *> openMenus() const;
     // Node under a canvas point, from the last paint's assembly.
     MindNodePtr nodeAt(QPointF at) const;
     NodeAssembly assemble();
@@ -108,6 +116,8 @@ private:
     void selectOnly(const MindNodePtr &node);
     void onToolButton(const MindNodePtr &node, ToolButton button, const QRectF &at);
     bool pressImageToolBar(QPointF at);
+    // The node whose image tool bar is drawn now, or none.
+    MindNodePtr shownImageToolBarNode() const;
     // What the image tool bar stands on: the node's box, raised to the top of
     // the node's own tool bar while that shows, so neither covers the other.
     QRectF imageToolBarBase(const MindNodePtr &node) const;

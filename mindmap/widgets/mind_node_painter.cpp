@@ -10,8 +10,8 @@
 #include "mindmap/style/mind_style.h"
 #include "mindmap/utils/colors.h"
 
-#include <cmath>
 #include "mindmap/widgets/node_links_menu.h"
+#include <cmath>
 
 #include <QPainterPath>
 
@@ -201,13 +201,24 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
     if (!node.isEditing || node.info->image || node.info->formula) {
         p.setPen(fontColor);
         if (node.info->image) {
+            QRectF pictureBox = text;
+            if (const QString caption = node.info->content.value_or(QString()); !caption.isEmpty()) {
+                const QFont font = nodeFont(controller, node);
+                const QFontMetricsF metrics(font);
+                const QRectF line(text.left() - 7, text.bottom() - metrics.height(), text.width() + 14,
+                                  metrics.height());
+                pictureBox.setBottom(line.top() - MindStyle::imageCaptionGap);
+                p.setFont(font);
+                p.drawText(line, Qt::AlignCenter | Qt::TextSingleLine,
+                           metrics.elidedText(caption, Qt::ElideRight, line.width()));
+            }
             // Read through the document host; without one the box stays empty.
             const QImage picture = controller.nodeImage(*node.info->image);
-            if (!picture.isNull()) {
+            if (!picture.isNull() && !pictureBox.isEmpty()) {
                 QSizeF shown = picture.size();
-                shown.scale(text.size(), Qt::KeepAspectRatio);
+                shown.scale(pictureBox.size(), Qt::KeepAspectRatio);
                 QRectF target(QPointF(), shown);
-                target.moveCenter(text.center());
+                target.moveCenter(pictureBox.center());
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
                 p.drawImage(target, picture);
             }
@@ -216,8 +227,8 @@ void paintMindNode(QPainter &p, MindMapController &controller, const MindNode &n
         } else {
             const QFont font = nodeFont(controller, node);
             p.setFont(font);
-            const QString label = QFontMetricsF(font).elidedText(node.info->content.value_or(QString()),
-                                                                 Qt::ElideRight, text.width() + 14);
+            const QString label = QFontMetricsF(font).elidedText(node.info->content.value_or(QString()), Qt::ElideRight,
+                                                                 text.width() + 14);
             p.drawText(text.adjusted(-7, 0, 7, 0), Qt::AlignCenter | Qt::TextSingleLine, label);
         }
     }

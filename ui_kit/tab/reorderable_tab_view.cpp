@@ -12,12 +12,13 @@ namespace ui_kit {
 
 ReorderableTabView::ReorderableTabView(ReorderableTabController *controller, const ReorderableTabStyle &style,
                                        BarWrapper wrapper, QWidget *divider, QWidget *parent)
-    : MvcView<ReorderableTabController>(controller, {}, parent)
-    , _style(style)
-    , _wrapper(std::move(wrapper))
-    , _divider(divider)
+    : MvcView<ReorderableTabController>(controller, {}, parent), _style(style), _wrapper(std::move(wrapper)),
+      _divider(divider)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A focus scope, not a control: it takes the keyboard as it first shows, but a
+    // press on a part of it that takes none (a tab, a toolbar button, the empty strip)
+    // leaves the keyboard where the person was typing, and Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
     initialize();
 }
 
@@ -64,7 +65,13 @@ void ReorderableTabView::build()
             controller()->updateView();
         }
     });
-    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    // As it first shows, unless the keyboard is somewhere in the window already: a pane
+    // built anew (restored, or emptied and replaced) takes it from no body, menu or field.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window() || !focus->isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ReorderableTabView::syncPages()

@@ -116,6 +116,17 @@ AppContext *AppContext::get(const QString &deviceId)
     return it == registry().end() ? nullptr : it->second.get();
 }
 
+QStringList AppContext::placementsOf(const QString &employeeId)
+{
+    QStringList devices;
+    for (const auto &[id, context] : registry()) {
+        if (const auto device = context->onlineTracker().deviceOfEmployee(employeeId);
+            device && !devices.contains(*device))
+            devices << *device;
+    }
+    return devices;
+}
+
 AppContext &AppContext::create(const DeviceServices &services, const QString &skillsDir)
 {
     // Built before it is registered, so what it made on the way is reset after it.

@@ -3,6 +3,7 @@
 #include "agent/src/device/device_services.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
     AppContext &operator=(const AppContext &) = delete;
 
     static AppContext *get(const QString &deviceId);
+    // The devices the contexts of this process place the employee's agent on;
+    // empty when none of them knows the employee yet.
+    static QStringList placementsOf(const QString &employeeId);
     // Replaces an earlier context of the device id.
     static AppContext &create(const DeviceServices &services, const QString &skillsDir);
     static void resetForTesting();

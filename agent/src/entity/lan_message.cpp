@@ -55,6 +55,47 @@ QString newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+bool isEmployeeLanMessageType(LanMessageType type)
+{
+    return type >= LanMessageType::agentStatusChanged && type <= LanMessageType::agentTokenUsageUpdated;
+}
+
+namespace {
+
+base::Json decodedContentOf(const LanMessage &message)
+{
+    if (message.decodedContent)
+        return *message.decodedContent;
+    try {
+        return base::parseJson(message.content.value_or(QStringLiteral("{}")));
+    } catch (const std::exception &) {
+        return base::Json();
+    }
+}
+
+} // namespace
+
+bool isReadReportOfItsSender(const LanMessage &message)
+{
+    if (message.type != LanMessageType::agentSessionSummaryChanged
+        && message.type != LanMessageType::agentMessageReadStatus)
+        return false;
+    const QString sender = message.fromId.value_or(QString());
+    return !sender.isEmpty() && base::stringMember(decodedContentOf(message), "readerDeviceId") == sender;
+}
+
+std::optional<QString> employeeToldOf(const LanMessage &message)
+{
+    const bool employeeType = message.type && isEmployeeLanMessageType(*message.type);
+    if (!employeeType && message.type != LanMessageType::file)
+        return std::nullopt;
+    const base::Json decoded = decodedContentOf(message);
+    const auto named = decoded.is_object() ? base::stringMember(decoded, "employeeId") : std::nullopt;
+    if (employeeType)
+        return named.value_or(QString());
+    return named;
+}
+
 LanMessage LanMessage::make(LanMessageType type)
 {
     LanMessage m;
@@ -151,8 +192,8 @@ QString LanMessage::toString() const
     const QString typeText = type ? QStringLiteral("LanMessageType.") + lanMessageTypeName(*type)
                                   : QStringLiteral("null");
     return QStringLiteral("LanMessage(id: ") + id.value_or(QStringLiteral("null")) + QStringLiteral(", type: ")
-        + typeText + QStringLiteral(", fromId: ") + fromId.value_or(QStringLiteral("null"))
-        + QStringLiteral(", toDeviceId: ") + toDeviceId.value_or(QStringLiteral("null")) + u')';
+           + typeText + QStringLiteral(", fromId: ") + fromId.value_or(QStringLiteral("null"))
+           + QStringLiteral(", toDeviceId: ") + toDeviceId.value_or(QStringLiteral("null")) + u')';
 }
 
 } // namespace agent

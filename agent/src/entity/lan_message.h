@@ -45,4 +45,19 @@ struct LanMessage
 
 QString newUuid();
 
+// Types whose content tells of one AI employee (its `employeeId`): what its
+// agent did and said, its previews and the messages it left. Only the
+// employee's own device speaks them.
+bool isEmployeeLanMessageType(LanMessageType type);
+
+// A device's report that it read an employee's messages (a session summary
+// whose `readerDeviceId` is the sender the host stamped): any paired device
+// tells of its own reading.
+bool isReadReportOfItsSender(const LanMessage &message);
+
+// The AI employee a message tells of: its content's `employeeId` for the
+// employee types (empty text, about nobody, when it names none or cannot be
+// read) and for a file message that names one; nothing for any other message.
+std::optional<QString> employeeToldOf(const LanMessage &message);
+
 } // namespace agent

@@ -143,9 +143,10 @@ QCoro::Task<void> JsonRpcEndpoint::_answer(JsonRpcMessage request)
 {
     const auto it = _requestHandlers.constFind(request.method);
     if (it == _requestHandlers.constEnd()) {
-        co_await _sendQuietly(JsonRpcMessage::makeError(request.id, kMethodNotFound,
-                                                        QStringLiteral("Method not found: ") + request.method)
-                                  .toJson());
+        co_await _sendQuietly(
+            JsonRpcMessage::makeError(request.id, kMethodNotFound,
+                                      QStringLiteral("Method not found: ") + echoedName(request.method))
+                .toJson());
         co_return;
     }
     const RequestHandler handler = *it;

@@ -112,4 +112,13 @@ JsonRpcMessage JsonRpcMessage::fromJson(const base::Json &json)
     throw invalid();
 }
 
+QString echoedName(const QString &name)
+{
+    constexpr qsizetype kMaxEchoed = 64;
+    if (name.size() <= kMaxEchoed)
+        return name;
+    const qsizetype cut = name.at(kMaxEchoed - 1).isHighSurrogate() ? kMaxEchoed - 1 : kMaxEchoed;
+    return name.left(cut) + QStringLiteral("…");
+}
+
 } // namespace agent::jsonrpc

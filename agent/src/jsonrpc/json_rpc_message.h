@@ -58,4 +58,8 @@ struct JsonRpcMessage
     static JsonRpcMessage fromJson(const base::Json &json);
 };
 
+// A caller's name (a method, a tool) as an error echoes it: a name that
+// matches nothing can be any length, and the answer must not grow with it.
+QString echoedName(const QString &name);
+
 } // namespace agent::jsonrpc

@@ -160,14 +160,30 @@ RpcStreamHandle RemoteCallManager::invokeStreamWithId(base::Json params, QString
     return {id, stream};
 }
 
-void RemoteCallManager::handleResponse(const base::Json &payload)
+bool RemoteCallManager::answeredByCallee(const QString &requestId, const QString &fromDeviceId) const
+{
+    QString callee;
+    if (const auto pending = _pending.find(requestId); pending != _pending.end())
+        callee = pending->second->toDeviceId;
+    else if (const auto stream = _streamTargets.find(requestId); stream != _streamTargets.end())
+        callee = stream->second;
+    else
+        return true; // nothing waits for it: the answer changes nothing
+    if (callee == fromDeviceId)
+        return true;
+    log().warn(QStringLiteral("ignored an answer to a call to ") + callee + QStringLiteral(" sent by ")
+               + (fromDeviceId.isEmpty() ? QStringLiteral("(none)") : fromDeviceId));
+    return false;
+}
+
+void RemoteCallManager::handleResponse(const base::Json &payload, const QString &fromDeviceId)
 {
     if (_disposed)
         return;
     try {
         RpcResponse response = RpcResponse::fromJson(payload);
         auto it = _pending.find(response.requestId);
-        if (it == _pending.end() || it->second->done)
+        if (it == _pending.end() || it->second->done || !answeredByCallee(response.requestId, fromDeviceId))
             return;
         if (auto t = _timers.find(response.requestId); t != _timers.end()) {
             t->second->stop();
@@ -184,7 +200,7 @@ void RemoteCallManager::handleResponse(const base::Json &payload)
     }
 }
 
-void RemoteCallManager::handleError(const base::Json &payload)
+void RemoteCallManager::handleError(const base::Json &payload, const QString &fromDeviceId)
 {
     if (_disposed)
         return;
@@ -195,6 +211,8 @@ void RemoteCallManager::handleError(const base::Json &payload)
         if (rid == payload.end() || !rid->is_string())
             return;
         const QString requestId = base::fromStd(rid->get<std::string>());
+        if (!answeredByCallee(requestId, fromDeviceId))
+            return;
         int code = rpc_protocol::internalError;
         QString message = QStringLiteral("未知错误");
         auto err = payload.find("error");
@@ -225,12 +243,14 @@ void RemoteCallManager::handleError(const base::Json &payload)
     }
 }
 
-void RemoteCallManager::handleStreamChunk(const base::Json &payload)
+void RemoteCallManager::handleStreamChunk(const base::Json &payload, const QString &fromDeviceId)
 {
     if (_disposed)
         return;
     try {
         RpcStreamChunk chunk = RpcStreamChunk::fromJson(payload);
+        if (!answeredByCallee(chunk.requestId, fromDeviceId))
+            return;
         if (auto s = _streams.find(chunk.requestId); s != _streams.end() && !s->second->isClosed())
             s->second->add(RpcStreamEvent::ofChunk(chunk.chunk));
     } catch (const std::exception &e) {
@@ -238,12 +258,14 @@ void RemoteCallManager::handleStreamChunk(const base::Json &payload)
     }
 }
 
-void RemoteCallManager::handleStreamEnd(const base::Json &payload)
+void RemoteCallManager::handleStreamEnd(const base::Json &payload, const QString &fromDeviceId)
 {
     if (_disposed)
         return;
     try {
         RpcStreamEnd end = RpcStreamEnd::fromJson(payload);
+        if (!answeredByCallee(end.requestId, fromDeviceId))
+            return;
         auto s = _streams.find(end.requestId);
         if (s == _streams.end() || s->second->isClosed())
             return;

@@ -37,10 +37,12 @@ public:
     QCoro::Task<base::Json> invoke(QString method, base::Json params, QString toDeviceId);
     RpcStreamHandle invokeStreamWithId(base::Json params, QString toDeviceId);
 
-    void handleResponse(const base::Json &payload);
-    void handleError(const base::Json &payload);
-    void handleStreamChunk(const base::Json &payload);
-    void handleStreamEnd(const base::Json &payload);
+    // Each answer counts only from the device the call went to (the sender
+    // the host stamps); another peer's answer to it is dropped.
+    void handleResponse(const base::Json &payload, const QString &fromDeviceId);
+    void handleError(const base::Json &payload, const QString &fromDeviceId);
+    void handleStreamChunk(const base::Json &payload, const QString &fromDeviceId);
+    void handleStreamEnd(const base::Json &payload, const QString &fromDeviceId);
 
     // The calls and streams to a device that left fail now with `reason`:
     // nothing routes their answers any more. Answers how many there were.
@@ -56,6 +58,8 @@ private:
     void send(const RpcRequest &request);
     void cleanup(const QString &requestId);
     void settle(const QString &requestId, std::optional<base::Json> value, std::exception_ptr error);
+    // Whether `fromDeviceId` is the device the call or stream `requestId` went to.
+    bool answeredByCallee(const QString &requestId, const QString &fromDeviceId) const;
 
     LanSender &_client;
     QString _deviceId;

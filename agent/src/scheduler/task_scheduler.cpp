@@ -220,7 +220,7 @@ AiScheduledTaskEntity TaskScheduler::_ensureNextExecutionAt(const AiScheduledTas
 AiScheduledTaskEntity TaskScheduler::_autoDisable(AiScheduledTaskEntity task, int failures)
 {
     const QString count = QString::number(failures);
-    _log.debug(QStringLiteral("任务连续失败 ") + count + QStringLiteral(" 次，自动禁用: ") + task.name);
+    _log.debug(QStringLiteral("任务连续失败 ") + count + QStringLiteral(" 次，自动禁用: ") + task.uuid);
     task.enabled = 0;
     task.lastExecutionError = QStringLiteral("连续失败 ") + count + QStringLiteral(" 次，自动禁用");
     _tasks.remove(task.uuid);

@@ -72,7 +72,8 @@ QCoro::Task<std::optional<AiEmployeeEntity>> EmployeeManagerImpl::getEmployeeInc
 QCoro::Task<AiEmployeeEntity> EmployeeManagerImpl::createEmployee(AiEmployeeEntity employee)
 {
     const qint64 now = base::Clock::current().nowMs();
-    log().info(QStringLiteral("[createEmployee] 入参: name=") % employee.name % QStringLiteral(", currentDeviceId=")
+    // The name is the person's words; the uuid tells the employee apart in the log.
+    log().info(QStringLiteral("[createEmployee] 入参: uuid=") % employee.uuid % QStringLiteral(", currentDeviceId=")
                % orNull(employee.currentDeviceId) % QStringLiteral(", deviceId=") % orNull(employee.deviceId)
                % QStringLiteral(", _deviceId(本设备)=") % _deviceId);
     AiEmployeeEntity stored = employee;
@@ -81,7 +82,7 @@ QCoro::Task<AiEmployeeEntity> EmployeeManagerImpl::createEmployee(AiEmployeeEnti
                                                       : (employee.deviceId ? *employee.deviceId : _deviceId);
     stored.createTime = now;
     stored.updateTime = now;
-    log().info(QStringLiteral("[createEmployee] 处理后: name=") % stored.name % QStringLiteral(", currentDeviceId=")
+    log().info(QStringLiteral("[createEmployee] 处理后: uuid=") % stored.uuid % QStringLiteral(", currentDeviceId=")
                % orNull(stored.currentDeviceId) % QStringLiteral(", deviceId=") % orNull(stored.deviceId));
     // Nothing of the manager is touched after a wait once it went with its device.
     QPointer<EmployeeManagerImpl> self(this);

@@ -131,20 +131,32 @@ QCoro::Task<void> MessageStoreServiceImpl::softDeleteMessage(QString deviceId, Q
 {
     const auto message = co_await _messages.find(uuid);
     co_await _messages.softDeleteForSync(uuid, deviceId);
-    if (!message)
-        co_return;
-    const auto summary = co_await _summaries.getSummary(message->employeeId, deviceId);
-    const bool wasLatest = summary && summary->lastMsgId == message->id;
-    const bool wasUnread = !message->isRead && message->role == MessageRole::assistant;
+    if (message)
+        co_await _afterDelete(deviceId, *message);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::removeMessage(QString deviceId, QString uuid)
+{
+    const auto message = co_await _messages.find(uuid);
+    co_await _messages.remove(uuid);
+    if (message)
+        co_await _afterDelete(deviceId, *message);
+}
+
+QCoro::Task<void> MessageStoreServiceImpl::_afterDelete(QString deviceId, ChatMessage message)
+{
+    const auto summary = co_await _summaries.getSummary(message.employeeId, deviceId);
+    const bool wasLatest = summary && summary->lastMsgId == message.id;
+    const bool wasUnread = !message.isRead && message.role == MessageRole::assistant;
     std::optional<SummaryLatest> newLatest;
     if (wasLatest) {
-        if (auto last = co_await _messages.getLastMessage(deviceId, message->employeeId))
+        if (auto last = co_await _messages.getLastMessage(deviceId, message.employeeId))
             newLatest = SummaryLatest{last->id, messageRoleName(last->role), last->content, last->createdAt.ms(),
                                       last->seq};
     }
     detached(
-        _summaries.onMessageSoftDeleted(deviceId, message->employeeId, message->id, wasLatest, wasUnread, newLatest));
-    emit messageChanged({MessageChangeType::deleted, message->employeeId});
+        _summaries.onMessageSoftDeleted(deviceId, message.employeeId, message.id, wasLatest, wasUnread, newLatest));
+    emit messageChanged({MessageChangeType::deleted, message.employeeId});
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::deleteMessages(QString deviceId, QString employeeId)

@@ -48,6 +48,8 @@ public:
     QCoro::Task<void> updateMessageStatus(QString deviceId, QString uuid, MessageStatus status,
                                           std::optional<QString> error = std::nullopt);
     QCoro::Task<void> hardDeleteMessage(QString uuid);
+    // Gone for good, and the session's preview and unread count move off it as a soft delete's do.
+    QCoro::Task<void> removeMessage(QString deviceId, QString uuid);
     QCoro::Task<void> softDeleteMessage(QString deviceId, QString uuid) override;
     QCoro::Task<void> deleteMessages(QString deviceId, QString employeeId) override;
     QCoro::Task<int> deleteMessagesBeforeSeq(QString deviceId, QString employeeId, qint64 seq);
@@ -68,6 +70,8 @@ signals:
     void messageChanged(const agent::MessageChangeEvent &event);
 
 private:
+    QCoro::Task<void> _afterDelete(QString deviceId, ChatMessage message);
+
     explicit MessageStoreServiceImpl(const QString &deviceId);
 
     MessageStore _messages;

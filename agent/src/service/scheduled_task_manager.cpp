@@ -197,8 +197,8 @@ AiScheduledTaskEntity ScheduledTaskManagerImpl::_recalcNextExecution(const AiSch
 
 QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_doExecute(AiScheduledTaskEntity task)
 {
-    _log.info(QStringLiteral("执行任务: ") + task.name + QStringLiteral(" (") + task.uuid
-              + QStringLiteral("), taskType: ") + task.taskType);
+    // A task's name is the person's words: its id stands for it in the log.
+    _log.info(QStringLiteral("执行任务: ") + task.uuid + QStringLiteral(", taskType: ") + task.taskType);
     if (!task.employeeId || task.employeeId->isEmpty()) {
         _log.warn(QStringLiteral("任务无 employeeId，跳过"));
         co_return TaskRunResult::failed(QStringLiteral("任务没有所属的员工"));

@@ -89,7 +89,8 @@ protected:
         QObject::connect(agent.get(), &IAgent::onEvent, &events, &AgentEventSource::onAgentEvent);
 
         agents.agent = agent.get();
-        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, _home->file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents,
+                                                     _home->file(QStringLiteral("skills")));
         AgentProxy::InvokeFunction invoke;
         if (GetParam() == Transport::inProcess) {
             invoke = inProcessInvoker(handler->agentMethods());
@@ -106,9 +107,9 @@ protected:
                     return;
                 const Json payload = rpc_protocol::payloadOf(m);
                 if (m.type == LanMessageType::rpcResponse)
-                    manager->handleResponse(payload);
+                    manager->handleResponse(payload, m.fromId.value_or(QString()));
                 else if (m.type == LanMessageType::rpcError)
-                    manager->handleError(payload);
+                    manager->handleError(payload, m.fromId.value_or(QString()));
             });
             QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
                 if (server && m.type == LanMessageType::rpcRequest)
@@ -219,7 +220,8 @@ TEST_P(RemoteAgentEndToEndTest, PermissionAnsweredThroughTheCachedProxyReachesTh
     EXPECT_EQ(ran, QStringList{QStringLiteral("/tmp/one")});
     EXPECT_FALSE(agent->getPendingPermissionRequest());
     // The optimistic row stays in this device's store under the client's id.
-    EXPECT_TRUE(base::test::wait(MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")).getMessage(QStringLiteral("m1"))));
+    EXPECT_TRUE(base::test::wait(
+        MessageStoreServiceImpl::getInstance(QStringLiteral("dev-a")).getMessage(QStringLiteral("m1"))));
 }
 
 // Adding an item, changing a topic's texts and clearing completed specs reach

@@ -6,6 +6,7 @@
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/client/fake_proxy_timer.h"
 
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,8 @@ protected:
         auto proxy = std::shared_ptr<AgentProxy>(
             AgentProxy::remote(QStringLiteral("dev-b"), employee, &events, remote.invoker()).release());
         proxies.push_back(std::make_unique<CachedAgentProxy>(QStringLiteral("dev-b"), employee, store(),
-                                                              CachedAgentProxy::SessionSummarySynced(), proxy,
-                                                              hub.factory()));
+                                                             CachedAgentProxy::SessionSummarySynced(), proxy,
+                                                             hub.factory()));
         base::test::wait(proxies.back()->initialize());
         return *proxies.back();
     }
@@ -278,7 +279,8 @@ TEST_F(CachedAgentProxyTest, PulledToolCallsReplacePlaceholdersAndLeftoversFail)
 TEST_F(CachedAgentProxyTest, SyncInLocalModeReturnsAtOnceWithoutCacheState)
 {
     test::FakeTimerHub hub;
-    auto local = std::shared_ptr<AgentProxy>(AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr).release());
+    auto local = std::shared_ptr<AgentProxy>(
+        AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr).release());
     CachedAgentProxy proxy(QStringLiteral("dev-1"), QStringLiteral("emp-1"), store(), {}, local, hub.factory());
     int states = 0;
     QObject::connect(&proxy, &CachedAgentProxy::cacheStateChanged, [&](CacheState) { ++states; });
@@ -294,7 +296,8 @@ TEST_F(CachedAgentProxyTest, BurstOfHundredEventsIsOnePublication)
     test::FakeTimerHub hub;
     CachedAgentProxy &proxy = remoteProxy(remote, hub);
     int publications = 0;
-    QObject::connect(&proxy, &CachedAgentProxy::onMessagesChanged, [&](const QList<AgentMessage> &) { ++publications; });
+    QObject::connect(&proxy, &CachedAgentProxy::onMessagesChanged,
+                     [&](const QList<AgentMessage> &) { ++publications; });
     const int startsBefore = hub.timers[kNotifyTimer]->starts;
     for (int i = 0; i < 100; ++i) {
         AgentEvent e;
@@ -335,67 +338,74 @@ struct ReactionCase
 TEST_F(CachedAgentProxyTest, EventsReactAsTheTableSays)
 {
     using T = AgentEventType;
-    const std::vector<ReactionCase> cases = {
-        {"status with queue",
-         {ev(T::agentStatusChanged, Json{{"status", "processing"}, {"currentProcessingMessageId", "m1"},
-                                         {"queuedMessageIds", Json::array({"m2"})}})},
-         [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
-             EXPECT_EQ(p.currentProcessingMessageId(), QStringLiteral("m1"));
-             EXPECT_EQ(p.queuedMessageIds(), QStringList{QStringLiteral("m2")});
-             EXPECT_EQ(hub.timers[kSyncTimer]->starts, 0);
-         }},
-        {"idle clears and syncs in 200 ms",
-         {ev(T::messageStarted, Json{{"messageId", "m1"}}), ev(T::agentStatusChanged, Json{{"status", "idle"}})},
-         [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
-             EXPECT_FALSE(p.currentProcessingMessageId());
-             EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 200);
-         }},
-        {"tool start twice, result drops and syncs in 300 ms",
-         {ev(T::toolCallStart, Json{{"toolCallId", "c1"}, {"toolName", "t"}}),
-          ev(T::toolCallStart, Json{{"toolCallId", "c1"}, {"toolName", "t"}}),
-          ev(T::toolCallStart, Json{{"toolCallId", "c2"}, {"toolName", "t"}}),
-          ev(T::toolCallResult, Json{{"toolCallId", "c1"}, {"result", "ok"}})},
-         [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
-             EXPECT_EQ(p.remoteCallingToolIds(), QStringList{QStringLiteral("c2")});
-             EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 300);
-         }},
+    const std::vector<ReactionCase> cases =
+        {
+            {"status with queue",
+             {ev(T::agentStatusChanged, Json{{"status", "processing"},
+                                             {"currentProcessingMessageId", "m1"},
+                                             {"queuedMessageIds", Json::array({"m2"})}})},
+             [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
+        EXPECT_EQ(p.currentProcessingMessageId(), QStringLiteral("m1"));
+        EXPECT_EQ(p.queuedMessageIds(), QStringList{QStringLiteral("m2")});
+        EXPECT_EQ(hub.timers[kSyncTimer]->starts, 0);
+             }},
+            {"idle clears and syncs in 200 ms",
+             {ev(T::messageStarted, Json{{"messageId", "m1"}}), ev(T::agentStatusChanged, Json{{"status", "idle"}})},
+             [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
+        EXPECT_FALSE(p.currentProcessingMessageId());
+        EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 200);
+             }},
+                                    {"tool start twice, result drops and syncs in 300 ms",
+                                     {ev(T::toolCallStart, Json{{"toolCallId", "c1"}, {"toolName", "t"}}),
+                                      ev(T::toolCallStart, Json{{"toolCallId", "c1"}, {"toolName", "t"}}),
+                                      ev(T::toolCallStart, Json{{"toolCallId", "c2"}, {"toolName", "t"}}),
+                                      ev(T::toolCallResult, Json{{"toolCallId", "c1"}, {"result", "ok"}})},
+                                     [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
+        EXPECT_EQ(p.remoteCallingToolIds(), QStringList{QStringLiteral("c2")});
+        EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 300);
+                                     }},
         {"oldest permission first, answered elsewhere",
          {ev(T::toolPermissionRequest, permission("r1")), ev(T::toolPermissionRequest, permission("r2")),
           ev(T::toolPermissionRequest, Json{{"type", "x"}})},
          [](CachedAgentProxy &p, test::FakeTimerHub &) {
-             ASSERT_TRUE(p.getPendingPermissionRequest());
-             EXPECT_EQ(p.getPendingPermissionRequest()->requestId, QStringLiteral("r1"));
+        ASSERT_TRUE(p.getPendingPermissionRequest());
+        EXPECT_EQ(p.getPendingPermissionRequest()->requestId, QStringLiteral("r1"));
          }},
         {"permission response removes it",
          {ev(T::toolPermissionRequest, permission("r1")), ev(T::toolPermissionRequest, permission("r2")),
           ev(T::toolPermissionResponse, Json{{"requestId", "r1"}, {"decision", "allow"}})},
          [](CachedAgentProxy &p, test::FakeTimerHub &) {
-             EXPECT_EQ(p.getPendingPermissionRequest()->requestId, QStringLiteral("r2"));
+        EXPECT_EQ(p.getPendingPermissionRequest()->requestId, QStringLiteral("r2"));
          }},
         {"confirm request and response",
-         {ev(T::confirmRequest, Json{{"requestId", "q1"}, {"title", "继续?"}, {"message", ""},
+         {ev(T::confirmRequest, Json{{"requestId", "q1"},
+                                     {"title", "继续?"},
+                                     {"message", ""},
                                      {"options", Json::array({Json{{"key", "y"}, {"label", "是"}}})}}),
-          ev(T::confirmRequest, Json{{"requestId", "q2"}, {"title", "再问"}, {"message", ""}, {"options", Json::array()}}),
+          ev(T::confirmRequest,
+             Json{{"requestId", "q2"}, {"title", "再问"}, {"message", ""}, {"options", Json::array()}}),
           ev(T::confirmResponse, Json{{"requestId", "q1"}})},
          [](CachedAgentProxy &p, test::FakeTimerHub &) {
-             ASSERT_TRUE(p.getPendingConfirmRequest());
-             EXPECT_EQ(p.getPendingConfirmRequest()->requestId, QStringLiteral("q2"));
+        ASSERT_TRUE(p.getPendingConfirmRequest());
+        EXPECT_EQ(p.getPendingConfirmRequest()->requestId, QStringLiteral("q2"));
          }},
-        {"summary change syncs in 100 ms", {ev(T::sessionSummaryChanged)},
+        {"summary change syncs in 100 ms",
+         {ev(T::sessionSummaryChanged)},
          [](CachedAgentProxy &, test::FakeTimerHub &hub) { EXPECT_EQ(hub.timers[kSyncTimer]->lastDelayMs, 100); }},
         {"deltas and usage change nothing",
          {ev(T::streamDelta), ev(T::thinkingDelta), ev(T::tokenUsageUpdated), ev(T::llmRetrying), ev(T::unknown)},
          [](CachedAgentProxy &p, test::FakeTimerHub &hub) {
-             EXPECT_EQ(hub.timers[kNotifyTimer]->starts, 1); // initialize's publication only
-             EXPECT_EQ(hub.timers[kSyncTimer]->starts, 0);
-             EXPECT_FALSE(p.currentProcessingMessageId());
+        EXPECT_EQ(hub.timers[kNotifyTimer]->starts, 1); // initialize's publication only
+        EXPECT_EQ(hub.timers[kSyncTimer]->starts, 0);
+        EXPECT_FALSE(p.currentProcessingMessageId());
          }},
         {"provider cleared empties the proxy's cache",
-         {ev(T::configChanged, Json{{"configType", "provider"}, {"action", "updated"},
+         {ev(T::configChanged, Json{{"configType", "provider"},
+                                    {"action", "updated"},
                                     {"providerConfig", Json{{"provider", "openai"}, {"model", "m"}}}}),
           ev(T::configChanged, Json{{"configType", "provider"}, {"action", "cleared"}})},
          [](CachedAgentProxy &p, test::FakeTimerHub &) { EXPECT_FALSE(p.getProviderConfig()); }},
-    };
+        };
     for (const ReactionCase &c : cases) {
         SCOPED_TRACE(c.name);
         FakeRemoteAgent &remote = newRemote();
@@ -442,6 +452,35 @@ TEST_F(CachedAgentProxyTest, FailedMessageGetsOneCutErrorMessage)
     EXPECT_EQ(error->status, MessageStatus::failed);
     // A final status asks for an immediate sync under the lock.
     EXPECT_TRUE(waitFor([&] { return remote.count(QStringLiteral("agentGetMaxSeq")) >= 1; }));
+}
+
+// The app quits while the other device's agent streams a reply: the exit
+// waits for this device to keep what it has seen, the question reads as
+// interrupted here, and the other device is neither stopped nor waited on.
+TEST_F(CachedAgentProxyTest, AQuitDuringARemoteReplyKeepsWhatStreamedHereAndLeavesTheDeviceAlone)
+{
+    FakeRemoteAgent &remote = newRemote();
+    test::FakeTimerHub hub;
+    CachedAgentProxy &proxy = remoteProxy(remote, hub);
+    base::test::wait(store().addMessage(
+        QStringLiteral("dev-b"),
+        ChatMessage::user(QStringLiteral("m1"), QStringLiteral("emp-1"), QStringLiteral("周报怎么写")), false));
+    emit events.onAgentEvent(ev(AgentEventType::messageStarted, Json{{"messageId", "m1"}}));
+    for (const char *piece : {"先列出", "本周"})
+        emit events.onAgentEvent(ev(AgentEventType::streamDelta, Json{{"content", piece}}));
+    ASSERT_TRUE(proxy.hasOpenTurn());
+    const qsizetype asked = remote.calls.size();
+
+    EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(5)), QStringList());
+    QStringList stored;
+    for (const ChatMessage &row : rows())
+        stored << row.id + u':' + row.content.value_or(QString()) + u':' + messageStatusName(row.status);
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("kept_m1:先列出本周:completed"),
+                                   QStringLiteral("m1:周报怎么写:interrupted")}))
+        << stored.join(u'|').toStdString();
+    EXPECT_FALSE(proxy.hasOpenTurn());
+    EXPECT_EQ(remote.calls.mid(asked), QStringList()) << remote.calls.mid(asked).join(u',').toStdString();
 }
 
 TEST_F(CachedAgentProxyTest, SessionClearGuardHoldsSyncsUntilTheLatestTimerFires)
@@ -504,10 +543,11 @@ TEST_F(CachedAgentProxyTest, LaterDebounceReplacesTheEarlierOneWithItsOwnDelay)
 TEST_F(CachedAgentProxyTest, LocalToolCallsLiveInMemoryAndStoredRowsWin)
 {
     test::FakeTimerHub hub;
-    auto local =
-        std::shared_ptr<AgentProxy>(AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr).release());
+    auto local = std::shared_ptr<AgentProxy>(
+        AgentProxy::local(QStringLiteral("dev-1"), QStringLiteral("emp-1"), nullptr).release());
     proxies.push_back(std::make_unique<CachedAgentProxy>(QStringLiteral("dev-1"), QStringLiteral("emp-1"), store(),
-                                                          CachedAgentProxy::SessionSummarySynced(), local, hub.factory()));
+                                                         CachedAgentProxy::SessionSummarySynced(), local,
+                                                         hub.factory()));
     CachedAgentProxy &proxy = *proxies.back();
     base::test::wait(proxy.initialize());
     EXPECT_TRUE(base::test::wait(proxy.getMessages()).isEmpty());
@@ -531,7 +571,8 @@ TEST_F(CachedAgentProxyTest, LocalToolCallsLiveInMemoryAndStoredRowsWin)
     }));
 
     // A stored row under the same id is listed once, in its stored form.
-    ChatMessage row = ChatMessage::assistant(QStringLiteral("local_toolcall_c1"), QStringLiteral("emp-1"), QStringLiteral("已存"));
+    ChatMessage row = ChatMessage::assistant(QStringLiteral("local_toolcall_c1"), QStringLiteral("emp-1"),
+                                             QStringLiteral("已存"));
     base::test::wait(store().addMessage(QStringLiteral("dev-1"), row, false));
     messages = base::test::wait(proxy.getMessages());
     ASSERT_EQ(messages.size(), 1);

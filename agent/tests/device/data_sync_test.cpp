@@ -25,6 +25,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace agent {
 namespace {
@@ -167,6 +171,22 @@ protected:
     static std::optional<AiEmployeeSessionEntity> sessionOf(const QString &device, const QString &employeeId)
     {
         return base::test::wait(SessionManagerImpl::getInstance(device).getSession(employeeId));
+    }
+
+    // A file dev-b serves from its shared folder, as a file message announces it.
+    FileMetaMessage sharedByB(const QString &name, const QByteArray &bytes)
+    {
+        const QString shared = _home->file(QStringLiteral("shared-b"));
+        b->handler.fileRoots().addFolder(shared);
+        writeFile(shared + u'/' + name, bytes);
+        FileMetaMessage meta;
+        meta.fileId = QStringLiteral("f-") + name;
+        meta.fileName = name;
+        meta.fileSize = bytes.size();
+        meta.filePath = shared + u'/' + name;
+        meta.fromDeviceId = QStringLiteral("dev-b");
+        meta.sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        return meta;
     }
 
     std::unique_ptr<Device> a;
@@ -670,6 +690,108 @@ TEST_F(DataSyncTest, AFolderSkillPulledInARunBringsItsFilesInThatRun)
                     {"autoStart", true}}));
 }
 
+// A folder skill's record names where its files lie on the device that stored
+// it. Whichever way dev-b's record reaches dev-a, dev-a stores its own folder
+// there, the other keys and the record's times as they were; a row stored
+// before with dev-b's path is mended by the next copy, which is no newer.
+TEST_F(DataSyncTest, AFolderSkillFromAnotherDeviceIsStoredWithThisDevicesFolderByEveryRoute)
+{
+    bothOnline();
+    const QString bSkills = _home->file(QStringLiteral("skills-b"));
+    const QString aSkills = _home->file(QStringLiteral("skills-a"));
+    const QString id = QStringLiteral("emp-f");
+    // The employee's agent runs on dev-a.
+    AiEmployeeEntity onA = employee(id, 100);
+    onA.deviceId = onA.currentDeviceId = QStringLiteral("dev-a");
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-a")).saveEmployee(onA));
+    // b's path as b wrote it; on another machine it is no folder here.
+    const auto configOnB = [&](const QString &name) {
+        return QString::fromStdString(
+            Json{{"folder_path", QString(bSkills + u'/' + name).toStdString()}, {"autoStart", true}}.dump());
+    };
+    const auto employeeSkill = [&](const QString &name) {
+        AiEmployeeSkillEntity skill;
+        skill.uuid = QStringLiteral("sk-") + name;
+        skill.employeeId = id;
+        skill.name = name;
+        skill.skillType = QStringLiteral("folder");
+        skill.config = configOnB(name);
+        skill.enabled = 0;
+        skill.createTime = skill.updateTime = 100;
+        return skill;
+    };
+    auto &aEmployeeSkills = SkillManagerImpl::getInstance(QStringLiteral("dev-a"));
+    auto &aLibrary = GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-a"));
+    struct Route
+    {
+        const char *what;
+        QString name;
+        bool library;
+        std::function<void(const QString &name)> run;
+    };
+    const Route routes[] =
+        {
+            {"b pushes its library", QStringLiteral("库技能"), true,
+             [&](const QString &name) {
+        GlobalSkillEntity skill;
+        skill.uuid = QStringLiteral("sk-") + name;
+        skill.name = name;
+        skill.skillType = QStringLiteral("folder");
+        skill.config = configOnB(name);
+        skill.createTime = skill.updateTime = 100;
+        base::test::wait(GlobalSkillManagerImpl::getInstance(QStringLiteral("dev-b")).storeMergedSkill(skill, {}));
+        base::test::wait(b->sync.broadcastGlobalSkillsToAllDevices());
+             }},
+            {"b pushes an employee's skills", QStringLiteral("pushed"), false,
+             [&](const QString &name) {
+        base::test::wait(
+            SkillManagerImpl::getInstance(QStringLiteral("dev-b")).storeMergedSkill(employeeSkill(name), std::nullopt));
+        base::test::wait(b->sync.broadcastSkillToAllDevices(id));
+             }},
+                {"a pulls", QStringLiteral("pulled"), false,
+                 [&](const QString &name) {
+        base::test::wait(
+            SkillManagerImpl::getInstance(QStringLiteral("dev-b")).storeMergedSkill(employeeSkill(name), std::nullopt));
+        base::test::wait(a->sync.syncSkillsFromDevices());
+                 }},
+        {"b sets the employee's skills through a's agent", QStringLiteral("set"), false,
+         [&](const QString &name) {
+        const Json params{{"employeeId", id.toStdString()}, {"skills", Json::array({employeeSkill(name).toMap()})}};
+        base::test::wait(b->connection.invokeRemote(QStringLiteral("dev-a"), QStringLiteral("agentSetSkills"), params));
+         }},
+        {"an old row mended by the same copy again", QStringLiteral("old"), false,
+         [&](const QString &name) {
+        base::test::wait(aEmployeeSkills.storeMergedSkill(employeeSkill(name), std::nullopt));
+        base::test::wait(
+            SkillManagerImpl::getInstance(QStringLiteral("dev-b")).storeMergedSkill(employeeSkill(name), std::nullopt));
+        base::test::wait(a->sync.syncSkillsFromDevices());
+         }},
+        };
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.what);
+        route.run(route.name);
+        const QString uuid = QStringLiteral("sk-") + route.name;
+        std::optional<QString> config;
+        qint64 updateTime = 0;
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (route.library) {
+                const auto stored = base::test::wait(aLibrary.getSkillIncludingDeleted(uuid));
+                config = stored ? stored->config : std::nullopt;
+                updateTime = stored ? stored->updateTime : 0;
+            } else {
+                const auto stored = base::test::wait(aEmployeeSkills.getSkillIncludingDeleted(uuid));
+                config = stored ? stored->config : std::nullopt;
+                updateTime = stored ? stored->updateTime : 0;
+            }
+            return config && !config->contains(bSkills);
+        })) << config.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(
+            base::parseJson(*config),
+            (Json{{"folder_path", QDir::cleanPath(aSkills + u'/' + route.name).toStdString()}, {"autoStart", true}}));
+        EXPECT_EQ(updateTime, 100);
+    }
+}
+
 TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffers)
 {
     bothOnline();
@@ -714,16 +836,68 @@ TEST_F(DataSyncTest, ADownloadKeepsOnlyItsOwnChunksAndDropsAFileWhoseDigestDiffe
     }
     EXPECT_EQ(message, QStringLiteral("文件校验失败: SHA256 不匹配"));
     // The copy that failed its check is gone; the whole one from before stays.
-    const QString partial = QDir(into).filePath(QStringLiteral(".report.bin.tavrio-part"));
-    EXPECT_FALSE(QFileInfo::exists(partial));
+    const auto wholeFilesOnly = [&] {
+        return QDir(into).entryList(QDir::Files | QDir::Hidden)
+               == QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")};
+    };
+    EXPECT_TRUE(wholeFilesOnly()) << QDir(into).entryList(QDir::Files | QDir::Hidden).join(u',').toStdString();
     EXPECT_EQ(readFile(path), bytes);
     // A refused path fails the stream and leaves no partial file.
     meta.filePath = _home->file(QStringLiteral("db-b"));
     EXPECT_THROW(base::test::wait(a->transfer.downloadFileByMeta(meta, {}, into)), std::exception);
-    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_TRUE(wholeFilesOnly());
     EXPECT_EQ(readFile(path), bytes);
     EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("other.bin"), QStringLiteral("report.bin")}));
+}
+
+// A downloaded file is checked against its digest on a worker, not on the
+// thread the links and pages run on: while the worker is held the file is
+// here whole and still being checked, and the link serves meanwhile.
+TEST_F(DataSyncTest, ADownloadedFileIsCheckedOnAWorkerWhileTheLinkServes)
+{
+    bothOnline();
+    const QByteArray bytes(3 * 1024 * 1024, 'k');
+    const FileMetaMessage meta = sharedByB(QStringLiteral("big.bin"), bytes);
+    const QString into = _home->file(QStringLiteral("downloads"));
+    QDir().mkpath(into);
+
+    QThreadPool workers;
+    workers.setMaxThreadCount(1);
+    QSemaphore gate;
+    workers.start([&gate] { gate.acquire(); });
+    // Held until the check may run; let go whatever way the test ends.
+    auto opened = qScopeGuard([&gate] { gate.release(); });
+    a->transfer.setWorkerPool(&workers);
+    std::optional<QString> done;
+    QObject scope;
+    QPointer<QObject> waiting(&scope);
+    [](DeviceFileTransfer &transfer, FileMetaMessage meta, QString into, std::optional<QString> &done,
+       QPointer<QObject> waiting) -> QCoro::Task<void> {
+        const QString path = co_await transfer.downloadFileByMeta(std::move(meta), {}, std::move(into));
+        if (waiting)
+            done = path;
+    }(a->transfer, meta, into, done, waiting);
+    // Every byte is here, in its partial file or (checked at once) the file itself.
+    const auto whole = [&] {
+        for (const QFileInfo &file : QDir(into).entryInfoList(QDir::Files | QDir::Hidden))
+            if (file.size() == bytes.size())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(whole, 20000));
+    const Json reply = base::test::wait(
+        a->connection.invokeRemote(QStringLiteral("dev-b"), QStringLiteral("hostGetEmployees"), Json::object()));
+    EXPECT_TRUE(reply["result"].contains("employees"));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFileInfo::exists(QDir(into).filePath(QStringLiteral("big.bin"))));
+
+    opened.dismiss();
+    gate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }, 20000));
+    EXPECT_EQ(*done, QDir(into).filePath(QStringLiteral("big.bin")));
+    EXPECT_EQ(readFile(*done), bytes);
+    workers.waitForDone();
 }
 
 TEST_F(DataSyncTest, AProjectSetOverTheLanReachesTheEmployeeRecordOfTheCallingDevice)

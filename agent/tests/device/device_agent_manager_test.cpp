@@ -508,9 +508,9 @@ TEST_F(DeviceAgentManagerTest, AMessageToAnEmployeeOnAnotherDeviceRunsThereAndIt
             return;
         const Json payload = rpc_protocol::payloadOf(m);
         if (m.type == LanMessageType::rpcResponse)
-            calls->handleResponse(payload);
+            calls->handleResponse(payload, m.fromId.value_or(QString()));
         else if (m.type == LanMessageType::rpcError)
-            calls->handleError(payload);
+            calls->handleError(payload, m.fromId.value_or(QString()));
     });
     QObject::connect(&lanB, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &m) {
         if (server && m.type == LanMessageType::rpcRequest)

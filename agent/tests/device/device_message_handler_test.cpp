@@ -4,6 +4,7 @@
 #include "agent/src/device/impl/device_message_handler.h"
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/device/impl/employee_online_tracker.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/employee_manager.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace agent {
 namespace {
@@ -44,10 +46,10 @@ public:
             calls.push_back({QStringLiteral("request"), payload, from});
         return present;
     }
-    bool handleRpcReply(LanMessageType type, const Json &payload) override
+    bool handleRpcReply(LanMessageType type, const Json &payload, const QString &from) override
     {
         if (present)
-            calls.push_back({lanMessageTypeName(type), payload, QString()});
+            calls.push_back({lanMessageTypeName(type), payload, from});
         return present;
     }
 };
@@ -73,7 +75,15 @@ protected:
         state = std::make_unique<DeviceStateHolder>(DeviceServices::of(QStringLiteral("dev-x")));
         notifications = std::make_unique<DeviceNotificationManager>(DeviceServices::of(QStringLiteral("dev-x")),
                                                                     state->notificationHub());
-        handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, nullptr, nullptr});
+        // emp-1 runs on dev-y: what is said of it counts from there.
+        tracker = std::make_unique<EmployeeOnlineTracker>(DeviceServices::of(QStringLiteral("dev-x")), devices);
+        tracker->startListening();
+        AiEmployeeEntity employee;
+        employee.uuid = QStringLiteral("emp-1");
+        employee.name = QStringLiteral("助手");
+        employee.deviceId = employee.currentDeviceId = QStringLiteral("dev-y");
+        base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-x")).saveEmployee(employee));
+        handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, nullptr, tracker.get()});
         QObject::connect(state.get(), &DeviceStateHolder::onLanMessage, &context,
                          [this](const LanMessage &m) { lan.push_back(m); });
         QObject::connect(state.get(), &DeviceStateHolder::onAgentEvent, &context,
@@ -85,6 +95,7 @@ protected:
     void TearDown() override
     {
         test::settle(20);
+        tracker.reset();
         notifications.reset();
         state.reset();
         SessionManagerImpl::resetForTesting();
@@ -101,6 +112,8 @@ protected:
     FakeRpc rpc;
     std::unique_ptr<DeviceStateHolder> state;
     std::unique_ptr<DeviceNotificationManager> notifications;
+    DeviceRegistry devices;
+    std::unique_ptr<EmployeeOnlineTracker> tracker;
     DeviceMessageHandler handler{DeviceServices::of(QStringLiteral("dev-x"))};
     std::vector<LanMessage> lan;
     std::vector<AgentEvent> events;
@@ -228,6 +241,55 @@ TEST_F(DeviceMessageHandlerTest, AgentEventsOfOtherDevicesBecomeMessagesAndOwnOn
     EXPECT_EQ(events.back().type, AgentEventType::unknown);
 }
 
+// Before this device has placed an employee (its tracker has not read the
+// records yet), what is said of it waits for the stored record in the order
+// it came, and only the words of the device its agent runs on are taken.
+TEST_F(DeviceMessageHandlerTest, WordsOfAnEmployeeNotPlacedYetWaitForItsRecordInOrder)
+{
+    handler.bind({state.get(), nullptr, &rpc, notifications.get(), nullptr, nullptr, nullptr});
+    const auto piece = [](const QString &employee, int n) {
+        return Json{{"type", "streamDelta"},
+                    {"employeeId", base::toStd(employee)},
+                    {"data", {{"content", base::toStd(QStringLiteral("片段") + QString::number(n))}}}};
+    };
+    for (int n = 0; n < 6; ++n) {
+        const QString from = n == 2 ? QStringLiteral("dev-z") : QStringLiteral("dev-y");
+        const QString employee = n == 4 ? QStringLiteral("emp-unknown") : QStringLiteral("emp-1");
+        handler.handleMessage(message(LanMessageType::agentMessageStatusChanged, from, piece(employee, n)));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() == 4; }));
+    QStringList pieces;
+    for (const AgentEvent &e : events) {
+        EXPECT_EQ(e.fromDeviceId.value_or(QString()), QStringLiteral("dev-y"));
+        pieces << QString::fromStdString(e.data.value("content", ""));
+    }
+    EXPECT_EQ(pieces, (QStringList{QStringLiteral("片段0"), QStringLiteral("片段1"), QStringLiteral("片段3"),
+                                   QStringLiteral("片段5")}));
+}
+
+// A file message is logged by its id and size at every level: its name is the
+// person's words and stays out of the log.
+TEST_F(DeviceMessageHandlerTest, AFileMessageIsLoggedByItsIdAndSizeNotItsName)
+{
+    test::ConsoleCapture console;
+    Logger::setMinimumLevel(LogLevel::debug);
+    const auto restore = qScopeGuard([] { Logger::setMinimumLevel(LogLevel::info); });
+    LanMessage file = message(LanMessageType::file, QStringLiteral("dev-y"),
+                              Json{{"fileId", "f-7"},
+                                   {"fileName", "体检报告.pdf"},
+                                   {"fileSize", 12},
+                                   {"sha256", "ab"},
+                                   {"filePath", "/tmp/体检报告.pdf"},
+                                   {"role", "assistant"},
+                                   {"employeeId", "emp-1"}});
+    file.id = QStringLiteral("file-7");
+    handler.handleMessage(file);
+    ASSERT_TRUE(test::waitUntil([&] { return console.contains(QStringLiteral("文件消息已持久化: fileId=f-7")); }));
+    EXPECT_TRUE(console.contains(QStringLiteral("收到文件元信息: fileId=f-7 (12 bytes) from dev-y")));
+    for (const QString &line : console.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("体检报告"))) << line.toStdString();
+}
+
 TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKeepWhatTheyLeaveOut)
 {
     DeviceRegistry registry;
@@ -240,13 +302,13 @@ TEST_F(DeviceMessageHandlerTest, DeviceAnswersRefreshOnlyDevicesOnlineHereAndKee
         info.type = QStringLiteral("desktop");
         return info.toMap();
     };
-    // What the host announced: its registered name and address.
+    // What dev-b announced of its coming: its registered name and address.
     LanDeviceInfo announced;
     announced.id = QStringLiteral("dev-b");
     announced.name = QStringLiteral("vm");
     announced.ip = QStringLiteral("127.0.0.1");
     announced.status = QStringLiteral("online");
-    handler.handleMessage(message(LanMessageType::deviceOnline, QStringLiteral("host"), announced.toMap()));
+    handler.handleMessage(message(LanMessageType::deviceOnline, QStringLiteral("dev-b"), announced.toMap()));
     ASSERT_TRUE(registry.getDeviceCache(QStringLiteral("dev-b")));
 
     struct Case

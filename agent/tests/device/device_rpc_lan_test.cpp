@@ -58,7 +58,8 @@ protected:
         startHost(hostSettings());
         LanClientServiceImpl &a = connectedClient(QStringLiteral("dev-a"));
         LanClientServiceImpl &b = connectedClient(QStringLiteral("dev-b"));
-        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, _home->file(QStringLiteral("skills")));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents,
+                                                     _home->file(QStringLiteral("skills")));
         server = std::make_unique<RemoteCallServer>(b, QStringLiteral("dev-b"));
         channel = std::make_unique<LanBinaryChannel>(b);
         handler->setBinaryChannel(channel.get());
@@ -68,13 +69,13 @@ protected:
         QObject::connect(&a, &LanClientServiceImpl::messageReceived, &_context, [this](const LanMessage &msg) {
             const Json payload = rpc_protocol::payloadOf(msg);
             if (msg.type == LanMessageType::rpcResponse)
-                calls->handleResponse(payload);
+                calls->handleResponse(payload, msg.fromId.value_or(QString()));
             else if (msg.type == LanMessageType::rpcError)
-                calls->handleError(payload);
+                calls->handleError(payload, msg.fromId.value_or(QString()));
             else if (msg.type == LanMessageType::rpcStreamChunk)
-                calls->handleStreamChunk(payload);
+                calls->handleStreamChunk(payload, msg.fromId.value_or(QString()));
             else if (msg.type == LanMessageType::rpcStreamEnd)
-                calls->handleStreamEnd(payload);
+                calls->handleStreamEnd(payload, msg.fromId.value_or(QString()));
         });
         QObject::connect(&a, &LanClientServiceImpl::binaryChunkReceived, &_context,
                          [this](const BinaryChunkEvent &event) { frames.push_back(event); });

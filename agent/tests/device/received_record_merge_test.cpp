@@ -86,10 +86,14 @@ protected:
         SkillManagerImpl::resetForTesting();
         MessageStoreServiceImpl::resetForTesting();
         QDir().mkpath(home.file(QStringLiteral("db")));
-        base::test::wait(DatabaseManager::getInstance(QStringLiteral("dev-b")).initialize(home.file(QStringLiteral("db"))));
-        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents, home.file(QStringLiteral("skills")));
+        base::test::wait(
+            DatabaseManager::getInstance(QStringLiteral("dev-b")).initialize(home.file(QStringLiteral("db"))));
+        handler = std::make_unique<DeviceRpcHandler>(DeviceServices::of(QStringLiteral("dev-b")), agents,
+                                                     home.file(QStringLiteral("skills")));
         for (auto &[name, h] : handler->hostMethods())
             methods[name] = h;
+        for (auto &[name, h] : handler->peerMethods())
+            methods[name] = [peer = h, this](Json params) { return peer(std::move(params), caller); };
     }
     void TearDown() override
     {
@@ -109,6 +113,8 @@ protected:
     NoAgents agents;
     std::unique_ptr<DeviceRpcHandler> handler;
     std::map<QString, DeviceRpcHandler::Handler> methods;
+    // The paired device the calls come from, as the host stamps it.
+    QString caller = QStringLiteral("dev-a");
 };
 
 TEST_F(HostSyncTest, ADeletedSessionNotStoredHereIsCountedButNotStored)
@@ -117,7 +123,8 @@ TEST_F(HostSyncTest, ADeletedSessionNotStoredHereIsCountedButNotStored)
     session.deleted = 1;
     session.deleteTime = 150;
     EXPECT_EQ(call("hostSyncSessions", Json{{"sessions", Json::array({session.toMap()})}})["count"], 1);
-    EXPECT_FALSE(base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-b")).getSession(QStringLiteral("emp-1"))));
+    EXPECT_FALSE(
+        base::test::wait(SessionManagerImpl::getInstance(QStringLiteral("dev-b")).getSession(QStringLiteral("emp-1"))));
 }
 
 TEST_F(HostSyncTest, ReceivedEmployeesAreStoredAsSentOrMergedWithTheStoredOne)
@@ -199,7 +206,8 @@ TEST_F(HostSyncTest, AnEmployeesWorkFolderIsReachableWhileTheRecordNamesIt)
     for (auto &[name, h] : handler->fileMethods())
         files[name] = h;
     auto read = [&] {
-        return base::test::wait(files.at(QStringLiteral("agentReadFile"))(Json{{"path", file.fileName().toStdString()}}));
+        return base::test::wait(
+            files.at(QStringLiteral("agentReadFile"))(Json{{"path", file.fileName().toStdString()}}));
     };
     EXPECT_FALSE(read()["success"].get<bool>());
 
@@ -221,6 +229,12 @@ TEST_F(HostSyncTest, AnEmployeesWorkFolderIsReachableWhileTheRecordNamesIt)
 
 TEST_F(HostSyncTest, ReceivedMessagesAreStoredUnderTheirOwnDevices)
 {
+    // emp-1 runs on the calling device, whose chat messages these are.
+    AiEmployeeEntity runsThere;
+    runsThere.uuid = QStringLiteral("emp-1");
+    runsThere.name = QStringLiteral("助手");
+    runsThere.deviceId = runsThere.currentDeviceId = caller;
+    base::test::wait(EmployeeManagerImpl::getInstance(QStringLiteral("dev-b")).saveEmployee(runsThere));
     ChatMessage fromA = ChatMessage::user(QStringLiteral("m-a"), QStringLiteral("emp-1"), QStringLiteral("甲"));
     fromA.deviceId = QStringLiteral("dev-a");
     fromA.seq = 1;

@@ -25,9 +25,10 @@ using namespace agent::test;
 
 namespace {
 
+// A message the host relays to the topic that tells of no employee.
 LanMessage topicMessage(const QString &content)
 {
-    LanMessage m = LanMessage::make(LanMessageType::toolCallStart);
+    LanMessage m = LanMessage::make(LanMessageType::zoltbakSync);
     m.id = newUuid();
     m.content = content;
     return m;
@@ -50,7 +51,7 @@ TEST_F(LanLoopbackTest, PairedClientsRegisterAndRelayUnderTheirProvedIds)
     forged.fromId = QStringLiteral("someone-else");
     EXPECT_TRUE(base::test::wait(a.sendLanMessage(forged)));
     ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("hello")); }));
-    EXPECT_EQ(logB.firstOfType(LanMessageType::toolCallStart)->fromId, QStringLiteral("dev-a"));
+    EXPECT_EQ(logB.firstOfType(LanMessageType::zoltbakSync)->fromId, QStringLiteral("dev-a"));
 
     // Routed to one device by its id; never echoed to the sender.
     LanMessage rpc = LanMessage::make(LanMessageType::rpcRequest);
@@ -347,7 +348,7 @@ TEST_F(LanLoopbackTest, ReconnectsAfterTheHostComesBackAndFlushesTheQueueInOrder
     ASSERT_TRUE(waitUntil([&] { return logB.hasContent(QStringLiteral("q2")); }));
     std::vector<QString> order;
     for (const auto &m : logB.messages) {
-        if (m.type == LanMessageType::toolCallStart)
+        if (m.type == LanMessageType::zoltbakSync)
             order.push_back(*m.content);
     }
     EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("q1"), QStringLiteral("q2")}));
@@ -568,7 +569,7 @@ TEST_F(LanLoopbackTest, LargeMessagesKeepTheirPlaceAmongWhatFollowsThem)
     std::vector<QString> seen;
     std::vector<bool> decoded;
     QObject::connect(&b, &LanClientServiceImpl::messageReceived, &_context, [&](const LanMessage &m) {
-        if (m.type != LanMessageType::toolCallStart)
+        if (m.type != LanMessageType::zoltbakSync)
             return;
         seen.push_back(m.content->left(12));
         decoded.push_back(m.decodedContent != nullptr);

@@ -34,17 +34,19 @@ private:
 struct Peer
 {
     explicit Peer(QString id, int timeoutMs = 30000)
-        : deviceId(std::move(id)), sender(*this), manager(sender, deviceId, timeoutMs), server(sender, deviceId) {}
+        : deviceId(std::move(id)), sender(*this), manager(sender, deviceId, timeoutMs), server(sender, deviceId)
+    {
+    }
 
     void receive(const LanMessage &m)
     {
         const base::Json payload = rpc_protocol::payloadOf(m);
         switch (*m.type) {
         case LanMessageType::rpcRequest: server.handleRequest(payload, m.fromId.value_or(QString())); break;
-        case LanMessageType::rpcResponse: manager.handleResponse(payload); break;
-        case LanMessageType::rpcError: manager.handleError(payload); break;
-        case LanMessageType::rpcStreamChunk: manager.handleStreamChunk(payload); break;
-        case LanMessageType::rpcStreamEnd: manager.handleStreamEnd(payload); break;
+        case LanMessageType::rpcResponse: manager.handleResponse(payload, m.fromId.value_or(QString())); break;
+        case LanMessageType::rpcError: manager.handleError(payload, m.fromId.value_or(QString())); break;
+        case LanMessageType::rpcStreamChunk: manager.handleStreamChunk(payload, m.fromId.value_or(QString())); break;
+        case LanMessageType::rpcStreamEnd: manager.handleStreamEnd(payload, m.fromId.value_or(QString())); break;
         default: break;
         }
     }
@@ -65,7 +67,8 @@ QCoro::Task<bool> LoopSender::sendLanMessage(LanMessage message)
     else
         message.fromId = _self.deviceId;
     for (Peer *peer : peers) {
-        if (peer != &_self && (message.toDeviceId.value_or(QString()).isEmpty() || peer->deviceId == *message.toDeviceId))
+        if (peer != &_self
+            && (message.toDeviceId.value_or(QString()).isEmpty() || peer->deviceId == *message.toDeviceId))
             QTimer::singleShot(0, &peer->alive, [peer, message] { peer->receive(message); });
     }
     co_return true;
@@ -87,7 +90,7 @@ protected:
         });
     }
 
-    template<typename E>
+    template <typename E>
     E expectFailure(QCoro::Task<base::Json> task)
     {
         try {
@@ -163,27 +166,29 @@ TEST_F(RpcTest, ErrorWithoutDetailsIsUnknownAndLateRepliesAreDropped)
 {
     CapturingSender sender;
     RemoteCallManager manager(sender, QStringLiteral("dev-c"), 5000);
-    auto call = manager.invoke(QStringLiteral("m"), {}, QStringLiteral("dev-z"));
+    const QString z = QStringLiteral("dev-z");
+    auto call = manager.invoke(QStringLiteral("m"), {}, z);
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(sender.sent[0].type, LanMessageType::rpcRequest);
     const QString id = sender.lastRequestId();
     QTimer::singleShot(0, [&] {
-        manager.handleError(base::Json{{"error", base::Json::object()}}); // no requestId: nothing changes
-        manager.handleResponse(base::Json{{"requestId", "other"}, {"success", true}});
-        manager.handleError(base::Json{{"requestId", base::toStd(id)}});
+        manager.handleError(base::Json{{"error", base::Json::object()}}, z); // no requestId: nothing changes
+        manager.handleResponse(base::Json{{"requestId", "other"}, {"success", true}}, z);
+        manager.handleError(base::Json{{"requestId", base::toStd(id)}}, z);
     });
     auto failure = expectFailure<RpcException>(std::move(call));
     EXPECT_EQ(failure.code(), 1999);
     EXPECT_EQ(failure.message(), QStringLiteral("未知错误"));
-    manager.handleResponse(base::Json{{"requestId", base::toStd(id)}, {"success", true}});
+    manager.handleResponse(base::Json{{"requestId", base::toStd(id)}, {"success", true}}, z);
     EXPECT_EQ(manager.pendingCount(), 0u);
 
     // success false reaches the caller unchanged.
     auto second = manager.invoke(QStringLiteral("m"), {}, QStringLiteral("dev-z"));
     const QString id2 = sender.lastRequestId();
     QTimer::singleShot(0, [&] {
-        manager.handleResponse(base::Json{{"requestId", base::toStd(id2)}, {"success", false},
-                                          {"error", {{"code", 7}, {"message", "x"}}}});
+        manager.handleResponse(
+            base::Json{{"requestId", base::toStd(id2)}, {"success", false}, {"error", {{"code", 7}, {"message", "x"}}}},
+            z);
     });
     base::Json reply = base::test::wait(std::move(second));
     EXPECT_EQ(reply["success"], false);
@@ -195,11 +200,17 @@ TEST_F(RpcTest, DisposeFailsPendingCallsAndStreams)
 {
     CapturingSender sender;
     RemoteCallManager manager(sender, QStringLiteral("dev-c"), 5000);
-    auto call = manager.invoke(QStringLiteral("m"), {}, QStringLiteral("dev-z"));
+    const QString z = QStringLiteral("dev-z");
+    auto call = manager.invoke(QStringLiteral("m"), {}, z);
     RpcStreamHandle handle = manager.invokeStreamWithId({}, QStringLiteral("dev-z"));
     std::optional<QString> streamError;
-    handle.stream->listen([](const RpcStreamEvent &) {}, [&](std::exception_ptr e) {
-        try { std::rethrow_exception(e); } catch (const base::Error &err) { streamError = err.message(); }
+    handle.stream->listen([](const RpcStreamEvent &) {},
+                          [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const base::Error &err) {
+            streamError = err.message();
+        }
     });
     QTimer::singleShot(0, [&] { manager.dispose(); });
     try {
@@ -227,7 +238,8 @@ TEST_F(RpcTest, PlainHandlersGetParamsAsSentAndRequestsReadDefaults)
     base::test::wait(a.manager.invoke(QStringLiteral("plain"), {{"k", "v"}}, QStringLiteral("dev-b")));
     EXPECT_EQ(plainParams, (base::Json{{"k", "v"}}));
     // Request without params or timeout reads with defaults.
-    RpcRequest r = RpcRequest::fromJson(base::Json{{"requestId", "r"}, {"method", "m"}, {"fromDeviceId", "a"}, {"toDeviceId", ""}});
+    RpcRequest r = RpcRequest::fromJson(
+        base::Json{{"requestId", "r"}, {"method", "m"}, {"fromDeviceId", "a"}, {"toDeviceId", ""}});
     EXPECT_EQ(r.timeout, 30000);
     EXPECT_EQ(r.params, base::Json::object());
     EXPECT_THROW(RpcRequest::fromJson(base::Json{{"method", "m"}}), std::exception);
@@ -272,7 +284,10 @@ TEST_F(RpcTest, StreamsChunksAndEnd)
     QEventLoop loop;
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { if (done) loop.quit(); });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done)
+            loop.quit();
+    });
     poll.start(5);
     loop.exec();
     ASSERT_TRUE(done);
@@ -289,18 +304,30 @@ TEST_F(RpcTest, StreamsChunksAndEnd)
 
 TEST_F(RpcTest, StreamErrorsReachTheCaller)
 {
-    b.server.registerStream([](base::Json) -> std::shared_ptr<RpcStream> { throw base::Error(QStringLiteral("无法打开")); });
+    b.server.registerStream(
+        [](base::Json) -> std::shared_ptr<RpcStream> { throw base::Error(QStringLiteral("无法打开")); });
     RpcStreamHandle handle = a.manager.invokeStreamWithId({}, QStringLiteral("dev-b"));
     std::optional<QString> error;
     int code = 0;
     bool closed = false;
-    handle.stream->listen({[](const RpcStreamEvent &) {}}, [&](std::exception_ptr e) {
-        try { std::rethrow_exception(e); } catch (const RpcException &r) { error = r.message(); code = r.code(); }
-    }, [&] { closed = true; });
+    handle.stream->listen(
+        {[](const RpcStreamEvent &) {}},
+        [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const RpcException &r) {
+            error = r.message();
+            code = r.code();
+        }
+        },
+        [&] { closed = true; });
     QEventLoop loop;
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { if (closed) loop.quit(); });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (closed)
+            loop.quit();
+    });
     poll.start(5);
     loop.exec();
     EXPECT_TRUE(closed);
@@ -314,5 +341,6 @@ TEST_F(RpcTest, CancelForgetsTheStream)
     EXPECT_EQ(a.manager.streamCount(), 1u);
     handle.stream->cancel();
     EXPECT_EQ(a.manager.streamCount(), 0u);
-    a.manager.handleStreamChunk(base::Json{{"requestId", base::toStd(handle.requestId)}, {"chunk", "late"}});
+    a.manager.handleStreamChunk(base::Json{{"requestId", base::toStd(handle.requestId)}, {"chunk", "late"}},
+                                QStringLiteral("dev-b"));
 }

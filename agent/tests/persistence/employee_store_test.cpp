@@ -50,7 +50,8 @@ TEST_F(EmployeeStoreTest, FromMapDefaultsAndTypeErrors)
     EXPECT_EQ(e.autoApprove, 0);
     EXPECT_FALSE(e.deletedTime);
     EXPECT_EQ(e.createTime, 0);
-    EXPECT_EQ(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"createTime", 1234}}).createTime, 1234);
+    EXPECT_EQ(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"createTime", 1234}}).createTime,
+              1234);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}}), TypeError);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", "n"}, {"sortOrder", "1"}}), TypeError);
     EXPECT_THROW(AiEmployeeEntity::fromMap(base::Json{{"uuid", "u"}, {"name", 5}}), TypeError);
@@ -168,6 +169,8 @@ TEST_F(EmployeeStoreTest, ListingFilters)
     b.status = "paused";
     auto c = employee("c", "Gamma");
     c.deviceId = "other";
+    // Made after a and b: the list keeps creation order.
+    c.createTime = _clock.nowMs() + 1000;
     for (auto e : {a, b})
         wait(manager().createEmployee(e));
     wait(manager().saveEmployee(c));
@@ -183,6 +186,31 @@ TEST_F(EmployeeStoreTest, ListingFilters)
     EXPECT_EQ(ids(wait(manager().getEmployees(true, true, QString("code")))), QStringList{"a"});
     EXPECT_EQ(ids(wait(manager().getEmployees(true, false, QString()))), (QStringList{"b", "c"}));
     EXPECT_EQ(ids(wait(manager().getEmployees(true, false, std::nullopt, QString("paused")))), QStringList{"b"});
+}
+
+// Employees of one sort order list in the order they were created, however
+// often and in whatever order they are saved again afterwards.
+TEST_F(EmployeeStoreTest, TheListKeepsCreationOrderThroughLaterSaves)
+{
+    const QStringList names{"Helper", "Beta", "Gamma", "Delta"};
+    for (const QString &name : names) {
+        _clock.advanceMs(1000);
+        wait(manager().createEmployee(employee(name.toLower(), name)));
+    }
+    auto listed = [this] {
+        QStringList out;
+        for (const auto &e : wait(manager().getEmployees(true)))
+            out.append(e.name);
+        return out;
+    };
+    ASSERT_EQ(listed(), names);
+    for (const char *id : {"gamma", "beta", "helper"}) {
+        _clock.advanceMs(1000);
+        auto e = *wait(manager().getEmployee(QString::fromLatin1(id)));
+        e.description = QStringLiteral("改过");
+        wait(manager().saveEmployee(e));
+    }
+    EXPECT_EQ(listed(), names);
 }
 
 TEST_F(EmployeeStoreTest, KeywordWildcardsAreTakenLiterally)

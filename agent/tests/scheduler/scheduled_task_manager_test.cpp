@@ -4,6 +4,7 @@
 #include "agent/src/persistence/stores/scheduled_task_store.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/scheduled_task_manager.h"
+#include "agent/src/utils/logger.h"
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/core_test_support.h"
 #include "agent/tests/fakes/fake_llm_server.h"
@@ -158,6 +159,30 @@ TEST_F(ManagerTest, RunWithoutAnAgentFailsAndIsSaved)
     EXPECT_EQ(stored("a").lastExecutionResult, QStringLiteral("failed"));
     EXPECT_EQ(stored("a").lastExecutionError, QStringLiteral("找不到员工的 Agent"));
     EXPECT_EQ(events, QStringList{"ScheduledTaskEvent(executed, taskId: a, employeeId: emp-1)"});
+}
+
+// A task's name is the person's words: its runs, and the switch-off after
+// repeated failures, log its id and never the name, at every level.
+TEST_F(ManagerTest, ATasksNameStaysOutOfTheLogAtEachRun)
+{
+    test::ConsoleCapture console;
+    Logger::setMinimumLevel(LogLevel::debug);
+    manager->getAgent = [](QString) -> QCoro::Task<IAgent *> { co_return nullptr; };
+    AiScheduledTaskEntity t = task("a");
+    t.name = QStringLiteral("给妈妈订生日蛋糕");
+    t.lastExecutedAt = now() - 2 * kHour;
+    t.nextExecutionAt = now() - kHour;
+    t.consecutiveFailures = 4;
+    t.maxConsecutiveFailures = 5;
+    base::test::wait(store->save(t));
+    base::test::wait(manager->start());
+    manager->scheduler()._tick();
+    ASSERT_TRUE(test::waitUntil([&] { return stored("a").consecutiveFailures == 5 && stored("a").enabled == 0; }));
+    Logger::setMinimumLevel(LogLevel::info);
+    const QStringList lines = console.lines();
+    ASSERT_FALSE(lines.filter(QStringLiteral("执行任务: a")).isEmpty()) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("生日蛋糕"))) << line.toStdString();
 }
 
 TEST_F(ManagerTest, TaskDeletedDuringItsRunStaysDeleted)

@@ -32,7 +32,13 @@ void writeFile(const QString &path, const QString &text)
 
 TEST(SkillMdParserTest, FrontMatterForms)
 {
-    struct Case { const char *text; bool raw; const char *body; const char *name; };
+    struct Case
+    {
+        const char *text;
+        bool raw;
+        const char *body;
+        const char *name;
+    };
     const Case cases[] = {
         {"---\nname: demo\ndescription: 演示\n---\n正文 {{content}}", false, "正文 {{content}}", "demo"},
         {"\r\n---\r\nname: crlf\r\n---\r\nbody\r\n", false, "body", "crlf"},
@@ -111,7 +117,7 @@ TEST_F(FolderSkillTest, EntryFilesAndDefaultTools)
     EXPECT_EQ(run(both, 0, {{"content", "x"}}), QStringLiteral("from md"));
 
     const auto yaml = load("yaml");
-    EXPECT_EQ(yaml->name(), QStringLiteral("yaml"));  // plain YAML is raw Markdown
+    EXPECT_EQ(yaml->name(), QStringLiteral("yaml")); // plain YAML is raw Markdown
     EXPECT_EQ(yaml->tools().at(0)->inputJsonSchema(), FolderSkillConfig::contentSchema());
     EXPECT_EQ(run(yaml, 0, {{"content", "C"}}), QStringLiteral("name: plain\ndescription: not front matter C"));
 
@@ -182,8 +188,9 @@ TEST_F(FolderSkillTest, FileNamesMustStayInsideTheSkillFolder)
     const char *hostile[] = {"../../secret.txt", "/etc/passwd", "sub/dir.md", "..", "a\\\\b.md"};
     for (const char *name : hostile) {
         const QString folder = QStringLiteral("bad-%1").arg(qHash(QString::fromUtf8(name)));
-        writeFile(skillDir(folder) + "/SKILL.md",
-                  QStringLiteral("---\ntools:\n  - name: t\n    prompt_file: \"%1\"\n---\n").arg(QString::fromUtf8(name)));
+        writeFile(
+            skillDir(folder) + "/SKILL.md",
+            QStringLiteral("---\ntools:\n  - name: t\n    prompt_file: \"%1\"\n---\n").arg(QString::fromUtf8(name)));
         auto skill = std::make_shared<FolderSkill>(skillDir(folder), folder, std::nullopt,
                                                    contextFor(&_registry, _calls));
         EXPECT_THROW(base::test::wait(skill->initialize()), FormatError) << name;
@@ -260,13 +267,73 @@ TEST_F(FolderSkillTest, SkillFolderNamesAndCopiesStayInsideTheSkillsFolder)
     EXPECT_THROW(copySkillDirectory(skills, skills + "/demo/prompt", skills + "/demo"), base::Error);
 }
 
+// The folder path a record is stored with here: this device's own stays, any
+// other device's becomes the skill's folder here, never one outside the skills folder.
+TEST_F(FolderSkillTest, AFolderPathOfAnotherDeviceBecomesThisDevicesFolderOfTheSkill)
+{
+    const QString skills = _dir.path() + QStringLiteral("/skills/folder");
+    QDir().mkpath(skills + QStringLiteral("/wx-folder"));
+    QDir().mkpath(_dir.path() + QStringLiteral("/picked"));
+    const auto config = [](const QString &path) {
+        return QString::fromStdString(base::Json{{"folder_path", path.toStdString()}, {"autoStart", true}}.dump());
+    };
+    struct Case
+    {
+        const char *what;
+        QString name;
+        std::optional<QString> config;
+        bool keepFoldersHere;
+        // The folder_path stored; none when the configuration stays as it is.
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {"this device's own folder", QStringLiteral("写作"), config(skills + QStringLiteral("/写作")), false,
+         std::nullopt},
+        {"another device's folder", QStringLiteral("写作"), config(QStringLiteral("/home/b/skills/写作")), false,
+         skills + QStringLiteral("/写作")},
+        {"another system's kind of path", QStringLiteral("写作"), config(QStringLiteral("C:\\Users\\b\\skills\\写作")),
+         false, skills + QStringLiteral("/写作")},
+        {"its own folder here under another name", QStringLiteral("天气"),
+         config(QStringLiteral("/elsewhere/wx-folder")), false, skills + QStringLiteral("/wx-folder")},
+        {"a name that cannot be a folder takes the path's last part", QStringLiteral(".."),
+         config(QStringLiteral("/home/b/skills/摘要")), false, skills + QStringLiteral("/摘要")},
+        {"nothing usable stays", QStringLiteral(".."), config(QStringLiteral("/home/b/..")), false, std::nullopt},
+        {"a path inside the skills folder that climbs out", QStringLiteral("写作"),
+         config(skills + QStringLiteral("/../../picked")), false, skills + QStringLiteral("/写作")},
+        {"a folder picked on this device", QStringLiteral("写作"), config(_dir.path() + QStringLiteral("/picked")),
+         true, std::nullopt},
+        {"...taken for another device's without that", QStringLiteral("写作"),
+         config(_dir.path() + QStringLiteral("/picked")), false, skills + QStringLiteral("/写作")},
+        {"no folder path", QStringLiteral("写作"), QStringLiteral(R"({"prompt":"x"})"), false, std::nullopt},
+        {"not an object", QStringLiteral("写作"), QStringLiteral("[1]"), false, std::nullopt},
+        {"no configuration", QStringLiteral("写作"), std::nullopt, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QString> next = folderConfigHere(skills, c.name, std::nullopt, c.config, c.keepFoldersHere);
+        ASSERT_EQ(next.has_value(), c.stored.has_value()) << next.value_or(QString()).toStdString();
+        if (!next)
+            continue;
+        const base::Json object = base::parseJson(*next);
+        EXPECT_EQ(base::fromStd(object["folder_path"].get<std::string>()), *c.stored);
+        EXPECT_EQ(object["autoStart"], true);
+    }
+}
+
 TEST(ConfigSkillTest, RecordsBecomeOnePromptTool)
 {
-    struct Case { std::optional<QString> config; bool ok; QString prompt; bool permission; };
+    struct Case
+    {
+        std::optional<QString> config;
+        bool ok;
+        QString prompt;
+        bool permission;
+    };
     const Case cases[] = {
         {std::nullopt, true, QString(), false},
         {QStringLiteral(""), true, QString(), false},
-        {QStringLiteral(R"({"prompt":"翻译 {{text}}","parameters":{"properties":{"text":{"type":"string"}}},"requires_permission":true})"),
+        {QStringLiteral(
+             R"({"prompt":"翻译 {{text}}","parameters":{"properties":{"text":{"type":"string"}}},"requires_permission":true})"),
          true, QStringLiteral("翻译 {{text}}"), true},
         {QStringLiteral("not json"), false, {}, false},
         {QStringLiteral("[1]"), false, {}, false},

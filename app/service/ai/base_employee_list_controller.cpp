@@ -116,7 +116,8 @@ QCoro::Task<void> BaseEmployeeListController::createEmployee(std::optional<QStri
     QPointer<BaseEmployeeListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     try {
-        base::printLine(QStringLiteral("开始创建员工: ") + name);
+        // The name is the person's words: the log says only that a creation began.
+        base::printLine(QStringLiteral("开始创建员工"));
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
         agent::AiEmployeeEntity e;

@@ -3,13 +3,14 @@
 #include "app/service/ai/agent_tool_permissions.h"
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/doc_functions.h"
+#include "app/service/ai/fs_functions.h"
 #include "app/service/ai/function_executor.h"
 #include "app/service/ai/nav_functions.h"
-#include "app/service/ai/fs_functions.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
 #include "app/service/ai/project_functions.h"
 #include "app/service/ai/task_functions.h"
+#include "app/service/ai/text_bound.h"
 
 namespace tavrio {
 
@@ -29,7 +30,10 @@ const ToolRegistration *find(const QString &name)
     return nullptr;
 }
 
-QString unknown(const QString &name) { return QStringLiteral("未知函数: ") + name; }
+QString unknown(const QString &name)
+{
+    return QStringLiteral("未知函数: ") + name;
+}
 
 } // namespace
 
@@ -44,7 +48,10 @@ void ChatFunctions::registerTool(ToolRegistration tool)
     registry().append(std::move(tool));
 }
 
-void ChatFunctions::clearForTesting() { registry().clear(); }
+void ChatFunctions::clearForTesting()
+{
+    registry().clear();
+}
 
 void ChatFunctions::install()
 {
@@ -90,6 +97,11 @@ QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::J
         const ToolRegistration *tool = find(name);
         if (!tool)
             co_return FunctionResult::failure(name, unknown(name));
+        // The note and document writers take no more than an outside caller
+        // may hand the MCP server; refused before the user is asked anything.
+        if (tool->set == ToolSet::note || tool->set == ToolSet::doc)
+            if (const auto refusal = TextBound::refusalFor(arguments))
+                co_return FunctionResult::failure(name, *refusal);
         // A copy: the registry may change while the call waits for the user.
         ToolHandler handler = tool->handler;
         const ToolCallContext context{spaceId, projectUuid, sessionId};
@@ -115,12 +127,11 @@ QList<FunctionCallDefinition> ChatFunctionRunner::definitions() const
 }
 
 QCoro::Task<ChatToolResult> ChatFunctionRunner::executeFunction(QString name, base::Json arguments,
-                                                           std::optional<QString> projectUuid,
-                                                           std::optional<QString> sessionId, QString spaceId)
+                                                                std::optional<QString> projectUuid,
+                                                                std::optional<QString> sessionId, QString spaceId)
 {
-    const FunctionResult result = co_await ChatFunctions::executeFunction(std::move(name), std::move(arguments),
-                                                                          std::move(projectUuid),
-                                                                          std::move(sessionId), std::move(spaceId));
+    const FunctionResult result = co_await ChatFunctions::executeFunction(
+        std::move(name), std::move(arguments), std::move(projectUuid), std::move(sessionId), std::move(spaceId));
     co_return ChatToolResult{result.isSuccess, result.data, result.error};
 }
 

@@ -15,13 +15,13 @@
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
+#include "base/exit_hold.h"
 #include "base/platform/stack_trace.h"
 #include "base/reset_registry.h"
 #include "local_store/src/services/local_ai_chat_service.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -181,8 +181,7 @@ ChatServiceImpl::~ChatServiceImpl()
     for (const std::shared_ptr<Turn> &turn : std::as_const(_turns)) {
         turn->stopped = true;
         turn->abort.abort();
-        turn->exitWatch.reset();
-        turn->exitHold.release();
+        turn->exitHold.reset();
     }
 }
 
@@ -322,18 +321,14 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
     session->updateStreaming(true);
     const auto turn = std::make_shared<Turn>();
     _turns.insert(session->id, turn);
-    turn->exitHold = base::PendingWork::begin(QStringLiteral("AI 助手 reply"));
-    turn->exitWatch = std::make_unique<QTimer>();
-    turn->exitWatch->setInterval(kExitWatchMs);
-    QObject::connect(
-        turn->exitWatch.get(), &QTimer::timeout,
+    turn->exitHold = std::make_unique<base::ExitHold>(
+        QStringLiteral("AI 助手 reply"),
         [this, alive, weakTurn = std::weak_ptr<Turn>(turn), weakSession = std::weak_ptr<ChatSession>(session)] {
         const std::shared_ptr<Turn> running = weakTurn.lock();
         const std::shared_ptr<ChatSession> of = weakSession.lock();
-        if (!alive.expired() && running && of && base::PendingWork::isDraining())
+        if (!alive.expired() && running && of)
             _endTurnForExit(of, running);
         });
-    turn->exitWatch->start();
     const auto release = qScopeGuard([this, alive, turn, id = session->id] {
         if (!alive.expired() && _turns.value(id) == turn)
             _turns.remove(id);
@@ -484,7 +479,8 @@ QCoro::Task<void> ChatServiceImpl::_endTurnForExit(std::shared_ptr<ChatSession> 
 {
     if (turn->stopped)
         co_return;
-    turn->exitWatch->stop();
+    // Saved, or the service went: either way the exit has nothing more to wait for here.
+    const base::PendingWork::Ticket held = turn->exitHold->take();
     turn->stopped = true;
     turn->abort.abort();
     if (_turns.value(session->id) == turn)
@@ -492,8 +488,6 @@ QCoro::Task<void> ChatServiceImpl::_endTurnForExit(std::shared_ptr<ChatSession> 
     session->updateStreaming(false);
     keepStreamed(*session, *turn, MessageProcessingStatus::interrupted);
     co_await saveSessionHistory(session);
-    // Saved, or the service went: either way the exit has nothing more to wait for here.
-    turn->exitHold.release();
 }
 
 QCoro::Task<void> ChatServiceImpl::stopStreaming()

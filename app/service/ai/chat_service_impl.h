@@ -3,13 +3,14 @@
 #include "app/service/ai/chat_service.h"
 
 #include "base/async_mutex.h"
-#include "base/pending_work.h"
 #include "base/sql/row_map.h"
 
 #include <QMap>
 #include <QSet>
 
-class QTimer;
+namespace base {
+class ExitHold;
+}
 
 namespace local_store {
 class LocalAIChatService;
@@ -78,10 +79,8 @@ private:
         QString streamed;
         // The exit waits for the turn, which ends as soon as the exit begins:
         // what streamed is kept then, as a stop keeps it.
-        base::PendingWork::Ticket exitHold;
-        std::unique_ptr<QTimer> exitWatch;
+        std::unique_ptr<base::ExitHold> exitHold;
     };
-    static constexpr int kExitWatchMs = 25;
     // Adds what streamed of a turn cut before its step came as a reply of its
     // session; `mark` tells how the turn ended (已打断 for a stop or a quit).
     static bool keepStreamed(ChatSession &session, Turn &turn,

@@ -98,6 +98,8 @@ QCoro::Task<std::optional<backup::ZoltbakConfig>> ZoltbakUtil::createConfig(Spac
         co_return std::nullopt;
     config.id = uuid;
     config.localRoot = localRoot;
+    // One storage client for all the work of this space's client.
+    config.storageHold = std::make_shared<backup::StorageClientHold>();
     config.appName = QStringLiteral("tavrio");
     config.realTimeInterval = int(
         ConfigServiceImpl::instance().readConfig<qint64>("tavrio.sync.realTimeInterval", 5).value_or(5));

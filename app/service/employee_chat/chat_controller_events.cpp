@@ -418,6 +418,9 @@ void ChatControllerBase::subscribeEmployeeOnlineState()
                                           [this](const QString &id, bool online) {
         if (id != employeeId)
             return;
+        // Out of reach because the link itself is coming back: the chat keeps saying so.
+        if (!online && employeeConnectionState == ConnectionState::reconnecting)
+            return;
         const ConnectionState state = online ? ConnectionState::connected : ConnectionState::disconnected;
         if (employeeConnectionState != state) {
             employeeConnectionState = state;
@@ -432,21 +435,29 @@ void ChatControllerBase::subscribeDeviceConnectionState(AIDeviceClient *client)
     if (!client)
         return;
     QPointer<AIDeviceClient> guardClient(client);
-    _connectionStateSubscription = connect(client, &AIDeviceClient::connectionStateChanged, this,
-                                           [this, guardClient](ConnectionState state) {
+    const auto follow = [this, guardClient](ConnectionState state) {
         const bool remote = employee && employee->currentDeviceId && !employee->currentDeviceId->isEmpty()
                             && *employee->currentDeviceId != localDeviceId();
         if (!remote)
             return;
-        if (state == ConnectionState::disconnected) {
-            if (employeeConnectionState != ConnectionState::disconnected) {
-                employeeConnectionState = ConnectionState::disconnected;
+        // While the link is down and trying again the employee is out of reach
+        // by that alone: the header reads 连接中 until the link is back or gives up.
+        const bool comingBack = state == ConnectionState::connecting || state == ConnectionState::reconnecting;
+        if (state == ConnectionState::disconnected || comingBack) {
+            const ConnectionState shown = comingBack ? ConnectionState::reconnecting : ConnectionState::disconnected;
+            if (employeeConnectionState != shown) {
+                employeeConnectionState = shown;
                 updateView();
             }
         } else if (state == ConnectionState::connected && guardClient) {
             _probeEmployeeOnlineState(guardClient);
         }
-    });
+    };
+    // A chat opened while the link is coming back says so at once.
+    if (const ConnectionState now = client->connectionState();
+        now == ConnectionState::connecting || now == ConnectionState::reconnecting)
+        follow(now);
+    _connectionStateSubscription = connect(client, &AIDeviceClient::connectionStateChanged, this, follow);
 }
 
 void ChatControllerBase::_probeEmployeeOnlineState(AIDeviceClient *client)

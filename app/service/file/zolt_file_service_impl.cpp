@@ -3,8 +3,12 @@
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/error.h"
 #include "base/instance_map.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
@@ -27,10 +31,7 @@ void ZoltFileServiceImpl::resetForTesting()
     base::InstanceMap<ZoltFileServiceImpl>::reset();
 }
 
-ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId))
-{
-}
+ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
 
 ZoltFileServiceImpl::~ZoltFileServiceImpl() = default;
 
@@ -109,8 +110,21 @@ QCoro::Task<void> ZoltFileServiceImpl::deleteFile(QString uuid)
 
 QCoro::Task<void> ZoltFileServiceImpl::downloadFile(QString uuid)
 {
-    QStringList uuids{uuid};
-    co_await ZoltbakServiceImpl::getInstance(_spaceId).downloadFiles(std::move(uuids));
+    const QString spaceId = _spaceId;
+    const qint64 startedMs = base::Clock::current().nowMs();
+    const auto fetched = co_await ZoltbakServiceImpl::getInstance(spaceId).fetchFiles({uuid});
+    // A picture shown or a file asked for that could not be fetched reads
+    // failed in the sync list with why, and 重试 fetches it.
+    std::optional<QString> failure;
+    if (!fetched.failures.isEmpty())
+        failure = fetched.failures.first();
+    else if (fetched.updated.isEmpty())
+        co_return;
+    try {
+        co_await SyncServiceImpl::getInstance(spaceId).recordFileRead(uuid, failure, startedMs);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("记录文件下载结果失败: ") + base::errorMessage(e));
+    }
 }
 
 QCoro::Task<std::optional<QString>> ZoltFileServiceImpl::localFilePath(ZoltFileInfo info)
@@ -150,7 +164,8 @@ QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vect
     co_await files->batchInsertFiles(std::move(infos));
 }
 
-QCoro::Task<void> ZoltFileServiceImpl::sendToZoltbak(std::vector<base::Json> rows, std::optional<DataChangeType> changeType)
+QCoro::Task<void> ZoltFileServiceImpl::sendToZoltbak(std::vector<base::Json> rows,
+                                                     std::optional<DataChangeType> changeType)
 {
     co_await content::pushRows(_spaceId, ZoltbakDataType::file, std::move(rows), changeType);
 }

@@ -1,6 +1,8 @@
 #include "app/service/mcp/mcp_http_server.h"
 
+#include "app/service/mcp/mcp_body_gate.h"
 #include "app/service/mcp/mcp_server.h"
+#include "app/service/mcp/mcp_tcp_server.h"
 
 #include "agent/src/jsonrpc/json_rpc_message.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
@@ -41,9 +43,8 @@ using Status = QHttpServerResponder::StatusCode;
 
 QByteArray errorBody(int code, const QString &message)
 {
-    const base::Json body{{"jsonrpc", "2.0"},
-                          {"error", {{"code", code}, {"message", base::toStd(message)}}},
-                          {"id", nullptr}};
+    const base::Json body{
+        {"jsonrpc", "2.0"}, {"error", {{"code", code}, {"message", base::toStd(message)}}}, {"id", nullptr}};
     return QByteArray::fromStdString(body.dump());
 }
 
@@ -79,8 +80,8 @@ QString bareHost(QString host)
 
 } // namespace
 
-McpHttpServer::McpHttpServer(MCPConfig config, McpServer *server, QObject *parent)
-    : QAbstractHttpServer(parent), _config(std::move(config)), _server(server)
+McpHttpServer::McpHttpServer(MCPConfig config, McpServer *server, qint64 maxBodyBytes, QObject *parent)
+    : QAbstractHttpServer(parent), _config(std::move(config)), _server(server), _maxBodyBytes(maxBodyBytes)
 {
 }
 
@@ -97,7 +98,7 @@ void McpHttpServer::start()
         throw std::runtime_error(QStringLiteral("无法解析监听地址: %1").arg(_config.host).toStdString());
     // A burst from one local client waits in a long queue instead of being reset
     // (the default backlog is 50).
-    auto tcp = std::make_unique<QTcpServer>(this);
+    auto tcp = std::make_unique<McpTcpServer>(this, _maxBodyBytes, this);
     tcp->setListenBacklogSize(kListenBacklog);
     tcp->setMaxPendingConnections(kListenBacklog);
     if (!tcp->listen(address, quint16(_config.port))) {
@@ -153,6 +154,7 @@ bool McpHttpServer::passesRebindingGuard(const QByteArray &host, const QByteArra
 
 bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    McpBodyGate::requestHandled(socket);
     QHttpServerResponder responder = makeResponder(request, socket);
     if (_config.key && !_config.key->isEmpty() && !authorizationMatches(request.value("authorization"), *_config.key)) {
         responder.write(Status::Unauthorized);
@@ -174,8 +176,9 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     }
     const QByteArray accept = request.value("accept");
     if (!accept.contains("application/json") || !accept.contains("text/event-stream")) {
-        writeJsonError(responder, Status::NotAcceptable, -32000,
-                       QStringLiteral("Not Acceptable: Client must accept both application/json and text/event-stream"));
+        writeJsonError(
+            responder, Status::NotAcceptable, -32000,
+            QStringLiteral("Not Acceptable: Client must accept both application/json and text/event-stream"));
         return true;
     }
     if (!request.value("content-type").contains("application/json")) {
@@ -193,8 +196,9 @@ bool McpHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     }
     // A body nested past the limit is refused unread: copying it would overflow the stack.
     if (!agent::jsonrpc::jsonNestingWithin(request.body())) {
-        writeJsonError(responder, Status::BadRequest, agent::jsonrpc::kParseError,
-                       QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
+        writeJsonError(
+            responder, Status::BadRequest, agent::jsonrpc::kParseError,
+            QStringLiteral("Parse error: nested deeper than %1 levels").arg(agent::jsonrpc::kMaxJsonNesting));
         return true;
     }
     const base::Json message = base::Json::parse(request.body().toStdString(), nullptr, false);

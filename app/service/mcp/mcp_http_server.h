@@ -28,7 +28,8 @@ public:
     static constexpr auto kPath = "/mcp";
     static constexpr auto kForbiddenBody = "Forbidden: blocked by DNS rebinding protection";
 
-    McpHttpServer(MCPConfig config, McpServer *server, QObject *parent = nullptr);
+    // A request whose body passes `maxBodyBytes` is refused unread (413).
+    McpHttpServer(MCPConfig config, McpServer *server, qint64 maxBodyBytes, QObject *parent = nullptr);
     ~McpHttpServer() override;
 
     // Binds config.host and config.port; throws with the system's text.
@@ -57,6 +58,7 @@ private:
 
     MCPConfig _config;
     QPointer<McpServer> _server;
+    const qint64 _maxBodyBytes;
     quint16 _port = 0;
     std::list<std::shared_ptr<Held>> _held;
 };

@@ -2,6 +2,7 @@
 #include "base/app_context.h"
 
 #include "app/service/ai/ai_config_service.h"
+#include "app/service/ai/text_bound.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/mcp/mcp_http_server.h"
 #include "app/service/mcp/mcp_server.h"
@@ -107,7 +108,7 @@ void MCPManager::startHttpServer(const MCPConfig &config)
         registerTaskTools(*_server);
         registerScreenshotTools(*_server);
         _server->markConnected();
-        auto http = std::make_unique<McpHttpServer>(config, _server.get());
+        auto http = std::make_unique<McpHttpServer>(config, _server.get(), TextBound::bytes());
         http->start();
         _httpServer = std::move(http);
     } catch (...) {
@@ -149,7 +150,7 @@ quint16 MCPManager::port() const
 
 void startMcpServerInBackground()
 {
-    [] () -> QCoro::Task<void> {
+    []() -> QCoro::Task<void> {
         try {
             co_await MCPManager::instance().startServer();
         } catch (const std::exception &e) {

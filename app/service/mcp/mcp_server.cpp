@@ -145,7 +145,8 @@ std::optional<QString> McpServer::validateArguments(const base::Json &schema, co
             const std::string itemType = it.value().value("items", base::Json::object()).value("type", std::string());
             for (const auto &item : *value) {
                 if (!hasType(item, itemType))
-                    return QStringLiteral("'%1' items must be %2").arg(base::fromStd(it.key()), base::fromStd(itemType));
+                    return QStringLiteral("'%1' items must be %2")
+                        .arg(base::fromStd(it.key()), base::fromStd(itemType));
             }
         }
     }
@@ -173,24 +174,25 @@ QCoro::Task<std::optional<base::Json>> McpServer::handleMessage(base::Json messa
         co_return;
     });
     QPointer<McpServer> self(this);
-    endpoint->setRequestHandler(QStringLiteral("initialize"), [self](const base::Json &params) -> QCoro::Task<base::Json> {
-        if (!self)
-            throw JsonRpcError(agent::jsonrpc::kInternalError, QStringLiteral("Server closed"));
-        co_return co_await self->_initialize(params);
-    });
-    endpoint->setRequestHandler(QStringLiteral("ping"), [](const base::Json &) -> QCoro::Task<base::Json> {
-        co_return base::Json::object();
-    });
+    endpoint->setRequestHandler(
+        QStringLiteral("initialize"), [self](const base::Json &params) -> QCoro::Task<base::Json> {
+            if (!self)
+                throw JsonRpcError(agent::jsonrpc::kInternalError, QStringLiteral("Server closed"));
+            co_return co_await self->_initialize(params);
+        });
+    endpoint->setRequestHandler(QStringLiteral("ping"),
+                                [](const base::Json &) -> QCoro::Task<base::Json> { co_return base::Json::object(); });
     endpoint->setRequestHandler(QStringLiteral("tools/list"), [self](const base::Json &) -> QCoro::Task<base::Json> {
         if (!self)
             throw JsonRpcError(agent::jsonrpc::kInternalError, QStringLiteral("Server closed"));
         co_return self->_listTools();
     });
-    endpoint->setRequestHandler(QStringLiteral("tools/call"), [self](const base::Json &params) -> QCoro::Task<base::Json> {
-        if (!self)
-            throw JsonRpcError(agent::jsonrpc::kInternalError, QStringLiteral("Server closed"));
-        co_return co_await self->_callTool(params);
-    });
+    endpoint->setRequestHandler(
+        QStringLiteral("tools/call"), [self](const base::Json &params) -> QCoro::Task<base::Json> {
+            if (!self)
+                throw JsonRpcError(agent::jsonrpc::kInternalError, QStringLiteral("Server closed"));
+            co_return co_await self->_callTool(params);
+        });
     endpoint->handleIncoming(message);
     if (!answer->has_value())
         co_await qCoro(signal.get(), &AnswerSignal::answered);
@@ -226,7 +228,8 @@ QCoro::Task<base::Json> McpServer::_callTool(base::Json params)
     const QString name = base::stringMember(params, "name").value_or(QString());
     const auto it = std::find_if(_tools.begin(), _tools.end(), [&](const Tool &t) { return t.name == name; });
     if (it == _tools.end())
-        throw JsonRpcError(agent::jsonrpc::kInvalidParams, QStringLiteral("Tool '") + name + QStringLiteral("' not found"));
+        throw JsonRpcError(agent::jsonrpc::kInvalidParams,
+                           QStringLiteral("Tool '") + agent::jsonrpc::echoedName(name) + QStringLiteral("' not found"));
     base::Json arguments = params.value("arguments", base::Json::object());
     if (arguments.is_null())
         arguments = base::Json::object();

@@ -141,6 +141,7 @@ QCoro::Task<void> NoteTabServiceImpl::switchTab(const QString &noteId)
 QCoro::Task<void> NoteTabServiceImpl::closeTab(const QString &noteId)
 {
     _tabs.removeIf([&noteId](const NoteTab &t) { return t.noteId == noteId; });
+    keyboardSpots.remove(noteId);
     if (_activeTab == noteId)
         activateLastOrNone();
     save();
@@ -187,6 +188,8 @@ QCoro::Task<QStringList> NoteTabServiceImpl::removeDeletedNotes(const QStringLis
     if (closed.isEmpty())
         co_return closed;
     _tabs.removeIf([&closed](const NoteTab &t) { return closed.contains(t.noteId); });
+    for (const QString &id : std::as_const(closed))
+        keyboardSpots.remove(id);
     if (_activeTab && closed.contains(*_activeTab))
         activateLastOrNone();
     save();

@@ -2,6 +2,7 @@
 
 #include "app/entity/note_tab.h"
 
+#include <QHash>
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -9,6 +10,17 @@
 #include <optional>
 
 namespace tavrio {
+
+// Where the keyboard was in a note's page when the page was last left: its
+// body at a caret, or its title at a cursor. The page built again carries on there.
+struct NoteKeyboardSpot
+{
+    bool inBody = false;
+    int titleCursor = 0;
+    int block = -1;
+    qint64 offset = 0;
+    double scroll = 0;
+};
 
 // The open note tabs of one space and the active one, written through to the
 // configuration store after every change.
@@ -39,6 +51,8 @@ public:
 
     std::optional<QString> activeTab() const { return _activeTab; }
     std::optional<double> savedScrollOffset;
+    // By note, for the notes of the open tabs.
+    QHash<QString, NoteKeyboardSpot> keyboardSpots;
 
     QString tabListKey() const;
     QString activeTabKey() const;

@@ -1,6 +1,7 @@
 #include "app/service/sync/sync_bridge.h"
 
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "base/error.h"
 #include "local_store/src/models/zolt_file_info.h"
 
 namespace tavrio {
@@ -45,9 +46,19 @@ public:
         co_await bridge().requireClient();
         co_await bridge().uploadFiles(std::move(progress));
     }
+    // A file that could not be fetched fails the task with why, so it does
+    // not read as done and is fetched again by its retry.
     QCoro::Task<void> downloadFiles(QStringList fileUuids) override
     {
-        co_await bridge().downloadFiles(std::move(fileUuids));
+        if (fileUuids.isEmpty())
+            co_return;
+        co_await bridge().requireClient();
+        const auto fetched = co_await bridge().fetchFiles(std::move(fileUuids));
+        if (fetched.failures.size() == 1)
+            throw base::Error(fetched.failures.first());
+        if (!fetched.failures.isEmpty())
+            throw base::Error(fetched.failures.first() + QStringLiteral("（共 ")
+                              + QString::number(fetched.failures.size()) + QStringLiteral(" 个文件未能下载）"));
     }
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message) override
     {

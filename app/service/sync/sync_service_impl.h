@@ -71,6 +71,16 @@ public:
     // failed upload row, naming the kind last met and the reason, until an
     // upload sends them.
     QCoro::Task<void> recordFailedSend(std::optional<ZoltbakDataType> kind, QString reason);
+    // Reads nobody waits on read in the queue as its tasks do. A timed read of
+    // the other devices' messages that did not read them all stands as one
+    // failed download row with why, unless a failure says so already; the
+    // first that reads them all again runs a sync, so the work that failed
+    // is done and its failures settle.
+    QCoro::Task<void> recordTimedRead(std::optional<QString> failure);
+    // A file fetched to be shown (started at `startedMs`): failed, one failed
+    // download row of it with why, which 重试 fetches again; fetched, the
+    // failures of its download settle.
+    QCoro::Task<void> recordFileRead(QString fileId, std::optional<QString> failure, qint64 startedMs);
     QCoro::Task<QStringList> reload();
     QCoro::Task<QString> syncFiles(QStringList fileIds);
     // A space just given its storage: its packed rows go up (the id of that
@@ -141,6 +151,10 @@ private:
     // Failed tasks whose work `done`, started at `startedMs`, did: completed
     // now (timed rounds removed), so the status no longer shows them.
     QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs);
+    // The failed row of `shape` (its type, operation and targets) takes
+    // `reason`, or one is stored; nothing when `unlessShown` and a failed
+    // row of the type reads that reason already.
+    QCoro::Task<void> recordFailedRead(SyncTask shape, QString reason, bool unlessShown);
     QCoro::Task<void> publishFinished(SyncTask task);
     QCoro::Task<void> uploadFileToLan(QString fileId);
     QCoro::Task<void> publishTaskChanged(SyncTask task);
@@ -151,6 +165,8 @@ private:
     base::AsyncMutex _runnerLock;
     bool _running = false;
     int _timerId = 0;
+    // The last timed read of messages failed.
+    bool _timedReadFailed = false;
     SyncQueueState _state;
 };
 

@@ -77,6 +77,15 @@ void SyncStateNotifier::connectBridge()
             // The services are ending: the rows stay owed and go at the next start.
         }
     });
+    // A timed read that fails reads failed too, with why, until one reads everything.
+    ZoltbakServiceImpl::setTimedReadHook([](const QString &spaceId, const std::optional<QString> &failure) {
+        try {
+            if (!spaceId.isEmpty())
+                quietly(SyncServiceImpl::getInstance(spaceId).recordTimedRead(failure));
+        } catch (...) {
+            // The services are ending: the next start reads again.
+        }
+    });
 }
 
 void SyncStateNotifier::addListener(QObject *owner, AsyncListener listener)

@@ -12,6 +12,7 @@
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "backup/src/service/backup/zoltbak_client_service_impl.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/utils/backup_error.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -73,6 +74,12 @@ ZoltbakServiceImpl::CompletedHook &completedHook()
 ZoltbakServiceImpl::SendFailedHook &sendFailedHook()
 {
     static ZoltbakServiceImpl::SendFailedHook hook;
+    return hook;
+}
+
+ZoltbakServiceImpl::TimedReadHook &timedReadHook()
+{
+    static ZoltbakServiceImpl::TimedReadHook hook;
     return hook;
 }
 
@@ -215,6 +222,7 @@ void ZoltbakServiceImpl::resetForTesting()
     receiversFactory() = {};
     completedHook() = {};
     sendFailedHook() = {};
+    timedReadHook() = {};
 }
 
 void ZoltbakServiceImpl::setClientFactory(ClientFactory factory)
@@ -235,6 +243,11 @@ void ZoltbakServiceImpl::setCompletedHook(CompletedHook hook)
 void ZoltbakServiceImpl::setSendFailedHook(SendFailedHook hook)
 {
     sendFailedHook() = std::move(hook);
+}
+
+void ZoltbakServiceImpl::setTimedReadHook(TimedReadHook hook)
+{
+    timedReadHook() = std::move(hook);
 }
 
 void ZoltbakServiceImpl::restartAllMessageTimers(int seconds)
@@ -338,6 +351,12 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
             if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
                 self->notifySendFailed(std::nullopt, reason);
+        });
+        // The timed reads run with nobody waiting: their outcome goes to the sync status.
+        client->setTimedReadListener([bridge = weak_from_this()](const std::optional<QString> &failure) {
+            if (auto self = bridge.lock();
+                self && registry().value(self->_spaceId).get() == self.get() && timedReadHook())
+                timedReadHook()(self->_spaceId, failure);
         });
         if (receiversFactory()) {
             _receivers = receiversFactory()(_spaceId);
@@ -676,15 +695,18 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
     const QString name = info->name.value_or(QString());
     std::optional<QString> failure;
+    QString reason;
     try {
         co_await _client->uploadAssets(localPath);
         base::printLine(QStringLiteral("上传文件成功: ") + name);
     } catch (const std::exception &e) {
         failure = what(e);
+        reason = QStringLiteral("文件 ") + name + QStringLiteral(" 未能上传：")
+                 + backup::failureCause(std::current_exception());
     }
     if (failure) {
         base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
-        throw std::runtime_error(failure->toStdString());
+        throw base::Error(reason);
     }
 }
 
@@ -742,34 +764,49 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         const QString name = names.value(p);
         std::optional<QString> failure;
         try {
-            co_await _client->uploadAssets(p);
+            // Not in the listing: there is no digest there to ask for.
+            if (stored)
+                co_await _client->uploadNewAsset(p);
+            else
+                co_await _client->uploadAssets(p);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
             failure = what(e);
+            if (failed == 0)
+                firstFailure = QStringLiteral("文件 ") + name + QStringLiteral(" 未能上传：")
+                               + backup::failureCause(std::current_exception());
         }
         if (failure) {
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
-            if (failed++ == 0)
-                firstFailure = name + QStringLiteral(": ") + *failure;
+            ++failed;
         }
         ++done;
         if (progress)
             co_await progress(done, int(missing.size()));
     }
-    if (failed > 0)
-        throw base::Error(QString::number(failed) + QStringLiteral(" 个文件上传失败，首个: ") + firstFailure);
+    if (failed == 1)
+        throw base::Error(firstFailure);
+    if (failed > 1)
+        throw base::Error(firstFailure + QStringLiteral("（共 ") + QString::number(failed)
+                          + QStringLiteral(" 个文件上传失败）"));
 }
 
 QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(QStringList fileUuids)
 {
+    co_return (co_await fetchFiles(std::move(fileUuids))).updated;
+}
+
+QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QStringList fileUuids)
+{
     const auto alive = keepAlive();
-    QList<local_store::ZoltFileInfo> updated;
+    FileDownloads result;
+    QList<local_store::ZoltFileInfo> &updated = result.updated;
     if (fileUuids.isEmpty())
-        co_return updated;
+        co_return result;
     // A picture shown as the app starts asks before the space's client is built:
     // it waits for that client instead of going without its file.
     if (!co_await initializeClient() || !_client)
-        co_return updated;
+        co_return result;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     const auto files = [&]() -> local_store::LocalZoltFileInfoService & {
         return local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
@@ -780,13 +817,14 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             lock = std::make_shared<base::AsyncMutex>();
         auto keep = lock;
         auto guard = co_await keep->scopedLock();
+        QString name;
         try {
             auto info = co_await files().queryFileInfo(uuid);
             if (!info) {
                 base::printLine(QStringLiteral("文件不存在: ") + uuid);
                 continue;
             }
-            const QString name = info->name.value_or(QString());
+            name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
             QString remote = _client->getRemoteAssetsPath(name);
@@ -804,10 +842,12 @@ QCoro::Task<QList<local_store::ZoltFileInfo>> ZoltbakServiceImpl::downloadFiles(
             updated.append(*info);
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
+            result.failures << QStringLiteral("文件 ") + (name.isEmpty() ? uuid : name) + QStringLiteral(" 未能下载：")
+                                   + backup::failureCause(std::current_exception());
         }
     }
     notifyCompleted();
-    co_return updated;
+    co_return result;
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString target)

@@ -37,6 +37,8 @@ public:
     // Told when rows this device changed (of a kind, when known) could not be sent to the storage.
     using SendFailedHook =
         std::function<void(const QString &spaceId, std::optional<ZoltbakDataType> type, const QString &reason)>;
+    // Told after each timed read of the other devices' messages: why it did not read them all, or nothing.
+    using TimedReadHook = std::function<void(const QString &spaceId, const std::optional<QString> &failure)>;
     // What a transfer does when one of its kind runs already.
     enum class WhenBusy { wait, skip };
     // Told after each file of an upload of every file: how many of how many.
@@ -59,6 +61,7 @@ public:
     // Told when a download or a received message completed (the sync-state notifier).
     static void setCompletedHook(CompletedHook hook);
     static void setSendFailedHook(SendFailedHook hook);
+    static void setTimedReadHook(TimedReadHook hook);
     static void restartAllMessageTimers(int seconds);
 
     explicit ZoltbakServiceImpl(QString spaceId);
@@ -87,6 +90,13 @@ public:
     // stop the others, and the call fails after them saying how many failed.
     QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
+    // The same, telling which files could not be fetched and why, one text each.
+    struct FileDownloads
+    {
+        QList<local_store::ZoltFileInfo> updated;
+        QStringList failures;
+    };
+    QCoro::Task<FileDownloads> fetchFiles(QStringList fileUuids);
 
     bool hasClient() const { return _client != nullptr; }
     // Why the space's storage is not used: its key cannot read what the

@@ -311,8 +311,8 @@ TEST_F(ZoltbakServiceTest, UploadingEveryFileSendsOnlyWhatTheStorageLacks)
         wait(bridge().uploadFiles(progress));
         ADD_FAILURE() << "a failed upload read as done";
     } catch (const base::Error &e) {
-        EXPECT_TRUE(e.message().startsWith("1 个文件上传失败")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("refused.png")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("文件 refused.png 未能上传：存储拒绝了 refused.png"))
+            << e.message().toStdString();
     }
     QStringList sent;
     for (const QString &p : client->uploaded)

@@ -1,5 +1,7 @@
 #include "app/widgets/app/toast.h"
 
+#include "app/tests/support/logged_lines.h"
+
 #include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
@@ -139,6 +141,28 @@ TEST(ToastFontTest, ANewFontWhileItShowsKeepsTheWholeMessage)
     }
     EXPECT_TRUE(ui_kit::test::saveGallery(&window, QStringLiteral("toast_font_grown")));
     QApplication::setFont(before);
+}
+
+// A toast names a note by its title, a person's words: the log tells only that
+// one showed, while the pages' followers still get the whole text.
+TEST(ToastLogTest, TheLogCarriesNoneOfTheToastsWords)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QStringList heard;
+    QObject::connect(&ToastEvents::instance(), &ToastEvents::shown, &window,
+                     [&heard](const QString &message) { heard << message; });
+    const QString message = QStringLiteral("笔记「年终述职草稿」已被删除，保存时已将它恢复");
+    test::LoggedLines logged;
+    Toast::show(&window, message);
+    EXPECT_EQ(heard, QStringList{message});
+    ASSERT_FALSE(logged.lines.isEmpty());
+    for (const QString &line : logged.lines) {
+        EXPECT_FALSE(line.contains(QStringLiteral("年终述职"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(message)) << line.toStdString();
+    }
+    EXPECT_TRUE(logged.lines.first().startsWith(QStringLiteral("[Toast]")));
 }
 
 } // namespace

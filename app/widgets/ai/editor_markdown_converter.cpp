@@ -2,8 +2,8 @@
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/widgets/note/note_utils.h"
-#include "editor/commons/util/markdown/markdown.h"
 #include "editor/block/element/pryx_text_element.h"
+#include "editor/commons/util/markdown/markdown.h"
 #include "editor/crdt/doc_utils.h"
 
 #include "crdt/utils/y_doc.h"
@@ -35,8 +35,8 @@ QCoro::Task<MarkdownImport> EditorMarkdownConverter::importMarkdown(QString spac
     // A model names no local file; a web image becomes an asset of the space.
     ZoltWebAssetsFileManager assets(spaceId);
     MarkdownImport imported;
-    const auto elements =
-        co_await editor::parseMarkdown(assets, markdown, QString(), editor::HtmlOrigin::tool(QString()), &imported.leftOut);
+    const auto elements = co_await editor::parseMarkdown(assets, markdown, QString(),
+                                                         editor::HtmlOrigin::tool(QString()), &imported.leftOut);
     for (const auto &element : elements)
         imported.elements.push_back(element->toJson());
     co_return imported;
@@ -67,9 +67,13 @@ QStringList EditorMarkdownConverter::previewTexts(const base::Json &elements, in
 QString EditorMarkdownConverter::toMarkdown(const QString &stored)
 {
     // Text that is not JSON is the caller's error; a JSON value that is no list reads as nothing.
-    return NoteUtils::richTextToMarkdown(stored);
+    // The tools' reader keeps a code span as its backticks: written back as code, it round-trips.
+    return NoteUtils::richTextToMarkdown(stored, true);
 }
 
-void EditorMarkdownConverter::install() { MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>()); }
+void EditorMarkdownConverter::install()
+{
+    MarkdownConverter::install(std::make_shared<EditorMarkdownConverter>());
+}
 
 } // namespace tavrio

@@ -121,10 +121,17 @@ QString Toast::lastMessage()
     return last();
 }
 
+ToastEvents &ToastEvents::instance()
+{
+    static ToastEvents events;
+    return events;
+}
+
 void Toast::show(QWidget *context, const QString &message)
 {
     last() = message;
-    qInfo().noquote() << "[Toast]" << message;
+    qInfo().noquote() << "[Toast] shown," << message.size() << "characters";
+    Q_EMIT ToastEvents::instance().shown(message);
     QWidget *window = context ? context->window() : nullptr;
     if (!window)
         return;

@@ -16,10 +16,14 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -69,6 +73,82 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
         connect(_behind, &WindowPicture::changed, this,
                 [this](const QRegion &area) { update(area.translated(-offsetInWindow())); });
     }
+}
+
+void DesktopDialogHost::setVisible(bool visible)
+{
+    // Before the layout first sets the host's size from the dialog's.
+    if (visible && !isVisible()) {
+        fitToWindow();
+        giveOpeningKeyboard();
+    }
+    QDialog::setVisible(visible);
+}
+
+void DesktopDialogHost::fitToWindow()
+{
+    QWidget *window = parentWidget();
+    if (!window || !_dialog)
+        return;
+    setGeometry(window->geometry());
+    if (!_fullMargins)
+        _fullMargins = layout()->contentsMargins();
+    QMargins margins = *_fullMargins;
+    const QSize area = window->size();
+    const int wide = std::max(_dialog->minimumWidth(), _dialog->minimumSizeHint().width());
+    if (wide > area.width() - margins.left() - margins.right()) {
+        // The margins give way first, so a dialog sized for this window (a
+        // share of it) keeps its size; one that would come nearer the edges
+        // than that narrows to what the full margins leave. A view around the
+        // kit's frame keeps the frame's width, so the frames inside narrow too.
+        const int side = (area.width() - wide) / 2;
+        if (side >= Space::lg) {
+            margins.setLeft(side);
+            margins.setRight(side);
+        } else {
+            const int room = area.width() - margins.left() - margins.right();
+            QList<QWidget *> surfaces{_dialog};
+            for (DesktopDialogFrame *frame : _dialog->findChildren<DesktopDialogFrame *>())
+                surfaces << frame;
+            for (QWidget *surface : surfaces) {
+                surface->setMaximumWidth(std::min(surface->maximumWidth(), room));
+                surface->setMinimumWidth(std::min(surface->minimumWidth(), room));
+            }
+        }
+    }
+    const int tall = std::max(_dialog->minimumHeight(), _dialog->minimumSizeHint().height());
+    if (tall > area.height() - margins.top() - margins.bottom()) {
+        margins.setTop(std::max(0, (area.height() - tall) / 2));
+        margins.setBottom(margins.top());
+    }
+    layout()->setContentsMargins(margins);
+}
+
+bool DesktopDialogHost::isTextField(const QWidget *w)
+{
+    if (!w->isEnabled())
+        return false;
+    if (auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    return false;
+}
+
+void DesktopDialogHost::giveOpeningKeyboard()
+{
+    // Left to itself the toolkit gives a new window's keyboard to its first
+    // control, often 取消 or 关闭, where a Space or an Enter closes the dialog.
+    if (QWidget *chosen = focusWidget(); chosen && chosen != this)
+        return;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisibleTo(this) && isTextField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopDialogHost::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 #include <QRegion>
 #include <QVariant>
@@ -40,6 +41,9 @@ public:
     const std::optional<QVariant> &result() const { return _result; }
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
+    void setVisible(bool visible) override;
+    // A control a person types text into: an editable line or text area.
+    static bool isTextField(const QWidget *widget);
 
     // Without a compositor a translucent window shows black, hiding the window
     // it stands over: the host then paints a picture of that window instead,
@@ -60,6 +64,13 @@ protected:
     void paintWindowBehind(QPainter &painter) const;
 
 private:
+    // Takes the window's place again and keeps the dialog inside it: one made
+    // for a desktop window (380 or 450 wide) narrows on a phone instead of
+    // pushing the host past the window's edge and off its centre.
+    void fitToWindow();
+    // Unless the dialog gave the keyboard to one of its controls: the caret in
+    // its first text field, else the host holds the keys.
+    void giveOpeningKeyboard();
     // Where this host's origin lies in the window behind it.
     QPoint offsetInWindow() const;
     // What of the window behind the dialogs' cards hide, in its coordinates.
@@ -70,6 +81,7 @@ private:
     bool _holdForPage = false;
     bool _ended = false;
     bool _barrierDismissible;
+    std::optional<QMargins> _fullMargins;
     std::optional<QVariant> _result;
     bool _paintsBehind;
     WindowPicture *_behind = nullptr;

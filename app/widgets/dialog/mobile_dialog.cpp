@@ -119,6 +119,8 @@ DesktopDialogHost *MobileDialog::createTextInputHost(QWidget *context, const QSt
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Space::xs);
     auto *field = new OutlinedField(DialogStyles::inputDecoration(hintText), tokens, form);
+    // Read by its hint, the only text beside it.
+    field->setAccessibleName(hintText.isEmpty() ? title : hintText);
     field->setText(initialValue.value_or(QString()));
     field->setFont(style.body.font);
     field->setMinimumHeight(DesktopLayoutTokens::Control::field);

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
@@ -44,8 +46,12 @@ UpdateDialog::UpdateDialog(AppVersion version, QWidget *parent, std::optional<Up
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
-    setMaximumSize(_style.maxWidth, _style.maxHeight);
-    setMinimumWidth(_style.maxWidth);
+    // As wide as the style asks, or as the window it is shown over leaves (a phone's).
+    _width = _style.maxWidth;
+    if (QWidget *window = parent ? parent->window() : nullptr)
+        _width = std::clamp(window->width() - 2 * Space::huge, std::min(_width, 240), _width);
+    setMaximumSize(_width, _style.maxHeight);
+    setMinimumWidth(_width);
     followTokens(this, _style, [this] { retintTexts(this, _style); });
 
     for (const auto &a : _version.attachments) {
@@ -125,6 +131,14 @@ UpdateDialog::~UpdateDialog()
 QCoro::Task<void> UpdateDialog::show(QWidget *context, AppVersion version)
 {
     QPointer<UpdateDialog> dialog = new UpdateDialog(std::move(version), context);
+    // Centred on the window: the toolkit's own placement allows for a frame
+    // this frameless dialog does not have.
+    if (QWidget *window = context ? context->window() : nullptr) {
+        dialog->adjustSize();
+        QRect box(QPoint(), dialog->size());
+        box.moveCenter(window->geometry().center());
+        dialog->move(box.topLeft());
+    }
     // Deleted here, not on close: a close deletes the dialog before the
     // queued "finished" reaches this coroutine, which then never resumed.
     dialog->open();
@@ -175,7 +189,7 @@ QSize UpdateDialog::sizeHint() const
     // As high as the content, up to the limit; the body scrolls beyond it.
     const int content = _header->sizeHint().height() + _body->sizeHint().height()
                         + (_snack->isHidden() ? 0 : _snack->sizeHint().height());
-    return {_style.maxWidth, std::min(content, _style.maxHeight)};
+    return {_width, std::min(content, _style.maxHeight)};
 }
 
 QString UpdateDialog::snackText() const

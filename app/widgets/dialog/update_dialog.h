@@ -69,6 +69,7 @@ private:
 
     AppVersion _version;
     UpdateDialogStyle _style;
+    int _width;
     WindowsUpdateService *_service;
     std::optional<VersionAttachment> _selected;
     QList<UpdateAttachmentRow *> _rows;

@@ -2,6 +2,8 @@
 
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
+#include "editor/commons/util/file_choice.h"
+
 #include "base/app_context.h"
 #include "base/reset_registry.h"
 
@@ -219,6 +221,20 @@ QCoro::Task<std::optional<QString>> FileDialogService::pickFolder(QWidget *paren
     if (!path || path->isEmpty())
         co_return std::nullopt;
     co_return path;
+}
+
+void FileDialogService::installIntoEditor()
+{
+    editor::FileChoice choice;
+    choice.openFiles = [](QWidget *context, QString title, QString filterName,
+                          QStringList extensions) -> QCoro::Task<QStringList> {
+        co_return co_await openFiles(context, title, FileFilter{filterName, extensions});
+    };
+    choice.saveFile = [](QWidget *context, QString title, QString suggestedName, QString filterName,
+                         QStringList extensions) -> QCoro::Task<std::optional<QString>> {
+        co_return co_await saveFile(context, title, suggestedName, FileFilter{filterName, extensions});
+    };
+    editor::FileChoice::install(std::move(choice));
 }
 
 void FileDialogService::setBackendForTesting(std::shared_ptr<FileDialogBackend> instance)

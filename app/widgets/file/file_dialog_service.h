@@ -31,7 +31,7 @@ public:
     virtual QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, FileFilter filter, bool multiple) = 0;
     // The chosen path; none when cancelled.
     virtual QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
-                                                          FileFilter filter) = 0;
+                                                         FileFilter filter) = 0;
     virtual QCoro::Task<std::optional<QString>> pickFolder(QWidget *parent, QString title) = 0;
 };
 
@@ -44,8 +44,10 @@ public:
     static QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, FileFilter filter = {});
     // A chosen name without the filter's extension gets it, so "报告" saves as "报告.pdf".
     static QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
-                                                         FileFilter filter = {});
+                                                        FileFilter filter = {});
     static QCoro::Task<std::optional<QString>> pickFolder(QWidget *parent, QString title);
+    // The editor's file dialogs (adding and saving pictures) become these.
+    static void installIntoEditor();
 
     static void setBackendForTesting(std::shared_ptr<FileDialogBackend> backend);
     static void resetForTesting();

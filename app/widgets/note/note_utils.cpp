@@ -9,8 +9,10 @@
 
 namespace tavrio {
 
-QString NoteUtils::richTextToMarkdown(const QString &richText)
+QString NoteUtils::richTextToMarkdown(const QString &richText, bool keepCodeSpans)
 {
+    editor::MarkdownOptions options;
+    options.keepCodeSpans = keepCodeSpans;
     const base::Json maps = base::Json::parse(richText.toStdString());
     if (!maps.is_array())
         return QString();
@@ -18,7 +20,7 @@ QString NoteUtils::richTextToMarkdown(const QString &richText)
     for (const auto &map : maps) {
         if (!map.is_object())
             throw std::invalid_argument("rich text item is not an object");
-        out += editor::PryxElement::parseJson(map)->getMarkDown();
+        out += editor::PryxElement::parseJson(map)->getMarkDown(options);
         // Also after an element without Markdown, so neighbours keep their spacing.
         out += QStringLiteral("\n\n");
     }

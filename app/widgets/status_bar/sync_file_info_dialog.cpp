@@ -7,11 +7,16 @@
 #include "app/widgets/status_bar/sync_task_texts.h"
 
 #include <QClipboard>
-#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavrio {
 
@@ -20,6 +25,8 @@ namespace {
 QLabel *cell(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    // A long name, path or type wraps instead of running past the dialog's edge.
+    label->setWordWrap(true);
     QFont f = label->font();
     f.setPixelSize(13);
     label->setFont(f);
@@ -48,6 +55,24 @@ DesktopDialogFrameOptions frameOptions(QPushButton *close)
     return f;
 }
 
+// A long path or type may break after its separators: a narrow dialog (a
+// phone's) has no room for "application/vnd.openxmlformats-officedocument" on
+// one line, and a label breaks only between words. A short one is left as it is.
+QString breakable(const QString &text)
+{
+    constexpr int kLongWord = 24;
+    if (text.size() <= kLongWord)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const QChar c : text) {
+        out += c;
+        if (c == u'/' || c == u'.' || c == u'-' || c == u'_')
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
 bool present(const std::optional<QString> &value)
 {
     return value && !value->isEmpty();
@@ -64,30 +89,36 @@ SyncFileInfoDialog::SyncFileInfoDialog(const local_store::ZoltFileInfo &info, QW
                                        QWidget *parent)
     : DesktopDialogFrame(content, frameOptions(close), parent), _closeAction(close)
 {
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(8);
-    grid->setHorizontalSpacing(0);
-    grid->setColumnStretch(2, 1);
-    int row = 0;
+    // Rows of boxes rather than a grid: a grid gives a wrapped value the height
+    // of a wider column than it lays the value out in, and cuts its last line.
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
     auto addRow = [&](const QString &label, QLabel *value, QWidget *extra = nullptr) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(0);
         auto *name = cell(label, content);
         name->setFixedWidth(70);
-        grid->addWidget(name, row, 0, Qt::AlignTop);
-        grid->addWidget(cell(QStringLiteral(": "), content), row, 1, Qt::AlignTop);
-        grid->addWidget(value, row, 2, Qt::AlignTop);
+        line->addWidget(name, 0, Qt::AlignTop);
+        line->addWidget(cell(QStringLiteral(": "), content), 0, Qt::AlignTop);
+        line->addWidget(value, 1);
         if (extra)
-            grid->addWidget(extra, row, 3, Qt::AlignTop);
-        ++row;
+            line->addWidget(extra, 0, Qt::AlignTop);
+        rows->addLayout(line);
     };
     addRow(QStringLiteral("文件名"), cell(present(info.name) ? *info.name : QStringLiteral("未知"), content));
     addRow(QStringLiteral("文件大小"), cell(formatSyncFileSize(info.size), content));
     if (present(info.path)) {
-        auto *path = cell(*info.path, content);
+        auto *path = cell(breakable(*info.path), content);
         path->setWordWrap(true);
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // Three lines at most.
-        path->setMaximumHeight(path->fontMetrics().lineSpacing() * 3);
+        // Three lines at most, as the path lays out: a Chinese folder name takes
+        // its fallback font's taller line, which the label's own font knows nothing of.
+        QTextLayout probe(QStringLiteral("路径 path"), path->font());
+        probe.beginLayout();
+        const QTextLine line = probe.createLine();
+        probe.endLayout();
+        path->setMaximumHeight(int(std::ceil(std::max(line.height(), qreal(path->fontMetrics().lineSpacing())) * 3)));
         auto *copy = new ChromeIconButton(QStringLiteral("content_copy"), 16,
                                           DesktopLayoutTokens::current().iconButtonStyle(), content);
         copy->setToolTip(QStringLiteral("复制"));
@@ -100,7 +131,7 @@ SyncFileInfoDialog::SyncFileInfoDialog(const local_store::ZoltFileInfo &info, QW
         addRow(QStringLiteral("路径"), path, copy);
     }
     if (present(info.mimeType))
-        addRow(QStringLiteral("类型"), cell(*info.mimeType, content));
+        addRow(QStringLiteral("类型"), cell(breakable(*info.mimeType), content));
     if (present(info.storageType))
         addRow(QStringLiteral("存储位置"), cell(*info.storageType, content));
     connect(close, &QPushButton::clicked, this, &SyncFileInfoDialog::closeClicked);

@@ -14,6 +14,7 @@ namespace backup {
 
 class ZoltbakLogger;
 class ZoltbakStorageClientService;
+struct StorageClientHold;
 
 // The configuration of one backup client (one per space) and the one place
 // where every remote object name and local cache path of the engine is formed.
@@ -29,6 +30,9 @@ struct ZoltbakConfig
     std::shared_ptr<ZoltbakStorageClientService> storage;
     std::optional<QString> storageType;
     std::optional<QString> storageConfig;
+    // Where the client built from storageType and storageConfig is kept for
+    // this configuration and its copies; none builds one per request.
+    std::shared_ptr<StorageClientHold> storageHold;
     std::shared_ptr<ZoltbakLogger> logger;
     // Source of "now" and of the local zone; null means base::Clock::current().
     base::Clock *clockSource = nullptr;

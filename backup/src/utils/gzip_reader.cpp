@@ -34,14 +34,9 @@ struct GZipReader::Stream
     }
 };
 
-GZipReader::GZipReader(QString path, qint64 maxSize)
-    : _path(std::move(path))
-    , _maxSize(maxSize)
-{
-}
+GZipReader::GZipReader(QString path, qint64 maxSize) : _path(std::move(path)), _maxSize(maxSize) {}
 
-GZipReader::GZipReader(QByteArray bytes, qint64 maxSize)
-    : _maxSize(maxSize)
+GZipReader::GZipReader(QByteArray bytes, qint64 maxSize) : _maxSize(maxSize)
 {
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
@@ -63,7 +58,7 @@ void GZipReader::open()
         _device = std::move(file);
     }
     if (_device->atEnd()) {
-        _ended = true;  // an empty source is an empty text, not a gzip stream
+        _ended = true; // an empty source is an empty text, not a gzip stream
         return;
     }
     _stream = std::make_unique<Stream>();
@@ -92,7 +87,7 @@ QByteArray GZipReader::read(qsizetype maxPiece)
             if (n < 0)
                 throw fileSystemError(_device->errorString(), _path);
             if (n == 0)
-                throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
+                throw BackupError(QStringLiteral("压缩数据不完整，文件在中途结束（被截断）"));
             z.next_in = reinterpret_cast<Bytef *>(_in.data());
             z.avail_in = uInt(n);
         }
@@ -101,11 +96,8 @@ QByteArray GZipReader::read(qsizetype maxPiece)
             _ended = true;
             break;
         }
-        if (code != Z_OK && code != Z_BUF_ERROR) {
-            const QString text = z.msg ? QString(QStringLiteral("gzip: ") + QString::fromLatin1(z.msg))
-                                       : QString(QStringLiteral("gzip: error ") + QString::number(code));
-            throw BackupError(text);
-        }
+        if (code != Z_OK && code != Z_BUF_ERROR)
+            throw BackupError(QStringLiteral("文件已损坏，不是有效的压缩数据"));
     }
     out.resize(out.size() - qsizetype(z.avail_out));
     _total += out.size();

@@ -57,7 +57,7 @@ QByteArray GZipUtil::compressBytes(const QByteArray &bytes)
 QByteArray GZipUtil::decompressBytes(const QByteArray &bytes, qint64 maxSize)
 {
     if (bytes.isEmpty())
-        throw BackupError(QStringLiteral("gzip: truncated or invalid stream"));
+        throw BackupError(QStringLiteral("内容为空，不是压缩数据"));
     GZipReader reader(bytes, maxSize);
     QByteArray out;
     out.reserve(qsizetype(std::min<qint64>(maxSize, std::max<qint64>(bytes.size() * 4, 4096))));

@@ -39,13 +39,14 @@ QByteArray ctrTransform(const QByteArray &key, const QByteArray &iv, const QByte
         throw BackupError(opensslError());
     if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()),
-                           reinterpret_cast<const unsigned char *>(iv.constData())) != 1)
+                           reinterpret_cast<const unsigned char *>(iv.constData()))
+        != 1)
         throw BackupError(opensslError());
     QByteArray out(input.size() + 16, Qt::Uninitialized);
     int written = 0;
     if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
-                          reinterpret_cast<const unsigned char *>(input.constData()),
-                          int(input.size())) != 1)
+                          reinterpret_cast<const unsigned char *>(input.constData()), int(input.size()))
+        != 1)
         throw BackupError(opensslError());
     int tail = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + written, &tail) != 1)
@@ -81,9 +82,9 @@ ZoltbakCryptUtil::ZoltbakCryptUtil(const QString &secretKey, const QString &secr
     const QByteArray salt = secretKey.toUtf8();
     _key.resize(32);
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                          iterations, EVP_sha256(), 32,
-                          reinterpret_cast<unsigned char *>(_key.data())) != 1)
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), 32, reinterpret_cast<unsigned char *>(_key.data()))
+        != 1)
         throw BackupError(QString(QStringLiteral("密钥派生失败: ") + opensslError()));
 }
 
@@ -150,8 +151,7 @@ void ZoltbakCryptUtil::encryptFile(const QString &inputPath, const QString &outp
             if (chunk.isEmpty())
                 break;
             const QByteArray record = encrypt(chunk);
-            if (output.write(bigEndian32(quint32(record.size()))) != 4
-                || output.write(record) != record.size())
+            if (output.write(bigEndian32(quint32(record.size()))) != 4 || output.write(record) != record.size())
                 throw BackupError(output.errorString());
             offset += want;
         }
@@ -209,15 +209,15 @@ void ZoltbakCryptUtil::decryptFile(const QString &inputPath, const QString &outp
         if (!output.flush())
             throw fileSystemError(output.errorString(), outputPath);
         output.close();
-    } catch (const InvalidArgumentError &) {
-        cleanUp();
-        throw;
     } catch (const FileSystemError &) {
         cleanUp();
         throw;
     } catch (const std::exception &e) {
         cleanUp();
-        throw BackupError(QString(QStringLiteral("文件解密失败: ") + errorText(e)));
+        // Bytes that passed their checksum yet are no file this space's key
+        // wrote: the person reads what that means, the detail after it.
+        throw InvalidArgumentError(
+            QString(kUndecryptable + QStringLiteral("（") + errorText(e) + QStringLiteral("）")));
     }
 }
 

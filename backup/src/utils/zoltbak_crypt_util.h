@@ -16,6 +16,8 @@ public:
     static constexpr qint64 chunkSize = 1048576;
     static constexpr int ivSize = 16;
     static constexpr int iterations = 10000;
+    // Why a file did not decrypt, for the person; its detail follows in brackets.
+    static inline const QString kUndecryptable = QStringLiteral("无法解密：文件已损坏，或不是用此空间的密钥加密的");
 
     ZoltbakCryptUtil(const QString &secretKey, const QString &secret);
 

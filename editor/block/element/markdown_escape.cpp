@@ -192,6 +192,48 @@ QString text(const QString &text, bool &lineStart, Context context, QChar after,
     return out;
 }
 
+QString textKeepingCodeSpans(const QString &value, bool &lineStart, Context context, QChar after, bool wrapWebAddresses)
+{
+    const auto runAt = [&value](qsizetype i) {
+        qsizetype n = 0;
+        while (i + n < value.size() && value.at(i + n) == u'`')
+            ++n;
+        return n;
+    };
+    QString out;
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype open = value.at(i) == u'`' ? runAt(i) : 0;
+        if (open == 0) {
+            ++i;
+            continue;
+        }
+        // The closing run is the next one of exactly this length, on this line.
+        qsizetype close = -1;
+        for (qsizetype j = i + open; j < value.size() && value.at(j) != u'\n';) {
+            const qsizetype n = value.at(j) == u'`' ? runAt(j) : 0;
+            if (n == open) {
+                close = j;
+                break;
+            }
+            j += n > 0 ? n : 1;
+        }
+        const bool atLineStart = i == plainFrom ? lineStart : value.at(i - 1) == u'\n';
+        // Three backticks opening a line would open a code block instead.
+        if (close < 0 || close == i + open || (open >= 3 && atLineStart)) {
+            i += open;
+            continue;
+        }
+        out += text(value.mid(plainFrom, i - plainFrom), lineStart, context, u'`', wrapWebAddresses);
+        out += value.mid(i, close + open - i);
+        lineStart = false;
+        i = close + open;
+        plainFrom = i;
+    }
+    out += text(value.mid(plainFrom), lineStart, context, after, wrapWebAddresses);
+    return out;
+}
+
 QString inlineText(const QString &value)
 {
     bool lineStart = false;

@@ -21,6 +21,12 @@ enum class Context { block, heading, cell };
 QString text(const QString &text, bool &lineStart, Context context = Context::block, QChar after = QChar(),
              bool wrapWebAddresses = true);
 
+// As text(), except that each code span in it (a run of backticks, code on
+// one line, the same run again) is written as it stands, so it reads back as
+// code: the form the tools' Markdown reader stores a code span in.
+QString textKeepingCodeSpans(const QString &text, bool &lineStart, Context context = Context::block,
+                             QChar after = QChar(), bool wrapWebAddresses = true);
+
 // Text inside a construct (an image's description): inline marks only.
 QString inlineText(const QString &text);
 

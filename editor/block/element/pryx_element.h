@@ -26,6 +26,9 @@ struct MarkdownOptions
     // Off for the stored search text: the user's characters as typed, with the
     // block and run marks, so a search for "()_+" finds them.
     bool escapeText = true;
+    // Code spans in the text stay code: for the tools, whose Markdown reader
+    // keeps a code span as its backticks and code.
+    bool keepCodeSpans = false;
 };
 
 // Base of every document element; a map of an unknown type reads as one.

@@ -622,7 +622,10 @@ QString closing(const Mark &mark)
 class MarkedWriter
 {
 public:
-    explicit MarkedWriter(Context context) : _context(context) {}
+    explicit MarkedWriter(Context context, bool keepCodeSpans = false)
+        : _context(context), _keepCodeSpans(keepCodeSpans)
+    {
+    }
 
     void write(const PryxTextElement &run, const QString &text)
     {
@@ -673,6 +676,8 @@ public:
             bool inner = false;
             _out += u'$' + markdown_escape::text(core, inner, _context, u'$', false) + u'$';
             _lineStart = false;
+        } else if (_keepCodeSpans && !inLink()) {
+            _out += markdown_escape::textKeepingCodeSpans(core, _lineStart, _context, u'*', true);
         } else {
             _out += markdown_escape::text(core, _lineStart, _context, u'*', !inLink());
         }
@@ -709,6 +714,7 @@ private:
     }
 
     Context _context;
+    bool _keepCodeSpans;
     QString _out;
     QString _blanks; // trailing blanks not yet written: they go outside the marks that close after them
     std::vector<Mark> _open;
@@ -729,7 +735,7 @@ QString PryxTextElement::getMarkDown(const MarkdownOptions &options) const
     const Context context = options.inCell ? Context::cell : level > 0 ? Context::heading : Context::block;
     QString content;
     if (options.escapeText) {
-        MarkedWriter writer(context);
+        MarkedWriter writer(context, options.keepCodeSpans);
         if (!own.isEmpty())
             writer.write(PryxTextElement(), own);
         if (children) {

@@ -4,6 +4,7 @@
 #include "editor/block/image/image_info_dialog.h"
 #include "editor/block/image/multi_source_file_image.h"
 #include "editor/block/table/table_block.h"
+#include "editor/commons/util/file_choice.h"
 #include "editor/commons/util/image_size_dialog.h"
 #include "editor/state/cursor_state.h"
 #include "editor/theme/edit_theme.h"
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,22 +30,25 @@ ImageSystemActions ImageSystemActions::desktop()
     ImageSystemActions actions;
     actions.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     actions.openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
-    actions.saveFile = [](const QString &suggestedName, const QString &extension, const QByteArray &bytes) {
-        QString filter;
+    actions.saveFile = [](QWidget *context, QString suggestedName, QString extension,
+                          QByteArray bytes) -> QCoro::Task<QString> {
+        QString filterName;
+        QStringList extensions;
         if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-            filter = QStringLiteral("JPEG (*.jpg *.jpeg)");
+            filterName = QStringLiteral("JPEG"), extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg")};
         else if (extension == QLatin1String("png"))
-            filter = QStringLiteral("PNG (*.png)");
+            filterName = QStringLiteral("PNG"), extensions = {QStringLiteral("png")};
         else if (extension == QLatin1String("gif"))
-            filter = QStringLiteral("GIF (*.gif)");
+            filterName = QStringLiteral("GIF"), extensions = {QStringLiteral("gif")};
         const QString suggested = extension.isEmpty() ? suggestedName : suggestedName + QLatin1Char('.') + extension;
-        const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggested, filter);
-        if (path.isEmpty())
-            return QString();
-        QFile file(path);
+        const std::optional<QString> path = co_await FileChoice::current().saveFile(context, QString(), suggested,
+                                                                                    filterName, extensions);
+        if (!path || path->isEmpty())
+            co_return QString();
+        QFile file(*path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             throw std::runtime_error(file.errorString().toStdString());
-        return path;
+        co_return *path;
     };
     return actions;
 }
@@ -382,7 +385,7 @@ void ImageBlock::runMenuEntry(int index, QWidget *context)
     case 1: startDetached(openImagePath()); break;
     case 2: startDetached(openImageDir()); break;
     case 3: showSizeAdjustmentDialog(context); break;
-    case 4: startDetached(saveImageToLocal()); break;
+    case 4: startDetached(saveImageToLocal(context)); break;
     default: break;
     }
 }
@@ -407,10 +410,10 @@ QCoro::Task<void> ImageBlock::readImageId()
         _fileResolved = true;
         co_return;
     }
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     const std::optional<AssetFileInfo> info = co_await assets->getFileInfo(imageElement->id);
     // The block may have been dropped meanwhile.
-    if (alive.expired())
+    if (!alive())
         co_return;
     imageElement->file = info ? info->path : QString();
     _fileResolved = true;
@@ -437,17 +440,17 @@ QCoro::Task<void> ImageBlock::loadImage()
             }
         },
         imageElement->id);
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     try {
         QImage loaded = co_await source.load();
-        if (alive.expired())
+        if (!alive())
             co_return;
         image = std::move(loaded);
         _loadEnded = true;
     } catch (const std::exception &error) {
         // The dark loading box stays in place of a failed image.
         qWarning().noquote() << error.what();
-        if (alive.expired())
+        if (!alive())
             co_return;
         _loadEnded = true;
         host.requestRepaint();
@@ -469,8 +472,9 @@ QCoro::Task<void> ImageBlock::openImagePath()
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     if (!assets)
         co_return;
+    const Alive alive = aliveNow();
     const auto info = co_await assets->getFileInfo(imageElement->id);
-    if (!info || info->path.isEmpty())
+    if (!alive() || !info || info->path.isEmpty())
         co_return;
     // The path comes from a synced record: the system only opens a real
     // image; anything else gets its folder shown instead of being run.
@@ -485,20 +489,22 @@ QCoro::Task<void> ImageBlock::openImageDir()
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     if (!assets)
         co_return;
+    const Alive alive = aliveNow();
     const auto info = co_await assets->getFileInfo(imageElement->id);
-    if (!info || info->path.isEmpty())
+    if (!alive() || !info || info->path.isEmpty())
         co_return;
     actions.openFolder(QFileInfo(info->path).absolutePath());
 }
 
-QCoro::Task<void> ImageBlock::saveImageToLocal()
+QCoro::Task<void> ImageBlock::saveImageToLocal(QWidget *context)
 {
+    QPointer<QWidget> over = context;
     ZoltAssetsFileManager *assets = host.assetsFileManager();
     std::optional<AssetFileInfo> info;
-    const std::weak_ptr<int> alive = _lifetime;
+    const Alive alive = aliveNow();
     if (assets)
         info = co_await assets->getFileInfo(imageElement->id);
-    if (alive.expired())
+    if (!alive())
         co_return;
     // The page's toast unless a caller set its own.
     const auto toast = [this](const QString &text) { actions.toast ? actions.toast(text) : host.showToast(text); };
@@ -516,14 +522,16 @@ QCoro::Task<void> ImageBlock::saveImageToLocal()
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(file.errorString().toStdString());
         const QByteArray bytes = file.readAll();
-        const QString saved = actions.saveFile(suggested, extension, bytes);
-        // The save dialog runs its own event loop: the block may be gone.
-        if (alive.expired())
+        const QString saved = co_await actions.saveFile(over, suggested, extension, bytes);
+        // The block may have gone while the dialog was open.
+        if (!alive())
             co_return;
         toast(saved.isEmpty() ? QStringLiteral("保存已取消") : QStringLiteral("图片已保存：") + saved);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
         qWarning().noquote() << "Save image error: " + text;
+        if (!alive())
+            co_return;
         toast(QStringLiteral("保存失败: ") + text.section(QLatin1Char('\n'), 0, 0));
     }
 }

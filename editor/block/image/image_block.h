@@ -20,8 +20,10 @@ struct ImageSystemActions
 {
     std::function<void(const QString &path)> openFile;
     std::function<void(const QString &folder)> openFolder;
-    // Answers the chosen path, or empty when cancelled.
-    std::function<QString(const QString &suggestedName, const QString &extension, const QByteArray &bytes)> saveFile;
+    // Writes the bytes where the person chose over `context`; answers the
+    // path, or empty when cancelled.
+    std::function<QCoro::Task<QString>(QWidget *context, QString suggestedName, QString extension, QByteArray bytes)>
+        saveFile;
     // Unset: the editor's own toast.
     std::function<void(const QString &text)> toast;
     static ImageSystemActions desktop();
@@ -112,7 +114,8 @@ public:
     QCoro::Task<void> loadImage();
     QCoro::Task<void> openImagePath();
     QCoro::Task<void> openImageDir();
-    QCoro::Task<void> saveImageToLocal();
+    // The save dialog opens over `context`.
+    QCoro::Task<void> saveImageToLocal(QWidget *context = nullptr);
 
     // The local file of the asset when it is an image the system may open.
     static bool isOpenableImage(const QString &path);
@@ -127,6 +130,14 @@ private:
     bool _loadEnded = false;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    // Whether the block and its host both still live after a wait.
+    struct Alive
+    {
+        std::weak_ptr<int> block;
+        std::weak_ptr<int> host;
+        bool operator()() const { return !block.expired() && !host.expired(); }
+    };
+    Alive aliveNow() const { return {_lifetime, host.hostLifetime()}; }
 };
 
 } // namespace editor

@@ -37,6 +37,7 @@ struct TextBlock::LaidOut
     std::unique_ptr<RichTextLayout> painter;
     std::vector<std::shared_ptr<const PryxTextElement>> placeholderSpans;
     QHash<QString, QSizeF> formulaSizes;
+    QHash<QString, double> formulaBaselines;
     // The text colour of the last layout, as 8-bit RGBA.
     std::optional<QRgb> lastColor;
 };
@@ -187,6 +188,12 @@ void TextBlock::toggleChecked()
     host.requestRepaint();
 }
 
+double TextBlock::formulaBaseline(const QString &source)
+{
+    const QSizeF size = formulaSize(source);
+    return _laidOut->formulaBaselines.value(source, size.height());
+}
+
 QSizeF TextBlock::formulaSize(const QString &source)
 {
     QHash<QString, QSizeF> &sizes = _laidOut->formulaSizes;
@@ -196,6 +203,9 @@ QSizeF TextBlock::formulaSize(const QString &source)
     const tex::TexFormula formula(source, formulaFontSize);
     const QSizeF size = formula.isValid() ? formula.sizeWithin(QSizeF(1000, 100)) : QSizeF(30, 20);
     sizes.insert(source, size);
+    // Scaled with the box when the box is cut to fit.
+    if (formula.isValid() && formula.size().height() > 0)
+        _laidOut->formulaBaselines.insert(source, formula.baseline() * size.height() / formula.size().height());
     return size;
 }
 
@@ -232,6 +242,15 @@ void TextBlock::layout(const QSizeF &size)
             collect(child);
     };
     collect(span);
+    // A formula stands on the line by its own baseline, as the words beside it do.
+    size_t next = 0;
+    for (RichRun &run : runs) {
+        if (!run.placeholder)
+            continue;
+        if (next < placeholderSpans.size() && placeholderSpans[next]->itemType == QLatin1String("formula"))
+            run.placeholderBaseline = formulaBaseline(placeholderSpans[next]->text.value_or(QString()));
+        ++next;
+    }
 
     const double px = fontSize();
     RichTextStyle style;

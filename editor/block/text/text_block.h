@@ -175,6 +175,8 @@ public:
 private:
     bool isQuote() const;
     QSizeF formulaSize(const QString &source);
+    // Top to baseline of the formula's box.
+    double formulaBaseline(const QString &source);
 
     struct LaidOut;
     // Made by layout() and dropped by releaseLayout(): a block never laid

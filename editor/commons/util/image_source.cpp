@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <stdexcept>
 
@@ -16,6 +17,21 @@ namespace {
 
 // Enough for every header the five readers look at.
 constexpr qint64 headerBytes = 64 * 1024;
+
+// A file: URL as the local path it names (its escapes read, its dots folded),
+// then checked as that path is; empty for one naming another machine's file.
+std::optional<QString> fileUrlPath(const QString &source)
+{
+    if (!source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QUrl url(source, QUrl::StrictMode);
+    const QString host = url.host();
+    if (!url.isValid() || !url.isLocalFile() || url.hasQuery() || url.hasFragment()
+        || !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
+        return QString();
+    // Qt reads a named host, localhost too, as a network share.
+    return QDir::cleanPath(host.isEmpty() ? url.toLocalFile() : url.path(QUrl::FullyDecoded));
+}
 
 std::optional<QString> localPathFor(const QString &source, const HtmlOrigin &origin, ImageSourceRefusal &refusal)
 {
@@ -145,6 +161,13 @@ QCoro::Task<std::optional<AssetFileInfo>> importImageSource(ZoltAssetsImporter &
         }
         path = *downloaded;
     } else {
+        if (const auto named = fileUrlPath(source)) {
+            if (named->isEmpty()) {
+                refuse(ImageSourceRefusal::missing);
+                co_return std::nullopt;
+            }
+            source = *named;
+        }
         const auto local = localPathFor(source, origin, why);
         if (!local) {
             refuse(why);

@@ -4,10 +4,13 @@
 
 #include "base/testing/wait.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -126,7 +129,8 @@ TEST(ImageBlock, SizeDialogFillsTheMissingSide)
     {
         double w, h;
         double showW, showH;
-    } cases[] = {{100, 0, 100, 50}, {100, -1, 100, 50}, {0, 40, 80, 40}, {30, 30, 30, 30}, {0, 0, 200, 100}, {-5, -5, 200, 100}};
+    } cases[] = {{100, 0, 100, 50}, {100, -1, 100, 50}, {0, 40, 80, 40},
+                 {30, 30, 30, 30},  {0, 0, 200, 100},   {-5, -5, 200, 100}};
     EditSurface surface;
     for (const auto &c : cases) {
         ImageBlock &block = laidOut(surface, imageElement(200, 100), 508);
@@ -160,10 +164,10 @@ ImageSystemActions recording(Recorded &r, const QString &answer)
     actions.openFile = [&r](const QString &p) { r.opened << p; };
     actions.openFolder = [&r](const QString &p) { r.folders << p; };
     actions.toast = [&r](const QString &t) { r.toasts << t; };
-    actions.saveFile = [&r, answer](const QString &name, const QString &ext, const QByteArray &) {
+    actions.saveFile = [&r, answer](QWidget *, QString name, QString ext, QByteArray) -> QCoro::Task<QString> {
         r.suggested = name;
         r.extension = ext;
-        return answer;
+        co_return answer;
     };
     return actions;
 }
@@ -200,6 +204,42 @@ TEST(ImageBlock, SaveUsesThePlatformFileName)
     EXPECT_EQ(r.toasts, QStringList{QStringLiteral("找不到图片文件")});
 }
 
+// Assets whose file lookup answers only when the test lets it.
+class GatedAssets final : public ZoltAssetsFileManager
+{
+public:
+    GatedAssets() { gate.start(); }
+    QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString id) override
+    {
+        ++asked;
+        co_await gate.future();
+        co_return AssetFileInfo{.uuid = id, .name = id, .path = QStringLiteral("/nowhere/") + id + ".png"};
+    }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    QPromise<void> gate;
+    int asked = 0;
+};
+
+// A block kept past the editor it was shown in (a caret kept for a closed
+// dialog holds its block): the lookup it started ends without reaching the
+// editor that is gone.
+TEST(ImageBlock, ALookupThatEndsAfterItsEditorWentLeavesTheEditorAlone)
+{
+    GatedAssets assets;
+    auto surface = std::make_unique<EditSurface>();
+    surface->assets = &assets;
+    surface->setElements({imageElement(4, 4)});
+    ASSERT_EQ(assets.asked, 1);
+    const ZoltBlockPtr kept = surface->manager.blocks[0];
+    surface.reset();
+    assets.gate.finish();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto *image = dynamic_cast<ImageBlock *>(kept.get());
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->imageElement->file.isEmpty()) << "the lookup's answer went to a block whose editor is gone";
+}
+
 TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)
 {
     QTemporaryDir dir;
@@ -216,7 +256,8 @@ TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)
     {
         QString path;
         QStringList opened, folders;
-    } cases[] = {{image, {image}, {}}, {script, {}, {folder}}, {dir.filePath(QStringLiteral("gone.png")), {}, {folder}}};
+    } cases[] = {
+        {image, {image}, {}}, {script, {}, {folder}}, {dir.filePath(QStringLiteral("gone.png")), {}, {folder}}};
     for (const auto &c : cases) {
         test::FakeAssets assets;
         assets.paths.insert(QStringLiteral("img"), c.path);

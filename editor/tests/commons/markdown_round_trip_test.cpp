@@ -258,3 +258,45 @@ TEST_F(MarkdownRoundTrip, StyledRunsKeepTheirMarks)
 
 } // namespace
 } // namespace editor::test
+
+namespace editor::test {
+namespace {
+
+// The tools' Markdown: their reader keeps a code span as its backticks and
+// code, and their writer gives it back as code, not as escaped backticks.
+// Backticks that open no span stay text both ways.
+TEST_F(MarkdownRoundTrip, ToolsCodeSpansComeBackAsCode)
+{
+    struct Case
+    {
+        const char *markdown;
+        const char *written; // what the tools' writer gives; the Markdown itself when empty
+    };
+    const Case cases[] = {
+        {"先运行 `npm ci`，再看 ``a`b``", ""},
+        {"call `a*b*c` and `` `tick` `` now", ""},
+        {"`x`", ""},
+        {"**粗体** 与 `code` 与 *斜体*", ""},
+        {"a \\` lone tick", ""},
+        // One line of three backticks on both ends is a span, not a fence; written with the shortest run.
+        {"``` not a fence ```", "`not a fence`"},
+    };
+    MarkdownOptions options;
+    options.keepCodeSpans = true;
+    const auto read = [&](const QString &markdown) {
+        return base::test::wait(parseMarkdown(assets, markdown, folder, HtmlOrigin::tool(QString())));
+    };
+    for (const Case &k : cases) {
+        const QString markdown = QString::fromUtf8(k.markdown);
+        const auto elements = read(markdown);
+        ASSERT_EQ(elements.size(), 1u) << k.markdown;
+        const QString written = elements.front()->getMarkDown(options);
+        EXPECT_EQ(written, *k.written ? QString::fromUtf8(k.written) : markdown) << k.markdown;
+        const auto again = read(written);
+        ASSERT_EQ(again.size(), 1u) << k.markdown;
+        EXPECT_EQ(again.front()->getText(), elements.front()->getText()) << k.markdown;
+    }
+}
+
+} // namespace
+} // namespace editor::test

@@ -305,9 +305,9 @@ TEST(ImageSave, ItsToastsReachThePage)
     auto *image = f.controller.blockManager().blocks[0]->asImage();
     ASSERT_TRUE(image);
     QString suggested;
-    image->actions.saveFile = [&](const QString &name, const QString &, const QByteArray &) {
+    image->actions.saveFile = [&](QWidget *, QString name, QString, QByteArray) -> QCoro::Task<QString> {
         suggested = name;
-        return QStringLiteral("/x/out.png");
+        co_return QStringLiteral("/x/out.png");
     };
     base::test::wait(image->saveImageToLocal());
     EXPECT_EQ(suggested, QStringLiteral("img1"));

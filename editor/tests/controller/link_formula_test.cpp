@@ -419,6 +419,55 @@ TEST(Formula, TapOnAFormulaEditsIt)
         << f.json().toStdString();
 }
 
+// The lowest inked row of `image` between two columns; -1 when blank.
+int inkBottom(const QImage &image, int left, int right)
+{
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, left); x < std::min(right, image.width()); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                bottom = y;
+    return bottom;
+}
+
+// An inline formula taller than the line stands on the line's baseline by
+// its own, the words after it on the paragraph's size and baseline: neither
+// hangs below nor sits above the other.
+TEST(Formula, AnInlineFormulaStandsOnTheBaselineOfItsLine)
+{
+    struct Row
+    {
+        int level;
+        const char *formula;
+    };
+    const Row rows[] = {{0, "x"}, {0, "x^2"}, {1, "x"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.formula) + " at level " + std::to_string(row.level));
+        ControllerFixture f(
+            docOf({QStringLiteral(R"({"type":"text","level":%1,"children":[{"type":"text","level":%1,"text":"HH "},)"
+                                  R"({"type":"text","level":%1,"itemType":"formula","text":"%2"},)"
+                                  R"({"type":"text","level":%1,"text":" HH"}]})")
+                       .arg(row.level)
+                       .arg(QString::fromUtf8(row.formula))}),
+            QSize(500, 160));
+        f.surface.show();
+        f.frame();
+        const QImage shot = f.surface.grab().toImage();
+        auto &block = *f.controller.blockManager().blocks[0];
+        const auto column = [&](qint64 offset) {
+            return int(block.getCursorRect(TextPosition{offset}).left() + f.controller.padding().left());
+        };
+        const int before = inkBottom(shot, column(0), column(2));
+        const int formula = inkBottom(shot, column(3) + 1, column(4) - 1);
+        const int after = inkBottom(shot, column(5), column(7));
+        ASSERT_GT(before, 0);
+        EXPECT_NEAR(formula, before, 1);
+        EXPECT_EQ(after, before);
+        if (row.level == 0 && QByteArray(row.formula) == "x^2")
+            savePng(&f.surface, QStringLiteral("formula_inline_on_baseline"));
+    }
+}
+
 TEST(Dialogs, LinkAndFormulaPngs)
 {
     for (const bool dark : {false, true}) {

@@ -210,7 +210,7 @@ TEST(MobileToolbarView, CreateTilesRunTheirActionAndGiveTheKeyboardBack)
 TEST(MobileToolbarView, CancelledImagePickInsertsNothing)
 {
     ToolbarFixture t(twoParagraphs);
-    t.controller->pickImages = [](QWidget *) { return QStringList(); };
+    t.controller->pickImages = [](QWidget *) -> QCoro::Task<QStringList> { co_return QStringList(); };
     const QString before = t.f.json();
     base::test::wait(t.controller->showAddImageDialog(t.view.get()));
     EXPECT_EQ(t.f.json(), before);

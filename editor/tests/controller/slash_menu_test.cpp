@@ -6,9 +6,11 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace editor {
 namespace {
@@ -33,6 +35,33 @@ struct SlashFixture : ControllerFixture
         QCoreApplication::sendEvent(&surface, &event);
         frame();
     }
+    // Typed as a person types: key events to the surface.
+    void keys(const QString &text)
+    {
+        QTest::keyClicks(&surface, text);
+        frame();
+    }
+    QPoint pointAt(qint64 block, qint64 offset)
+    {
+        const auto &b = *controller.blockManager().blocks[size_t(block)];
+        const QMarginsF pad = controller.padding();
+        const QRectF r = b.getCursorRect(TextPosition{offset}).translated(0, b.top);
+        return (r.center() + QPointF(pad.left(), pad.top() - controller.scrollOffset())).toPoint();
+    }
+    void click(qint64 block, qint64 offset)
+    {
+        QTest::mouseClick(&surface, Qt::LeftButton, {}, pointAt(block, offset));
+        frame();
+    }
+    // Every block's text, joined by "|", and whether any became a heading.
+    QString texts()
+    {
+        QStringList out;
+        for (const auto &b : controller.blockManager().blocks)
+            out << (b->element() ? b->element()->getText() : QString());
+        return out.join(QLatin1Char('|'));
+    }
+    bool anyHeading() { return json().contains(QStringLiteral(R"("level":1)")); }
     QStringList labels()
     {
         QStringList out;
@@ -147,6 +176,105 @@ TEST(SlashMenu, CommandsWithDialogsGoToTheSurfaceHook)
     f.press(Qt::Key_Return);
     EXPECT_EQ(opened, std::vector{HotKeyCommand::table});
     EXPECT_EQ(f.json(), docOf({para(QString())}));
+}
+
+// The caret leaves the slash's query, or Escape: the menu closes, and the
+// Return after it splits the line instead of taking the words after the
+// caret as a query to delete.
+struct LeaveRow
+{
+    const char *name;
+    std::function<void(SlashFixture &)> move;
+    const char *afterReturn;
+};
+
+TEST(SlashMenu, ClosesWhenTheCaretLeavesTheQueryAndReturnDeletesNothing)
+{
+    const LeaveRow rows[] = {
+        {"Escape", [](SlashFixture &f) { f.press(Qt::Key_Escape); }, "alpha /|beta gamma delta|下一段"},
+        {"End", [](SlashFixture &f) { f.press(Qt::Key_End); }, "alpha /beta gamma delta||下一段"},
+        {"Home", [](SlashFixture &f) { f.press(Qt::Key_Home); }, "|alpha /beta gamma delta|下一段"},
+        {"Left", [](SlashFixture &f) { f.press(Qt::Key_Left); }, "alpha |/beta gamma delta|下一段"},
+        {"Right", [](SlashFixture &f) { f.press(Qt::Key_Right); }, "alpha /b|eta gamma delta|下一段"},
+        {"click", [](SlashFixture &f) { f.click(1, 1); }, "alpha /beta gamma delta|下|一段"},
+        {"Backspace", [](SlashFixture &f) { f.press(Qt::Key_Backspace); }, "alpha |beta gamma delta|下一段"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SlashFixture f(docOf({para(QStringLiteral("alpha beta gamma delta")), para(QStringLiteral("下一段"))}));
+        f.caret(0, 6);
+        f.keys(QStringLiteral("/"));
+        ASSERT_TRUE(f.tool().isShowing());
+        row.move(f);
+        EXPECT_FALSE(f.tool().isShowing());
+        f.press(Qt::Key_Return);
+        EXPECT_EQ(f.texts(), QString::fromUtf8(row.afterReturn));
+        EXPECT_FALSE(f.anyHeading());
+        if (QLatin1String(row.name) == QLatin1String("Escape"))
+            ASSERT_TRUE(f.surface.grab().save(ui_kit::test::galleryPath(QStringLiteral("slash_menu_escaped"))));
+    }
+}
+
+TEST(SlashMenu, ACaretInsideTheQueryKeepsItAndTheCommandTakesOnlyTheQuery)
+{
+    SlashFixture f(docOf({para(QStringLiteral("alpha beta gamma delta"))}));
+    f.caret(0, 6);
+    f.keys(QStringLiteral("/bt"));
+    f.press(Qt::Key_Left);
+    ASSERT_TRUE(f.tool().isShowing());
+    EXPECT_EQ(f.tool().actions.size(), 6u);
+    f.press(Qt::Key_Return);
+    EXPECT_FALSE(f.tool().isShowing());
+    EXPECT_EQ(f.texts(), QStringLiteral("alpha beta gamma delta"));
+    EXPECT_TRUE(f.anyHeading());
+}
+
+TEST(SlashMenu, EscapeKeepsItClosedForThatSlashUntilTheSlashIsGone)
+{
+    SlashFixture f(docOf({para(QString())}));
+    f.caret(0, 0);
+    f.keys(QStringLiteral("/"));
+    f.press(Qt::Key_Escape);
+    f.keys(QStringLiteral("bt"));
+    EXPECT_FALSE(f.tool().isShowing());
+    EXPECT_EQ(f.texts(), QStringLiteral("/bt"));
+    for (int i = 0; i < 3; ++i)
+        f.press(Qt::Key_Backspace);
+    f.keys(QStringLiteral("/bt"));
+    EXPECT_TRUE(f.tool().isShowing());
+    // A second slash after the dismissed one opens its own menu.
+    f.press(Qt::Key_Escape);
+    f.keys(QStringLiteral(" /t1"));
+    ASSERT_TRUE(f.tool().isShowing());
+    EXPECT_EQ(f.labels(), QStringList{QStringLiteral("标题一")});
+}
+
+// A screen reader reaches the entries through the menu holding them, and reads
+// that menu by a name: every interface between an entry and the editor's window is named.
+TEST(SlashMenu, AssistiveToolsReadTheMenuByItsName)
+{
+    SlashFixture f(docOf({para(QString())}));
+    f.keys(QStringLiteral("/"));
+    ASSERT_TRUE(f.tool().isShowing());
+    QAccessibleInterface *entry = nullptr;
+    for (QWidget *w : f.tool().overlayEntry()->findChildren<QWidget *>()) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
+        if (read && read->role() == QAccessible::MenuItem && read->text(QAccessible::Name) == QStringLiteral("标题一"))
+            entry = read;
+    }
+    ASSERT_TRUE(entry) << "no entry 标题一 in the accessibility tree";
+    QAccessibleInterface *menu = nullptr;
+    QStringList unnamed;
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.surface.window());
+    for (QAccessibleInterface *up = entry->parent(); up && up->object() != window->object(); up = up->parent()) {
+        if (up->role() == QAccessible::PopupMenu && !menu)
+            menu = up;
+        if (up->text(QAccessible::Name).trimmed().isEmpty() && up->role() != QAccessible::Client)
+            unnamed << QString::fromLatin1(up->object() ? up->object()->metaObject()->className() : "?");
+    }
+    ASSERT_TRUE(menu) << "the entry lies in no menu";
+    EXPECT_EQ(menu->text(QAccessible::Name).toStdString(), PryxPopupTool::kAccessibleName.toStdString());
+    EXPECT_EQ(unnamed.join(QStringLiteral(", ")).toStdString(), "") << "unnamed on the way from an entry to the window";
 }
 
 TEST(SlashMenu, ShownUnderTheCaretOverADocument)

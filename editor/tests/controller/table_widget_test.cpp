@@ -456,6 +456,59 @@ TEST(AddTableDialog, CtrlShiftTOpensItWithoutAPageHook)
     EXPECT_EQ(base::parseJson(f.json()).size(), 2u);
 }
 
+// The names of a node and of everything shown under it, depth first.
+QStringList namesUnder(QAccessibleInterface *node)
+{
+    QStringList out;
+    if (!node || node->state().invisible)
+        return out;
+    out << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i)
+        out << namesUnder(node->child(i));
+    return out;
+}
+
+QAccessibleInterface *nodeNamed(QAccessibleInterface *node, const QString &name)
+{
+    if (!node || node->state().invisible)
+        return nullptr;
+    if (node->text(QAccessible::Name) == name)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *found = nodeNamed(node->child(i), name))
+            return found;
+    return nullptr;
+}
+
+// Opened from the slash menu, the dialog reads to assistive tools as its
+// title with its fields by their labels, the caret in the first.
+TEST(AddTableDialog, TheSlashMenusTableReadsAsItsTitleToAssistiveTools)
+{
+    ControllerFixture f(docOf({para(QString())}), QSize(600, 500));
+    f.surface.show();
+    QApplication::setActiveWindow(&f.surface);
+    f.surface.setFocus(Qt::OtherFocusReason);
+    f.frame();
+    f.caret(0, 0);
+    QTest::keyClicks(&f.surface, QStringLiteral("/table"));
+    f.frame();
+    QTest::keyClick(&f.surface, Qt::Key_Return);
+    f.frame();
+    ASSERT_TRUE(f.surface.window()->findChild<ui_kit::CustomAlertDialog *>());
+    QAccessibleInterface *dialog = nodeNamed(QAccessible::queryAccessibleInterface(f.surface.window()),
+                                             QStringLiteral("插入表格"));
+    ASSERT_TRUE(dialog);
+    const QStringList names = namesUnder(dialog);
+    for (const char *expected : {"列", "行", "取消", "确定"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(expected)))
+            << expected << " in " << names.join(u'|').toStdString();
+    QAccessibleInterface *columns = nodeNamed(dialog, QStringLiteral("列"));
+    ASSERT_TRUE(columns);
+    EXPECT_EQ(columns->role(), QAccessible::EditableText);
+    EXPECT_EQ(columns->text(QAccessible::Description), QStringLiteral("请输入列"));
+    savePng(*f.surface.window(), QStringLiteral("add_table_dialog_from_slash"));
+}
+
 TEST(AddTableDialog, ShownInBothThemes)
 {
     for (const bool dark : {false, true}) {

@@ -3,6 +3,8 @@
 #include "mindmap/widgets/mind_map_accessible.h"
 
 #include <QAccessible>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,62 @@ TEST(MindMapAccessibleTest, TheShownNodesAreChildrenNamedByTheirTitles)
 
     f.controller->updateNodeLabel(f.node("b"), QStringLiteral("第二天晚上"));
     EXPECT_EQ(canvas->child(2)->text(QAccessible::Name), QStringLiteral("第二天晚上"));
+}
+
+QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (QAccessibleInterface *c = parent->child(i); c && c->text(QAccessible::Name) == name)
+            return c;
+    return nullptr;
+}
+
+// The tool bar over the tapped node is painted, not made of widgets: its
+// buttons are the canvas's children too, each named and pressable, and the
+// menu ⋮ opens is reachable from the canvas with its entries, while it is open.
+TEST(MindMapAccessibleTest, TheToolBarsButtonsAndTheOpenMenuAreChildrenOfTheCanvas)
+{
+    CanvasFixture f(smallMap());
+    f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+    QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(f.canvas.get());
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->childCount(), 4) << "no tool bar while no node is tapped";
+
+    f.controller->selectState().setSelectNode(f.node("A"));
+    const QStringList buttons{QStringLiteral("编辑"), QStringLiteral("添加子节点"), QStringLiteral("添加同级节点"),
+                              QStringLiteral("更多")};
+    EXPECT_EQ(childNames(canvas).mid(4), buttons);
+    QAccessibleInterface *more = childNamed(canvas, QStringLiteral("更多"));
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(more->parent(), canvas);
+    EXPECT_EQ(canvas->indexOfChild(more), 7);
+    const QRect at = more->rect();
+    ASSERT_FALSE(at.isEmpty());
+    EXPECT_EQ(canvas->childAt(at.center().x(), at.center().y()), more);
+
+    ASSERT_TRUE(more->actionInterface());
+    more->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(f.canvas->toolMenu());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.canvas->toolMenu()));
+    ASSERT_EQ(canvas->childCount(), 9);
+    QAccessibleInterface *menu = canvas->child(8);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->object(), f.canvas->toolMenu());
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(canvas->indexOfChild(menu), 8);
+    QStringList entries;
+    for (int i = 0; i < menu->childCount(); ++i)
+        entries << menu->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("复制"), QStringLiteral("粘贴"), QStringLiteral("展开/折叠"),
+                                    QStringLiteral("删除")}));
+    f.canvas->toolMenu()->close();
+    EXPECT_EQ(canvas->childCount(), 8);
+
+    QAccessibleInterface *addChild = childNamed(canvas, QStringLiteral("添加子节点"));
+    ASSERT_TRUE(addChild);
+    addChild->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(int(f.node("A")->children.size()), 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "canvas_fixture.h"
 
+#include "mindmap/style/default_mind_style.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,48 @@ TEST(NodeContent, ImageNodesShowThePictureTheHostReads)
         if (withHost)
             f.save(QStringLiteral("mindmap_image_node"));
     }
+}
+
+// Pixels of `box` within a small distance of `colour`.
+int pixelsNear(const QImage &shot, const QRect &box, const QColor &colour)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                     + std::abs(c.blue() - colour.blue())
+                 < 90;
+        }
+    return n;
+}
+
+// A picture does not hide a node's words: the root keeps its text in sight on
+// a line under its picture, and the box grows to hold both.
+TEST(NodeContent, APictureNodeKeepsItsTextUnderThePicture)
+{
+    CanvasFixture f(smallMap(), {1200, 600});
+    f.controller->options.readImage = [](const QString &) { return picture(); };
+    f.canvas->repaint();
+    f.save(QStringLiteral("mindmap_root_text_before_picture"));
+    auto root = f.node("R");
+    const QColor ink = DefaultMindStyle::instance().getFontColor(*root);
+    root->setImage(QStringLiteral("asset-1"), 160, 80, 1);
+    f.controller->layout();
+    f.scheduler.runFrames();
+    f.canvas->repaint();
+    const QRectF box = f.boxOf("R");
+    EXPECT_GT(box.height(), 80 + 24 + 14 + 10);
+    const QImage shot = f.canvas->grab().toImage();
+    f.save(QStringLiteral("mindmap_root_picture_with_text"));
+    const QColor blue = shot.pixelColor(
+        QPointF(box.center().x() - box.width() / 5, box.top() + box.height() * 0.35).toPoint());
+    EXPECT_EQ(blue, QColor(0x25, 0x63, 0xEB));
+    // The band under the picture holds the text's strokes in the node's ink.
+    const QRect band = QRectF(QPointF(box.left() + 8, box.top() + box.height() * 0.72),
+                              QPointF(box.right() - 8, box.bottom() - 4))
+                           .toRect();
+    EXPECT_GT(pixelsNear(shot, band, ink), 20) << "no text under the picture";
 }
 
 // The longest run of pixels in one row of `box` that differ from its corner.

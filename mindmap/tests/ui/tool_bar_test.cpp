@@ -44,8 +44,10 @@ TEST(NodeToolBar, ButtonsOnTheCanvasRunCommands)
         int aKids;
         int rootKids;
         bool menu;
-    } cases[] = {{ToolButton::AddChild, 2, 2, false}, {ToolButton::AddNext, 1, 3, false},
-                 {ToolButton::Edit, 1, 2, false}, {ToolButton::More, 1, 2, true}};
+    } cases[] = {{ToolButton::AddChild, 2, 2, false},
+                 {ToolButton::AddNext, 1, 3, false},
+                 {ToolButton::Edit, 1, 2, false},
+                 {ToolButton::More, 1, 2, true}};
     for (const auto &c : cases) {
         CanvasFixture f(smallMap());
         f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
@@ -95,6 +97,47 @@ TEST(NodeToolBar, APressBesideTheOpenMenuReachesTheCanvas)
     f.scheduler.runFrames();
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_EQ(int(f.node("A")->children.size()), 2);
+}
+
+// The node gets a blue 160 × 80 picture its host reads, and the map its layout.
+void givePicture(CanvasFixture &f, const char *uuid)
+{
+    f.controller->options.readImage = [](const QString &) {
+        QImage picture(160, 80, QImage::Format_ARGB32);
+        picture.fill(QColor(0x4a, 0x90, 0xd9));
+        return picture;
+    };
+    f.node(uuid)->setImage(QStringLiteral("asset-2"), 160, 80, 2);
+    f.controller->layout();
+}
+
+// A tapped image node shows one tool bar: its own holds ⓘ and ⋮ already, so
+// the page's ask for the image tool bar draws none beside it, before or after
+// its ⋮ menu.
+TEST(NodeToolBar, ATappedImageNodeShowsOneToolBar)
+{
+    CanvasFixture f(smallMap());
+    givePicture(f, "B");
+    f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+    const QRectF box = f.boxOf("B");
+    QMouseEvent press(QEvent::MouseButtonPress, box.center(), box.center(), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(f.canvas.get(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, box.center(), box.center(), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(f.canvas.get(), &release);
+    ASSERT_EQ(f.selected(), QStringLiteral("B"));
+    // What the note page does on the tap of an image node.
+    f.canvas->showImageToolBar(f.node("B"));
+    EXPECT_FALSE(f.canvas->imageToolBarRect());
+    ASSERT_EQ(f.canvas->assemble().toolBars.size(), 1u);
+    EXPECT_TRUE(f.save(QStringLiteral("mindmap_image_node_one_tool_bar_before_menu")));
+
+    ASSERT_TRUE(f.canvas->pressToolButton(ToolButton::More));
+    ASSERT_TRUE(f.canvas->toolMenu());
+    f.canvas->toolMenu()->close();
+    f.scheduler.runFrames();
+    EXPECT_FALSE(f.canvas->imageToolBarRect());
+    EXPECT_EQ(f.canvas->assemble().toolBars.size(), 1u);
+    EXPECT_TRUE(f.save(QStringLiteral("mindmap_image_node_one_tool_bar_after_menu")));
 }
 
 } // namespace
@@ -156,13 +199,7 @@ TEST(NodeToolBar, ImageToolBarStandsOnTheNodesTopRightAndReachesTheHost)
     CanvasFixture f(smallMap());
     FakeHost host;
     f.canvas->docHost = &host;
-    f.controller->options.readImage = [](const QString &) {
-        QImage picture(160, 80, QImage::Format_ARGB32);
-        picture.fill(QColor(0x4a, 0x90, 0xd9));
-        return picture;
-    };
-    f.node("B")->setImage(QStringLiteral("asset-2"), 160, 80, 2);
-    f.controller->layout();
+    givePicture(f, "B");
     f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
     f.canvas->showImageToolBar(f.node("B"));
     const QRectF box = f.boxOf("B");

@@ -70,6 +70,9 @@ public:
     // as interrupted, and its unanswered tool calls as cancelled, instead of
     // running for ever. Settling again changes nothing.
     QCoro::Task<void> settleUnfinishedTurns();
+    // The question of a turn cut short (the app ends while it runs) reads as
+    // interrupted in the store; the write runs behind, as every other does.
+    void markQuestionInterrupted(const QString &messageId);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
@@ -153,6 +156,7 @@ private:
     static QList<ToolResult> _resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId);
     QString _buildSystemPrompt() const;
     void storeMessage(const ChatMessage &message);
+    void _storeInterrupted(SessionHistory &history, const ChatMessage &question);
     QCoro::Task<void> runTurn(MessageInput input, StreamSink sink, QPointer<CancellationToken> token);
 
     std::shared_ptr<LlmChatClient> _chatCapability;

@@ -31,7 +31,6 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
     if (!history)
         co_return;
     const QList<ChatMessage> messages = history->allMessages();
-    const QString device = _deviceId.value_or(QString());
 
     // Calls of the last assistant message that no result after it answers yet.
     // Only those: a result group placed anywhere else would break the order
@@ -75,15 +74,32 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
         const bool bare = m.status == MessageStatus::none && i >= firstQuestion && i <= lastQuestion;
         if (!running && !bare)
             continue;
-        ChatMessage settled = m;
-        settled.status = MessageStatus::interrupted;
-        settled.updatedAt = base::DateTime::now();
-        settled.seq = 0; // a status change moves the row behind every earlier change, for the other devices
-        history->removeMessage(m.id);
-        _sessionMemory.addMessage(*_currentEmployeeUuid, device, settled);
+        _storeInterrupted(*history, m);
     }
     persistToolResults(cancelled);
     co_await _sessionMemory.waitForPendingWrites();
+}
+
+void LlmChatAdapter::markQuestionInterrupted(const QString &messageId)
+{
+    SessionHistory *history = _currentEmployeeUuid ? _sessionMemory.session(*_currentEmployeeUuid) : nullptr;
+    if (!history)
+        return;
+    for (const ChatMessage &m : history->allMessages())
+        if (m.id == messageId && m.role == MessageRole::user) {
+            _storeInterrupted(*history, m);
+            return;
+        }
+}
+
+void LlmChatAdapter::_storeInterrupted(SessionHistory &history, const ChatMessage &question)
+{
+    ChatMessage settled = question;
+    settled.status = MessageStatus::interrupted;
+    settled.updatedAt = base::DateTime::now();
+    settled.seq = 0; // a status change moves the row behind every earlier change, for the other devices
+    history.removeMessage(question.id);
+    _sessionMemory.addMessage(*_currentEmployeeUuid, _deviceId.value_or(QString()), settled);
 }
 
 QCoro::Task<QList<ChatMessage>> LlmChatAdapter::getSessionMessages(QString employeeUuid)
@@ -167,7 +183,11 @@ QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
     try {
         co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, shouldRetry, {}, _sleep);
     } catch (const AggregateException &aggregate) {
-        log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
+        // A stop of the turn it runs in is the person's, no failure.
+        if (abort.isAborted())
+            log().info(QStringLiteral("invokeOnce 已停止"));
+        else
+            log().error(QStringLiteral("invokeOnce 在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
         co_return QString();
     }
 }

@@ -407,7 +407,6 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
         response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _sleep);
     } catch (const AggregateException &aggregate) {
         const std::exception_ptr last = aggregate.errors().last();
-        log().error(QStringLiteral("LLM 调用在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
         bool cancelled = false;
         try {
             std::rethrow_exception(last);
@@ -415,12 +414,15 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
             cancelled = true;
         } catch (...) {
         }
-        // An abort the stop caused fails the request like a cut; it is still a stop.
+        // An abort the stop caused fails the request like a cut; it is still
+        // a stop, the person's own, and no failure of the model.
         if (cancelled || isCancelledNow(token, cancelRequested)) {
+            log().info(QStringLiteral("LLM 调用已停止"));
             if (onRetryStatusChanged)
                 onRetryStatusChanged(RetryStatus{});
             co_return LlmStreamResult::cancelledResult(state.text, state.thinking);
         }
+        log().error(QStringLiteral("LLM 调用在 %1 次尝试后全部失败").arg(aggregate.errors().size()));
         const QString lastText = RetryUtil::errorText(last);
         if (onRetryStatusChanged) {
             QStringList all;
@@ -436,6 +438,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
         co_return LlmStreamResult::errorResult(text, state.text, state.thinking);
     } catch (...) {
         if (isCancelledNow(token, cancelRequested)) {
+            log().info(QStringLiteral("LLM 调用已停止"));
             if (onRetryStatusChanged)
                 onRetryStatusChanged(RetryStatus{});
             co_return LlmStreamResult::cancelledResult(state.text, state.thinking);

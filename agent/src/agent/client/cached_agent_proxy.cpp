@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include "base/error.h"
+#include "base/exit_hold.h"
 #include "base/pending_work.h"
 
 #include <algorithm>
@@ -195,6 +196,7 @@ QCoro::Task<void> CachedAgentProxy::dispose()
     if (_isDisposed)
         co_return;
     _isDisposed = true;
+    _turnExitHold.reset();
     _syncDebounceTimer->cancel();
     _notifyDebounceTimer->cancel();
     _sessionClearTimer->cancel();

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace base {
+class ExitHold;
+}
+
 namespace agent {
 
 class MessageStoreServiceImpl;
@@ -256,7 +260,11 @@ private:
         base::DateTime streamedFrom;
     };
     void _followTurn(const AgentEvent &event);
-    QCoro::Task<void> _dropSupersededKeptRows(QList<AgentMessage> pulled);
+    // The exit waits while a remote turn is open here, and ends it as this
+    // device's own: what streamed is kept and the question reads as interrupted.
+    void _holdExitWhileOpen();
+    QCoro::Task<void> _endTurnForExit();
+    QCoro::Task<void> _dropSupersededKeptRows();
 
     // Message sync.
     void _debouncedSyncMessages(int delayMs);
@@ -300,6 +308,10 @@ private:
     bool _deviceLost = false;
     // While this device applies the end of a turn it made itself.
     bool _endingHere = false;
+    // The message whose turn this device ended last: a reply that streams
+    // again after the link came back carries that turn on.
+    std::optional<QString> _endedHereTurn;
+    std::unique_ptr<base::ExitHold> _turnExitHold;
     // This device's stored rows of the session as last read, sorted, and the
     // store's revision they were read at: a read with the revision unchanged
     // hands the same list out again.

@@ -45,6 +45,7 @@ void CachedAgentProxy::_handleAgentEvent(const AgentEvent &event)
     if (!_endingHere)
         _deviceLost = false;
     _followTurn(event);
+    _holdExitWhileOpen();
     const Json &data = event.data;
     using T = AgentEventType;
     switch (event.type) {
@@ -96,6 +97,7 @@ void CachedAgentProxy::_handleStateChange(const AgentStateSnapshot &snapshot)
     _queuedMessageIds = snapshot.queuedMessageIds;
     if (snapshot.status == AgentStatus::idle)
         _openTurn = {};
+    _holdExitWhileOpen();
     if (_sessionClearGuard) {
         _log.debug(QStringLiteral("会话清空保护期内，跳过状态变更同步"));
         return;

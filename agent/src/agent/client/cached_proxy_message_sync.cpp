@@ -238,7 +238,7 @@ QCoro::Task<void> CachedAgentProxy::_syncMessagesFromRemote()
                 co_await _cleanupSupersededLocalToolCalls(pulled);
                 if (!self)
                     co_return;
-                co_await _dropSupersededKeptRows(pulled);
+                co_await _dropSupersededKeptRows();
                 if (!self)
                     co_return;
                 _notifyMessagesChanged();

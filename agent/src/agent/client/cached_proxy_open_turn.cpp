@@ -3,6 +3,7 @@
 #include "agent/src/service/message_store_service.h"
 
 #include "base/error.h"
+#include "base/exit_hold.h"
 
 #include <QHash>
 #include <QSet>
@@ -49,6 +50,10 @@ void CachedAgentProxy::_followTurn(const AgentEvent &event)
             return;
         if (_openTurn.streamed.isEmpty())
             _openTurn.streamedFrom = base::DateTime::now();
+        // A reply that goes on after the link came back belongs to the turn
+        // running there, which is the one ended here unless told otherwise.
+        if (!_openTurn.messageId)
+            _openTurn.messageId = _currentProcessingMessageId ? _currentProcessingMessageId : _endedHereTurn;
         _openTurn.streamed += *text;
         return;
     }
@@ -84,6 +89,29 @@ void CachedAgentProxy::_followTurn(const AgentEvent &event)
     }
 }
 
+void CachedAgentProxy::_holdExitWhileOpen()
+{
+    if (!hasOpenTurn()) {
+        _turnExitHold.reset();
+        return;
+    }
+    if (!_turnExitHold)
+        _turnExitHold = std::make_unique<base::ExitHold>(QStringLiteral("remote employee reply"),
+                                                         [self = QPointer(this)] {
+            if (self)
+                self->_endTurnForExit();
+        });
+}
+
+QCoro::Task<void> CachedAgentProxy::_endTurnForExit()
+{
+    const base::PendingWork::Ticket held = _turnExitHold ? _turnExitHold->take() : base::PendingWork::Ticket();
+    // The reply goes on over there; this device keeps what it has seen of it,
+    // and a pull after the next start brings the rest. Nothing waits on the
+    // other device meanwhile: the exit has a bound.
+    co_await endTurnHere(AgentMessageStatus::interrupted, std::nullopt, true);
+}
+
 QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus status, std::optional<QString> reason,
                                                              bool deviceLost)
 {
@@ -92,12 +120,16 @@ QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus 
         co_return applied;
     QPointer<CachedAgentProxy> self(this);
     const OpenTurn turn = std::exchange(_openTurn, OpenTurn{});
+    // Whoever ends the turn, the exit waits until what it keeps is stored.
+    const base::PendingWork::Ticket held = _turnExitHold ? _turnExitHold->take() : base::PendingWork::Ticket();
+    _turnExitHold.reset();
     if (deviceLost)
         _deviceLost = true;
     // Questions of the ended turn can no longer be answered there.
     _pendingPermissionRequests.clear();
     _pendingConfirmRequests.clear();
     const std::optional<QString> messageId = turn.messageId ? turn.messageId : _currentProcessingMessageId;
+    _endedHereTurn = messageId;
     _log.info(QStringLiteral("在本机结束远程回合: ") + messageId.value_or(QStringLiteral("null"))
               + (reason ? QStringLiteral(", ") + *reason : QString()));
     if (!turn.streamed.trimmed().isEmpty()) {
@@ -107,6 +139,17 @@ QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus 
         kept.type = QStringLiteral("text");
         kept.content = turn.streamed;
         kept.createdAt = turn.streamedFrom;
+        // The turn was ended here before and went on once the link was back:
+        // the copy holds all that streamed of it, not the last stretch alone.
+        if (messageId) {
+            const std::optional<ChatMessage> earlier = co_await _messageStoreService.getMessage(kept.id);
+            if (_isGone(self))
+                co_return applied;
+            if (earlier && !earlier->deleted && earlier->content) {
+                kept.content = *earlier->content + turn.streamed;
+                kept.createdAt = earlier->createdAt;
+            }
+        }
         kept.metadata = Json{{"keptHere", true},
                              {"originalMessageId", messageId ? Json(base::toStd(*messageId)) : Json()},
                              {"updateTime", base::toStd(base::DateTime::now().toIso8601())}};
@@ -197,56 +240,70 @@ QCoro::Task<void> CachedAgentProxy::refreshFromRemote()
         _notifyMessagesChanged();
 }
 
-QCoro::Task<void> CachedAgentProxy::_dropSupersededKeptRows(QList<AgentMessage> pulled)
+QCoro::Task<void> CachedAgentProxy::_dropSupersededKeptRows()
 {
     // What this device kept or said of a turn it ended gives way to the
     // device's own rows: the kept text once a reply of the device holds it,
     // the failure once the device wrote anything of that turn after all.
-    QStringList ids;
-    QStringList replies;
-    QHash<QString, qint64> askedAt;
-    qint64 lastAnswer = std::numeric_limits<qint64>::min();
-    for (const AgentMessage &message : pulled) {
-        if (message.role == QLatin1String("user")) {
-            ids << kKeptReplyPrefix + message.id << kErrorPrefix + message.id;
-            askedAt.insert(message.id, message.createdAt.micros());
-        } else if (message.role == QLatin1String("assistant")) {
-            lastAnswer = std::max(lastAnswer, message.createdAt.micros());
-            if (message.type != QLatin1String("error") && message.content)
-                replies << *message.content;
-        }
-    }
-    if (ids.isEmpty())
-        co_return;
+    // Every such row of the session is looked at, not only those of questions
+    // this pull brought: after the link came back the pull may bring the
+    // reply alone, its question pulled before.
     QPointer<CachedAgentProxy> self(this);
-    MessageStoreServiceImpl &store = _messageStoreService;
-    const QList<ChatMessage> rows = co_await store.getLiveMessagesByIdsWithDeviceId(_deviceId, _employeeId, ids);
-    if (!self)
+    const QList<AgentMessage> stored = co_await getMessages();
+    if (_isGone(self))
         co_return;
-    int dropped = 0;
-    for (const ChatMessage &row : rows) {
-        const Json metadata = row.metadata && row.metadata->is_object() ? *row.metadata : Json::object();
-        if (!metadata.value("keptHere", false))
-            continue;
-        bool superseded = false;
-        if (row.id.startsWith(kKeptReplyPrefix)) {
-            const QString kept = row.content.value_or(QString()).trimmed();
-            superseded = std::any_of(replies.cbegin(), replies.cend(),
-                                     [&](const QString &reply) { return reply.contains(kept); });
-        } else {
-            const auto asked = askedAt.constFind(row.id.mid(kErrorPrefix.size()));
-            superseded = asked != askedAt.constEnd() && lastAnswer >= *asked;
+    const auto flag = [](const AgentMessage &m, const char *key) {
+        return m.metadata && m.metadata->is_object() && m.metadata->value(key, false);
+    };
+    // Rows this device wrote itself, which the device's rows may replace.
+    const auto ownWords = [&](const AgentMessage &m) {
+        return flag(m, "keptHere") || flag(m, "localToolCall") || m.id.startsWith(kErrorPrefix)
+               || m.id.startsWith(kKeptReplyPrefix);
+    };
+    QList<qint64> questions;
+    QHash<QString, qint64> askedAt;
+    for (const AgentMessage &m : stored)
+        if (m.role == QLatin1String("user")) {
+            questions << m.createdAt.micros();
+            askedAt.insert(m.id, m.createdAt.micros());
         }
-        if (!superseded)
+    std::sort(questions.begin(), questions.end());
+    QStringList superseded;
+    for (const AgentMessage &row : stored) {
+        if (!flag(row, "keptHere") || row.role != QLatin1String("assistant"))
             continue;
-        co_await store.hardDeleteMessage(row.id);
+        // The turn the row belongs to: from its question, the one it names or
+        // else the last one asked before it, to the next question.
+        const auto named = row.metadata ? base::stringMember(*row.metadata, "originalMessageId") : std::nullopt;
+        qint64 from = std::numeric_limits<qint64>::min();
+        if (const auto it = askedAt.constFind(named.value_or(QString())); it != askedAt.constEnd())
+            from = *it;
+        else if (auto q = std::upper_bound(questions.cbegin(), questions.cend(), row.createdAt.micros());
+                 q != questions.cbegin())
+            from = *std::prev(q);
+        const auto next = std::upper_bound(questions.cbegin(), questions.cend(), from);
+        const qint64 to = next == questions.cend() ? std::numeric_limits<qint64>::max() : *next;
+        const bool isKeptReply = row.id.startsWith(kKeptReplyPrefix);
+        const QString kept = row.content.value_or(QString()).trimmed();
+        const bool answered = std::any_of(stored.cbegin(), stored.cend(), [&](const AgentMessage &m) {
+            const qint64 at = m.createdAt.micros();
+            if (m.role != QLatin1String("assistant") || ownWords(m) || at < from || at >= to)
+                return false;
+            return !isKeptReply || (m.type != QLatin1String("error") && m.content && m.content->contains(kept));
+        });
+        if (answered)
+            superseded << row.id;
+    }
+    if (superseded.isEmpty())
+        co_return;
+    MessageStoreServiceImpl &store = _messageStoreService;
+    for (const QString &id : std::as_const(superseded)) {
+        co_await store.removeMessage(_deviceId, id);
         if (!self)
             co_return;
-        ++dropped;
     }
-    if (dropped > 0)
-        _log.info(QStringLiteral("已移除 ") + QString::number(dropped)
-                  + QStringLiteral(" 条被远程回复取代的本机留存消息"));
+    _log.info(QStringLiteral("已移除 ") + QString::number(superseded.size())
+              + QStringLiteral(" 条被远程回复取代的本机留存消息"));
 }
 
 } // namespace agent

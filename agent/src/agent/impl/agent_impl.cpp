@@ -17,6 +17,7 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/async_mutex.h"
+#include "base/exit_hold.h"
 
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -39,13 +40,9 @@ QString errorText(const std::exception_ptr &error)
 
 AgentImpl::AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, QString employeeId,
                      QNetworkAccessManager *network)
-    : _employeeId(std::move(employeeId)),
-      _deviceId(std::move(deviceId)),
-      _adapter(std::move(adapter)),
-      _network(network),
-      _toolRegistry(std::make_shared<ToolRegistry>()),
-      _permissionManager(std::make_shared<ToolPermissionManager>()),
-      _lock(std::make_shared<base::AsyncMutex>())
+    : _employeeId(std::move(employeeId)), _deviceId(std::move(deviceId)), _adapter(std::move(adapter)),
+      _network(network), _toolRegistry(std::make_shared<ToolRegistry>()),
+      _permissionManager(std::make_shared<ToolPermissionManager>()), _lock(std::make_shared<base::AsyncMutex>())
 {
     qRegisterMetaType<agent::AgentEvent>();
     qRegisterMetaType<agent::AgentStateSnapshot>();
@@ -153,8 +150,8 @@ void AgentImpl::_createProcessor()
     // The end of the turn now on the adapter; a stop waits for it so the next
     // turn never shares the adapter with the one it replaces.
     auto currentTurn = std::make_shared<std::shared_ptr<Completer<Done>>>();
-    auto stream = [adapter, currentTurn](const QString &, const MessageInput &input,
-                                         std::shared_ptr<CancellationToken> token) {
+    auto stream =
+        [adapter, currentTurn](const QString &, const MessageInput &input, std::shared_ptr<CancellationToken> token) {
         auto responses = std::make_shared<ResponseStream>();
         auto ended = std::make_shared<Completer<Done>>();
         *currentTurn = ended;
@@ -168,17 +165,26 @@ void AgentImpl::_createProcessor()
             co_await _waitForTurnEnd(ended, kTurnStopWaitMs);
     };
     _processor = std::make_unique<MessageProcessor>(std::move(stream), std::move(stop));
-    _processor->onStatusChanged = [this](AgentStatus status) { _syncProcessorStatus(status); };
+    _processor->onStatusChanged = [this](AgentStatus status) {
+        if (status == AgentStatus::idle)
+            _turnExitHold.reset();
+        _syncProcessorStatus(status);
+    };
     _processor->onBeforeComplete = [this]() { return _beforeComplete(); };
     _processor->onMessageStarted = [this](const QString &messageId, const base::Json &map) {
+        if (!_turnExitHold)
+            _turnExitHold = std::make_unique<base::ExitHold>(QStringLiteral("employee reply"), [self = QPointer(this)] {
+                if (self)
+                    self->_endTurnForExit();
+            });
         base::Json data = base::Json::object();
         data["messageId"] = base::toStd(messageId);
         for (const char *key : {"role", "type", "content"})
             data[key] = map.contains(key) ? map[key] : base::Json();
         _emitEvent(AgentEventType::messageStarted, std::move(data));
     };
-    _processor->onMessageStatusChanged = [this](const QString &messageId, AgentMessageStatus status,
-                                                const std::optional<QString> &error) {
+    _processor->onMessageStatusChanged =
+        [this](const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error) {
         base::Json extra = base::Json::object();
         for (const TrackedMessage &tracked : _processor->allTrackedMessages()) {
             if (tracked.message.id != messageId)
@@ -231,6 +237,27 @@ QCoro::Task<void> AgentImpl::_beforeComplete()
     co_await _persistTokenUsageToStore();
 }
 
+QCoro::Task<void> AgentImpl::_endTurnForExit()
+{
+    QPointer<AgentImpl> self(this);
+    const base::PendingWork::Ticket held = _turnExitHold ? _turnExitHold->take() : base::PendingWork::Ticket();
+    if (!_processor || !_processor->currentMessageId() || _status == AgentStatus::disposed)
+        co_return;
+    _processor->holdQueue();
+    // Waiting on a question or between two attempts nothing streams: the
+    // turn's rounds are stored already, and the next start settles the rest.
+    if (_status == AgentStatus::waitingPermission || _status == AgentStatus::retrying)
+        co_return;
+    const QString messageId = *_processor->currentMessageId();
+    const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
+    _log.info(QStringLiteral("应用退出，结束正在处理的消息: ") + messageId);
+    co_await interrupt();
+    if (!self || _status == AgentStatus::disposed)
+        co_return;
+    adapter->markQuestionInterrupted(messageId);
+    co_await adapter->sessionMemory().waitForPendingWrites();
+}
+
 QCoro::Task<void> AgentImpl::_persistTokenUsageToStore()
 {
     if (!_processor || !_processor->currentMessageId() || !_tokenUsageTracker)
@@ -256,9 +283,9 @@ void AgentImpl::_onUsage(qint64 inputTokens, qint64 outputTokens)
     if (_status == AgentStatus::disposed || !_processor || !_processor->currentMessageId() || !_tokenUsageTracker)
         return;
     const QString messageId = *_processor->currentMessageId();
-    _tokenUsageTracker->accumulate(_employeeId, messageId,
-                                   TokenUsageRecord::fromUsageInfo(inputTokens, outputTokens,
-                                                                   inputTokens + outputTokens, 0));
+    _tokenUsageTracker->accumulate(
+        _employeeId, messageId,
+        TokenUsageRecord::fromUsageInfo(inputTokens, outputTokens, inputTokens + outputTokens, 0));
     base::Json data = base::Json::object();
     data["sessionUsage"] = _tokenUsageTracker->getSessionUsage(_employeeId).toMap();
     const std::optional<TokenUsageRecord> messageUsage = _tokenUsageTracker->getMessageUsage(messageId);
@@ -309,11 +336,8 @@ void AgentImpl::_syncProcessorStatus(AgentStatus processorStatus)
         }
         _setStatus(AgentStatus::processing);
         break;
-    case AgentStatus::disposed:
-        break;
-    default:
-        _setStatus(processorStatus);
-        break;
+    case AgentStatus::disposed: break;
+    default: _setStatus(processorStatus); break;
     }
 }
 
@@ -476,9 +500,7 @@ void AgentImpl::_handleRetryStatusChanged(const RetryStatus &report)
     if (errorKnown && _status == AgentStatus::retrying) {
         const std::optional<AgentRetryProgress> previous = _retryProgress;
         AgentRetryProgress progress;
-        progress.attempt = report.attempt ? *report.attempt
-                           : previous     ? previous->attempt
-                                          : int(_retryErrors.size());
+        progress.attempt = report.attempt ? *report.attempt : previous ? previous->attempt : int(_retryErrors.size());
         progress.maxRetries = report.maxRetries ? *report.maxRetries : previous ? previous->maxRetries : 0;
         progress.error = error;
         progress.errors = _retryErrors;
@@ -532,6 +554,8 @@ QCoro::Task<void> AgentImpl::dispose()
         co_return;
     QPointer<AgentImpl> self(this);
     _setStatus(AgentStatus::disposed);
+    // A disposed agent's turn is over: the exit has nothing of it to wait for.
+    _turnExitHold.reset();
     _denyPendingPermissions();
     _failPendingConfirms(QStringLiteral("Agent disposed"));
     // The processor's cancel below stops the running turn: it must not store its reply.

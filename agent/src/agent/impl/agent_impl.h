@@ -1,10 +1,10 @@
 #pragma once
 
 #include "agent/src/agent/i_agent.h"
-#include "agent/src/agent/tool/permission_decision.h"
 #include "agent/src/agent/impl/skill_device_services.h"
-#include "agent/src/service/agent_runtime_config.h"
+#include "agent/src/agent/tool/permission_decision.h"
 #include "agent/src/entity/agent_permission_request.h"
+#include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
@@ -17,7 +17,8 @@ class QNetworkAccessManager;
 
 namespace base {
 class AsyncMutex;
-}
+class ExitHold;
+} // namespace base
 
 namespace agent {
 
@@ -139,13 +140,13 @@ public:
     QCoro::Task<base::Json> getTodoStats() override;
     QCoro::Task<void> updateTopicStatus(QString topicId, QString status) override;
     QCoro::Task<void> updateTopicContent(QString topicId, std::optional<QString> title,
-                                                 std::optional<QString> description) override;
+                                         std::optional<QString> description) override;
     QCoro::Task<void> deleteTopic(QString topicId) override;
     QCoro::Task<void> reorderTopics(QStringList topicIds) override;
     QCoro::Task<void> clearCompletedTopics() override;
     QCoro::Task<void> updateTaskItemStatus(QString taskId, QString status) override;
     QCoro::Task<void> updateTaskItemContent(QString taskId, std::optional<QString> title,
-                                                    std::optional<QString> content) override;
+                                            std::optional<QString> content) override;
     QCoro::Task<base::Json> addTaskItem(QString topicId, QString title, QString content) override;
     QCoro::Task<void> deleteTaskItem(QString taskId) override;
     QCoro::Task<void> reorderTaskItems(QStringList taskItemIds) override;
@@ -214,6 +215,9 @@ private:
                                        std::shared_ptr<Completer<Done>> ended);
     static QCoro::Task<void> _waitForTurnEnd(std::shared_ptr<Completer<Done>> ended, int timeoutMs);
     QCoro::Task<void> _beforeComplete();
+    // The app ends while a message runs: the turn stops as a stop ends it,
+    // keeping what streamed, and its question reads as interrupted.
+    QCoro::Task<void> _endTurnForExit();
     QCoro::Task<void> _persistTokenUsageToStore();
     void _onToolEvent(const ToolEvent &event);
     void _onUsage(qint64 inputTokens, qint64 outputTokens);
@@ -255,6 +259,8 @@ private:
     std::shared_ptr<SkillLifecycleManager> _skillLifecycleManager;
     SkillDeviceServices _skillDeviceServices;
     bool _streamsClosed = false;
+    // Held while a message runs, so the exit waits for its turn to end.
+    std::unique_ptr<base::ExitHold> _turnExitHold;
 };
 
 } // namespace agent

@@ -88,10 +88,15 @@ QCoro::Task<void> MessageProcessor::submitMessage(QString messageId, base::Json 
 
 void MessageProcessor::_processNext()
 {
-    log().debug(QStringLiteral("_processNext called, disposed: ") + (_isDisposed ? QStringLiteral("true") : QStringLiteral("false")));
+    log().debug(QStringLiteral("_processNext called, disposed: ")
+                + (_isDisposed ? QStringLiteral("true") : QStringLiteral("false")));
     // A run is current: a continuation scheduled by an earlier run must not start a second one.
     if (_isDisposed || _currentMessageId)
         return;
+    if (_queueHeld) {
+        _setStatus(AgentStatus::idle);
+        return;
+    }
     std::optional<MessageQueueItem> item = _queue.dequeue();
     if (!item) {
         log().debug(QStringLiteral("queue is empty, setting status to idle"));

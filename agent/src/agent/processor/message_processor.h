@@ -44,6 +44,8 @@ public:
     QCoro::Task<void> interruptCurrentTask();
     QCoro::Task<void> revokeMessage(QString messageId);
     void setPermissionBlocked(const std::optional<QString> &requestId);
+    // Starts no further message: the app ends, and what waits stays queued for the next start.
+    void holdQueue() { _queueHeld = true; }
     void dispose();
 
     int queueLength() const { return _queue.length(); }
@@ -76,6 +78,7 @@ private:
     std::weak_ptr<ResponseStream> _currentStream;
     AgentStatus _status = AgentStatus::idle;
     bool _isDisposed = false;
+    bool _queueHeld = false;
     int _blockCount = 0;
     // Runs outlive a call; they check this before touching the processor again.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

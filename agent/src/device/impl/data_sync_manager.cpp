@@ -3,6 +3,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_file_transfer.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/device/impl/folder_skill_zip.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -198,7 +199,26 @@ struct PullRun
     QPointer<DataSyncManager> owner;
     // This device's skills folder; empty before the file transfer is set.
     QString skillsDir;
+    // The device whose answer is being stored, and where the employees run:
+    // what the agents wrote (previews, to-dos, specs) is taken only from the
+    // employee's own device.
+    QString from;
+    EmployeePlacement placement{services.employees};
     bool gone() const { return !owner; }
+
+    template <typename Entity>
+    QCoro::Task<QList<Entity>> fromItsEmployeesDevice(QList<Entity> rows)
+    {
+        QList<Entity> kept;
+        for (Entity &row : rows) {
+            if (co_await placement.runsOn(row.employeeId, from))
+                kept << std::move(row);
+            else
+                log.warn(QStringLiteral("ignored a row of employee ") + row.employeeId + QStringLiteral(" from device ")
+                         + from + QStringLiteral(": not the device it runs on"));
+        }
+        co_return kept;
+    }
 };
 
 QCoro::Task<void> storeEmployees(const Json &result, PullRun &run)
@@ -260,64 +280,28 @@ QCoro::Task<void> storeSessions(PullRun &run)
 
 QCoro::Task<void> storeSessionSummaries(const Json &result, PullRun &run)
 {
-    for (const SessionSummaryEntity &summary : recordsOf<SessionSummaryEntity>(result, "summaries"))
+    const auto summaries = co_await run.fromItsEmployeesDevice(recordsOf<SessionSummaryEntity>(result, "summaries"));
+    if (run.gone())
+        co_return;
+    for (const SessionSummaryEntity &summary : summaries)
         detached(SessionSummaryStore(run.services.database).upsertFromRemote(summary), run.log,
                  QStringLiteral("upsertFromRemote"));
-    co_return;
 }
 
-// A folder skill's configuration names where its files lie on the device that
-// wrote it; here they lie in this device's skills folder. Old records carry an
-// absolute path of another device: only its last part, the folder's name, is
-// read, and the path is written anew for this device.
-template <typename Entity>
-Entity withLocalFolderPath(Entity skill, const QString &skillsDir)
-{
-    if (skill.skillType != QLatin1String("folder") || skillsDir.isEmpty() || !skill.config)
-        return skill;
-    std::optional<Json> config = base::tryParseJson(*skill.config);
-    if (!config || !config->is_object() || !config->contains("folder_path"))
-        return skill;
-    std::optional<QString> originName;
-    if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
-        originName = skill.originName;
-    std::optional<QString> local = findFolderSkillPath(skillsDir, skill.name, originName, skill.config);
-    if (!local)
-        local = resolveFolderSkillPath(skillsDir, skill.name);
-    if (!local)
-        return skill;
-    (*config)["folder_path"] = base::toStd(*local);
-    skill.config = base::fromStd(config->dump());
-    return skill;
-}
-
-// Employee skills and global skills merge alike.
+// Employee skills and global skills merge alike. A folder skill's folder path
+// names where its files lie here, in this device's skills folder.
 template <typename Entity, typename Manager>
 QCoro::Task<void> storeSkillsIn(Manager &skills, const Json &result, const PullRun &run)
 {
     for (const Entity &skill : recordsOf<Entity>(result, "skills")) {
         if (run.gone())
             co_return;
-        const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-        if (run.gone())
-            co_return;
         // Held here before it is stored, and only what this device keeps of it.
-        const auto hold = [&](const Entity &kept) {
+        co_await storeReceivedSkill(skills, skill, run.skillsDir, false,
+                                    [&run](const Entity &kept, const std::optional<Entity> &stored) {
             if constexpr (std::is_same_v<Entity, AiEmployeeSkillEntity>)
                 StdioMcpApproval::holdReceivedRecord(run.services.deviceId, kept, stored);
-        };
-        // Stored with the times it carries: a copy stamped on arrival would
-        // outrank a later edit made on the device it came from. A write that
-        // came between the read and this store wins; the next pull merges again.
-        if (!stored) {
-            if (skill.deleted != 1) {
-                hold(skill);
-                co_await skills.storeMergedSkill(withLocalFolderPath(skill, run.skillsDir), std::nullopt);
-            }
-        } else if (const auto next = mergedRecord<Entity, &Entity::deleteTime>(*stored, skill)) {
-            hold(*next);
-            co_await skills.storeMergedSkill(withLocalFolderPath(*next, run.skillsDir), stored->updateTime);
-        }
+        });
     }
 }
 
@@ -355,9 +339,9 @@ QCoro::Task<void> storeProjects(const Json &result, PullRun &run)
 
 QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
 {
-    const auto topics = recordsOf<TodoTopicEntity>(result, "topics");
-    const auto items = recordsOf<TodoTaskItemEntity>(result, "taskItems");
-    if (topics.isEmpty() && items.isEmpty())
+    const auto topics = co_await run.fromItsEmployeesDevice(recordsOf<TodoTopicEntity>(result, "topics"));
+    const auto items = co_await run.fromItsEmployeesDevice(recordsOf<TodoTaskItemEntity>(result, "taskItems"));
+    if (run.gone() || (topics.isEmpty() && items.isEmpty()))
         co_return;
     TodoStore store(run.services.database);
     co_await store.upsertAllTopicsFromRemote(topics);
@@ -367,8 +351,8 @@ QCoro::Task<void> storeTodos(const Json &result, PullRun &run)
 
 QCoro::Task<void> storeSpecs(const Json &result, PullRun &run)
 {
-    const auto specs = recordsOf<SpecItemEntity>(result, "specs");
-    if (!specs.isEmpty())
+    const auto specs = co_await run.fromItsEmployeesDevice(recordsOf<SpecItemEntity>(result, "specs"));
+    if (!run.gone() && !specs.isEmpty())
         co_await SpecStore(run.services.database).upsertAllFromRemote(specs);
 }
 
@@ -424,7 +408,7 @@ QCoro::Task<bool> DataSyncManager::_mergeAndSaveEmployee(AiEmployeeEntity stored
 QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
 {
     const PullRow &row = pullRow(kind);
-    PullRun run{_services, _log, {}, {}, {}, this, _skillsDir()};
+    PullRun run{_services, _log, {}, {}, {}, this, _skillsDir(), {}};
     ++_runningPulls;
     const auto counted = qScopeGuard([owner = QPointer<DataSyncManager>(this)] {
         if (owner)
@@ -439,6 +423,7 @@ QCoro::Task<QSet<QString>> DataSyncManager::_pull(Pull kind)
     for (const QString &device : devices) {
         if (!self)
             co_return run.changed;
+        run.from = device;
         try {
             if (row.ask == Ask::perEmployee) {
                 const auto employees = co_await _services.employees.getEmployees();

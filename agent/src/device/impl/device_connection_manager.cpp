@@ -202,6 +202,11 @@ bool DeviceRegistry::containsDevice(const QString &deviceId) const
     return getDeviceCache(deviceId).has_value();
 }
 
+bool DeviceRegistry::isReachable(const QString &deviceId) const
+{
+    return _connection && _connection->state() == DeviceConnectionState::connected && containsDevice(deviceId);
+}
+
 std::optional<LanDeviceInfo> DeviceRegistry::getDeviceCache(const QString &deviceId) const
 {
     for (const auto &[id, info] : _cache)
@@ -413,18 +418,19 @@ bool DeviceConnectionManager::handleRpcRequest(const base::Json &payload, const 
     return true;
 }
 
-bool DeviceConnectionManager::handleRpcReply(LanMessageType type, const base::Json &payload)
+bool DeviceConnectionManager::handleRpcReply(LanMessageType type, const base::Json &payload,
+                                             const QString &fromDeviceId)
 {
     if (!_calls)
         return false;
     if (type == LanMessageType::rpcError)
-        _calls->handleError(payload);
+        _calls->handleError(payload, fromDeviceId);
     else if (type == LanMessageType::rpcResponse)
-        _calls->handleResponse(payload);
+        _calls->handleResponse(payload, fromDeviceId);
     else if (type == LanMessageType::rpcStreamChunk)
-        _calls->handleStreamChunk(payload);
+        _calls->handleStreamChunk(payload, fromDeviceId);
     else if (type == LanMessageType::rpcStreamEnd)
-        _calls->handleStreamEnd(payload);
+        _calls->handleStreamEnd(payload, fromDeviceId);
     else
         return false;
     return true;

@@ -59,6 +59,9 @@ public:
 
     std::vector<LanDeviceInfo> cachedDevices() const;
     bool containsDevice(const QString &deviceId) const;
+    // Listed and within reach now: while this device's link is down no other
+    // device is, whatever the list kept from before.
+    bool isReachable(const QString &deviceId) const;
     std::optional<LanDeviceInfo> getDeviceCache(const QString &deviceId) const;
     LanDeviceInfo updateDeviceCache(const QString &deviceId, LanDeviceInfo info);
     std::optional<LanDeviceInfo> removeDeviceCache(const QString &deviceId);
@@ -131,7 +134,7 @@ public:
 
     // RpcEnvelopeSink: the caller and server of the current link.
     bool handleRpcRequest(const base::Json &payload, const QString &fromDeviceId) override;
-    bool handleRpcReply(LanMessageType type, const base::Json &payload) override;
+    bool handleRpcReply(LanMessageType type, const base::Json &payload, const QString &fromDeviceId) override;
     // BinaryChannel: streamed file chunks leave through the current LAN client.
     bool isConnected() const override;
     void sendBinaryMessage(const QByteArray &frame) override;

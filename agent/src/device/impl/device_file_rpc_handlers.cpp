@@ -286,6 +286,22 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
             _partials.written(path);
         Json entry = entryOf(info, path);
         entry["exists"] = true;
+        // Asked for by a transfer that checks what arrived end to end; a peer
+        // of an earlier version leaves it out and is checked by size alone.
+        const auto wanted = params.find("sha256");
+        if (wanted != params.end() && wanted->is_boolean() && wanted->get<bool>() && info.isFile()) {
+            const QString digest = co_await base::runInBackground([path]() -> QString {
+                try {
+                    return sha256Of(path);
+                } catch (const std::exception &) {
+                    return {};
+                }
+            });
+            if (digest.isEmpty())
+                entry["error"] = base::toStd(QStringLiteral("无法计算文件的 SHA-256: ") + path);
+            else
+                entry["sha256"] = base::toStd(digest);
+        }
         co_return entry;
     });
     t.emplace_back(m::createDirectory, [this](Json params) -> QCoro::Task<Json> {

@@ -8,6 +8,7 @@
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/rpc/rpc_stream.h"
 
+#include "base/background.h"
 #include "base/error.h"
 
 #include <qcoro/qcorofuture.h>
@@ -36,12 +37,16 @@ QString lastComponent(const QString &name)
     return cut < 0 ? name : name.mid(cut + 1);
 }
 
+// Read in pieces on a worker: the file is not held in memory at once.
 QString sha256OfFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw base::Error(QStringLiteral("读取文件失败: ") + file.errorString());
-    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        throw base::Error(QStringLiteral("读取文件失败: ") + file.errorString());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace
@@ -184,9 +189,20 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
         QFile::remove(partialPath);
         std::rethrow_exception(failure);
     }
-    if (!file.sha256.isEmpty() && sha256OfFile(partialPath) != file.sha256) {
-        QFile::remove(partialPath);
-        throw base::Error(QStringLiteral("文件校验失败: SHA256 不匹配"));
+    if (!file.sha256.isEmpty()) {
+        // Hashing a large file must not stall the event loop the links and pages run on.
+        QThreadPool *pool = _workers ? _workers.data() : QThreadPool::globalInstance();
+        QString digest;
+        try {
+            digest = co_await base::runInPool(pool, [partialPath] { return sha256OfFile(partialPath); });
+        } catch (...) {
+            QFile::remove(partialPath);
+            throw;
+        }
+        if (digest != file.sha256) {
+            QFile::remove(partialPath);
+            throw base::Error(QStringLiteral("文件校验失败: SHA256 不匹配"));
+        }
     }
     QString error;
     if (!partial_file::commit(partialPath, localPath, &error)) {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,9 @@ public:
     DeviceFileTransfer(DeviceConnectionManager &connection, QString skillsDir);
 
     const QString &skillsDir() const { return _skillsDir; }
+    // Where a downloaded file is checked against its digest; the global pool
+    // unless told, a file may be large.
+    void setWorkerPool(QThreadPool *pool) { _workers = pool; }
 
     QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString targetDeviceId);
     QCoro::Task<FileReadResult> readRemoteFile(QString path, QString targetDeviceId, std::optional<qint64> offset = {},
@@ -49,6 +53,7 @@ private:
 
     QPointer<DeviceConnectionManager> _connection;
     QString _skillsDir;
+    QPointer<QThreadPool> _workers;
     Logger _log{QStringLiteral("DeviceClient")};
 };
 

@@ -5,6 +5,7 @@
 #include "agent/src/device/impl/device_rpc_handler.h"
 
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/device/impl/received_record_merge.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/project_store.h"
@@ -56,7 +57,7 @@ bool flag(const Json &params, const char *key)
 }
 
 // Every map is read before anything is stored, so an unreadable one stores nothing.
-template<typename Entity>
+template <typename Entity>
 QList<Entity> recordsOf(const Json &params, const char *key)
 {
     const auto it = params.find(key);
@@ -68,7 +69,7 @@ QList<Entity> recordsOf(const Json &params, const char *key)
     return records;
 }
 
-template<typename Entity>
+template <typename Entity>
 Json mapsOf(const QList<Entity> &records)
 {
     Json list = Json::array();
@@ -77,7 +78,7 @@ Json mapsOf(const QList<Entity> &records)
     return list;
 }
 
-template<typename Entity>
+template <typename Entity>
 QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
 {
     QList<Entity> mine;
@@ -88,7 +89,7 @@ QList<Entity> ofProject(const QList<Entity> &rows, const QString &projectUuid)
     return mine;
 }
 
-template<typename Entity>
+template <typename Entity>
 QList<Entity> optionalRecords(const Json &entry, const char *key)
 {
     return entry.contains(key) ? recordsOf<Entity>(entry, key) : QList<Entity>();
@@ -100,9 +101,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
 {
     MethodTable t;
     t.emplace_back(QStringLiteral("hostGetEmployees"), [this](Json params) -> QCoro::Task<Json> {
-        const auto employees = co_await _services.employees.getEmployees(
-            false, flag(params, "includeDeleted"), base::stringMember(params, "keyword"),
-            base::stringMember(params, "status"));
+        const auto employees = co_await _services.employees.getEmployees(false, flag(params, "includeDeleted"),
+                                                                         base::stringMember(params, "keyword"),
+                                                                         base::stringMember(params, "status"));
         co_return Json{{"employees", mapsOf(employees)}};
     });
     t.emplace_back(QStringLiteral("hostGetEmployee"), [this](Json params) -> QCoro::Task<Json> {
@@ -113,8 +114,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         co_return Json{{"employee", employee->toMap()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessions"), [this](Json params) -> QCoro::Task<Json> {
-        const auto sessions = co_await _services.sessions.getAllSessions(
-            flag(params, "includeArchived"), flag(params, "includeDeleted"));
+        const auto sessions = co_await _services.sessions.getAllSessions(flag(params, "includeArchived"),
+                                                                         flag(params, "includeDeleted"));
         co_return Json{{"sessions", mapsOf(sessions)}};
     });
     t.emplace_back(QStringLiteral("hostGetSkills"), [this](Json params) -> QCoro::Task<Json> {
@@ -123,8 +124,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         for (const AiEmployeeSkillEntity &skill : co_await _services.skills.getSkills(employeeId)) {
             Json map = skill.toMap();
             if (skill.skillType == u"folder")
-                map["resolvedPath"] =
-                    base::toStd(QDir::cleanPath(QFileInfo(QDir(_skillsDir).filePath(skill.name)).absoluteFilePath()));
+                map["resolvedPath"] = base::toStd(
+                    QDir::cleanPath(QFileInfo(QDir(_skillsDir).filePath(skill.name)).absoluteFilePath()));
             skills.push_back(std::move(map));
         }
         co_return Json{{"skills", std::move(skills)}};
@@ -156,36 +157,11 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
                     co_await sessions.save(session);
                 continue;
             }
-            if (auto next = mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored, session))
+            if (auto next = mergedRecord<AiEmployeeSessionEntity, &AiEmployeeSessionEntity::deleteTime>(*stored,
+                                                                                                        session))
                 co_await sessions.save(*next);
         }
         co_return Json{{"count", received.size()}};
-    });
-    t.emplace_back(QStringLiteral("hostSyncMessages"), [this](Json params) -> QCoro::Task<Json> {
-        const auto it = params.find("messages");
-        if (it == params.end() || !it->is_array())
-            throw base::Error(QStringLiteral("messages is required"));
-        QStringList order;
-        QHash<QString, QList<ChatMessage>> groups;
-        for (const Json &map : *it) {
-            ChatMessage message = ChatMessage::fromJson(map);
-            const QString device = message.deviceId.value_or(QString());
-            if (!groups.contains(device))
-                order << device;
-            groups[device] << std::move(message);
-        }
-        auto &store = _services.messages;
-        for (const QString &device : order) {
-            // The message store files every row under a real device; rows without one
-            // would fail the whole call after the groups before them were stored.
-            if (device.isEmpty()) {
-                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
-                                     << "messages without deviceId";
-                continue;
-            }
-            co_await store.addMessages(device, groups.value(device));
-        }
-        co_return Json{{"count", it->size()}};
     });
     t.emplace_back(QStringLiteral("hostGetSessionSummaries"), [this](Json) -> QCoro::Task<Json> {
         const auto summaries = co_await SessionSummaryStore(_services.database).getAllSummaries(deviceId);
@@ -202,20 +178,14 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostSyncSkills"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<AiEmployeeSkillEntity>(params, "skills");
-        auto &skills = _services.skills;
+        const QString self = deviceId;
         for (const AiEmployeeSkillEntity &skill : received) {
-            const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
             // Held here before it is stored, and only what this device keeps of it.
-            // Stored with the times it carries, and not over a write that came
-            // between the read and the store.
-            if (!stored) {
-                StdioMcpApproval::holdReceivedRecord(deviceId, skill, stored);
-                co_await skills.storeMergedSkill(skill, std::nullopt);
-            } else if (auto next = mergedRecord<AiEmployeeSkillEntity, &AiEmployeeSkillEntity::deleteTime>(*stored,
-                                                                                                         skill)) {
-                StdioMcpApproval::holdReceivedRecord(deviceId, *next, stored);
-                co_await skills.storeMergedSkill(*next, stored->updateTime);
-            }
+            co_await storeReceivedSkill(
+                _services.skills, skill, _skillsDir, true,
+                [self](const AiEmployeeSkillEntity &kept, const std::optional<AiEmployeeSkillEntity> &stored) {
+                StdioMcpApproval::holdReceivedRecord(self, kept, stored);
+                });
         }
         co_return Json{{"count", received.size()}};
     });
@@ -227,19 +197,15 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
     });
     t.emplace_back(QStringLiteral("hostSyncGlobalSkills"), [this](Json params) -> QCoro::Task<Json> {
         const auto received = recordsOf<GlobalSkillEntity>(params, "skills");
-        auto &skills = _services.globalSkills;
-        for (const GlobalSkillEntity &skill : received) {
-            const auto stored = co_await skills.getSkillIncludingDeleted(skill.uuid);
-            if (!stored)
-                co_await skills.storeMergedSkill(skill, std::nullopt);
-            else if (auto next = mergedRecord<GlobalSkillEntity, &GlobalSkillEntity::deleteTime>(*stored, skill))
-                co_await skills.storeMergedSkill(*next, stored->updateTime);
-        }
+        for (const GlobalSkillEntity &skill : received)
+            co_await storeReceivedSkill(_services.globalSkills, skill, _skillsDir, true,
+                                        [](const GlobalSkillEntity &, const std::optional<GlobalSkillEntity> &) {});
         co_return Json{{"count", received.size()}};
     });
     // The online list comes from the LAN host itself.
-    t.emplace_back(QStringLiteral("getOnlineDevices"),
-                   [](Json) -> QCoro::Task<Json> { co_return Json{{"devices", Json::array()}}; });
+    t.emplace_back(QStringLiteral("getOnlineDevices"), [](Json) -> QCoro::Task<Json> {
+        co_return Json{{"devices", Json::array()}};
+    });
     t.emplace_back(QStringLiteral("hostGetTodos"), [this](Json params) -> QCoro::Task<Json> {
         const QString employeeId = requiredEmployee(params);
         TodoStore store(_services.database);
@@ -279,9 +245,12 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
         Json entries = Json::array();
         for (const ProjectEntity &project : projects) {
             // Each entry carries only its own project's rows.
-            const auto modules = includeDeleted ? ofProject(allModules, project.uuid) : co_await store.findModules(project.uuid);
-            const auto skills = includeDeleted ? ofProject(allSkills, project.uuid) : co_await store.findSkills(project.uuid);
-            const auto issues = includeDeleted ? ofProject(allIssues, project.uuid) : co_await store.findIssues(project.uuid);
+            const auto modules = includeDeleted ? ofProject(allModules, project.uuid)
+                                                : co_await store.findModules(project.uuid);
+            const auto skills = includeDeleted ? ofProject(allSkills, project.uuid)
+                                               : co_await store.findSkills(project.uuid);
+            const auto issues = includeDeleted ? ofProject(allIssues, project.uuid)
+                                               : co_await store.findIssues(project.uuid);
             entries.push_back(Json{{"project", project.toMap()},
                                    {"modules", mapsOf(modules)},
                                    {"skills", mapsOf(skills)},
@@ -321,7 +290,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             co_return Json{{"success", false}, {"error", "数据同步未就绪"}};
         const auto path = co_await _dataSync->syncSingleFolderSkill(skillId, skillName, std::nullopt);
         if (!path)
-            co_return Json{{"success", false}, {"error", base::toStd(QStringLiteral("同步 Folder Skill 失败: ") + skillName)}};
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("同步 Folder Skill 失败: ") + skillName)}};
         co_return Json{{"success", true}, {"localPath", base::toStd(*path)}};
     });
     // About this device itself; they need its device client.
@@ -344,7 +314,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
             co_await _deviceSelf->refreshRemoteModelConfigs(source);
         } catch (const std::exception &e) {
             const QString error = QString::fromUtf8(e.what());
-            Logger(QStringLiteral("DeviceRpcHandler")).error(QStringLiteral("hostSyncModelConfigs: 拉取远端配置失败: ") + error);
+            Logger(QStringLiteral("DeviceRpcHandler"))
+                .error(QStringLiteral("hostSyncModelConfigs: 拉取远端配置失败: ") + error);
             co_return Json{{"success", false}, {"error", base::toStd(error)}};
         }
         co_return Json{{"success", true}};
@@ -355,6 +326,47 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::hostMethods()
 DeviceRpcHandler::SenderMethodTable DeviceRpcHandler::peerMethods()
 {
     SenderMethodTable t;
+    // Chat messages of an employee are what its agent and its chats wrote on
+    // the employee's own device: only that device hands them over.
+    t.emplace_back(QStringLiteral("hostSyncMessages"), [this](Json params, QString sender) -> QCoro::Task<Json> {
+        const auto it = params.find("messages");
+        if (it == params.end() || !it->is_array())
+            throw base::Error(QStringLiteral("messages is required"));
+        const qsizetype total = qsizetype(it->size());
+        QList<ChatMessage> received;
+        for (const Json &map : *it)
+            received << ChatMessage::fromJson(map);
+        EmployeePlacement placement(_services.employees);
+        QStringList order;
+        QHash<QString, QList<ChatMessage>> groups;
+        int refused = 0;
+        for (ChatMessage &message : received) {
+            if (!co_await placement.runsOn(message.employeeId, sender)) {
+                ++refused;
+                continue;
+            }
+            const QString device = message.deviceId.value_or(QString());
+            if (!groups.contains(device))
+                order << device;
+            groups[device] << std::move(message);
+        }
+        if (refused > 0)
+            Logger(QStringLiteral("DeviceRpcHandler"))
+                .warn(QStringLiteral("hostSyncMessages: 拒绝了 ") + QString::number(refused)
+                      + QStringLiteral(" 条不属于设备 ") + sender + QStringLiteral(" 上员工的消息"));
+        auto &store = _services.messages;
+        for (const QString &device : order) {
+            // The message store files every row under a real device; rows without one
+            // would fail the whole call after the groups before them were stored.
+            if (device.isEmpty()) {
+                qWarning().noquote() << "DeviceRpcHandler: hostSyncMessages skipped" << groups.value(device).size()
+                                     << "messages without deviceId";
+                continue;
+            }
+            co_await store.addMessages(device, groups.value(device));
+        }
+        co_return Json{{"count", total - refused}};
+    });
     // The answer carries the space's API keys: only a paired peer of the
     // topic gets it, whatever reached this device.
     t.emplace_back(QStringLiteral("hostGetModelConfigs"), [this](Json, QString sender) -> QCoro::Task<Json> {

@@ -10,6 +10,7 @@
 #include "agent/src/device/impl/device_notification_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
@@ -137,6 +138,98 @@ void DeviceMessageHandler::handleMessage(const LanMessage &message)
         _parts.state->publishLanMessage(message);
     if (!message.type)
         return;
+    if (const std::optional<QString> employeeId = employeeToldOf(message)) {
+        _admit(*employeeId, message);
+        return;
+    }
+    _dispatch(message);
+}
+
+void DeviceMessageHandler::_admit(const QString &employeeId, const LanMessage &message)
+{
+    const QString from = message.fromId.value_or(QString());
+    if (employeeId.isEmpty() || from.isEmpty()) {
+        _ignore(message, employeeId);
+        return;
+    }
+    // Behind the ones still waiting for the employee's record, in order.
+    if (const auto waiting = _awaitingPlacement.find(employeeId); waiting != _awaitingPlacement.end()) {
+        waiting->second.push_back(message);
+        return;
+    }
+    // The host stamps every sender, so nobody else speaks as this device.
+    if (from == _deviceId) {
+        _dispatch(message);
+        return;
+    }
+    if (const auto device = _parts.tracker ? _parts.tracker->deviceOfEmployee(employeeId) : std::nullopt) {
+        if (*device == from)
+            _dispatch(message);
+        else
+            _fromAnotherDevice(message, employeeId);
+        return;
+    }
+    _awaitingPlacement[employeeId].push_back(message);
+    _resolvePlacement(employeeId);
+}
+
+QCoro::Task<void> DeviceMessageHandler::_resolvePlacement(QString employeeId)
+{
+    QPointer<DeviceMessageHandler> self(this);
+    QString device;
+    try {
+        // A deleted employee's late words still come from its own device.
+        if (const auto stored = co_await _services.employees.getEmployeeIncludingDeleted(employeeId))
+            device = deviceOfEmployee(*stored);
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("read employee failed: ") + error(e));
+    }
+    if (!self)
+        co_return;
+    auto waiting = _awaitingPlacement.extract(employeeId);
+    if (waiting.empty())
+        co_return;
+    for (const LanMessage &message : waiting.mapped()) {
+        const QString from = message.fromId.value_or(QString());
+        if (from == _deviceId || (!device.isEmpty() && from == device))
+            _dispatch(message);
+        else
+            _fromAnotherDevice(message, employeeId);
+    }
+}
+
+void DeviceMessageHandler::_fromAnotherDevice(const LanMessage &message, const QString &employeeId)
+{
+    if (!isReadReportOfItsSender(message)) {
+        _ignore(message, employeeId);
+        return;
+    }
+    // Another device read the employee's messages: they are read here too,
+    // but what its summary says of them is the employee's device's to tell.
+    try {
+        const base::Json content = contentOf(message);
+        QString copies = textOf(content, "fromDeviceId").value_or(QString());
+        if (const auto summary = content.find("summary"); copies.isEmpty() && summary != content.end())
+            copies = textOf(*summary, "device_id").value_or(QString());
+        if (copies.isEmpty())
+            return;
+        _onReadStatusChanged(employeeId, copies, base::Json::object());
+    } catch (const std::exception &e) {
+        _log.debug(QStringLiteral("handleSessionSummaryChanged failed: ") + error(e));
+    }
+}
+
+void DeviceMessageHandler::_ignore(const LanMessage &message, const QString &employeeId)
+{
+    _log.warn(QStringLiteral("ignored ") + lanMessageTypeName(message.type.value_or(LanMessageType::text))
+              + QStringLiteral(" of employee ") + (employeeId.isEmpty() ? QStringLiteral("(none)") : employeeId)
+              + QStringLiteral(" sent by ") + message.fromId.value_or(QStringLiteral("(none)"))
+              + QStringLiteral(": not the device it runs on"));
+}
+
+void DeviceMessageHandler::_dispatch(const LanMessage &message)
+{
     const LanMessageType type = *message.type;
     if (type == LanMessageType::rpcRequest)
         _handleRpcRequest(message);
@@ -182,7 +275,8 @@ void DeviceMessageHandler::_handleRpcReply(const LanMessage &message)
     try {
         const base::Json content = contentOf(message);
         const auto payload = content.find("payload");
-        _parts.rpc->handleRpcReply(type, payload != content.end() && payload->is_object() ? *payload : content);
+        _parts.rpc->handleRpcReply(type, payload != content.end() && payload->is_object() ? *payload : content,
+                                   message.fromId.value_or(QString()));
     } catch (const std::exception &e) {
         const QString prefix = type == LanMessageType::rpcResponse      ? QStringLiteral("handleRpcResponse failed: ")
                                : type == LanMessageType::rpcError       ? QStringLiteral("handleRpcError failed: ")
@@ -214,10 +308,26 @@ void DeviceMessageHandler::_handleDeviceInfoRequest(const LanMessage &message)
     client->sendLanMessage(std::move(reply));
 }
 
+bool DeviceMessageHandler::_isFromHost(const LanMessage &message) const
+{
+    const LanClientServiceImpl *client = _parts.connection ? _parts.connection->lanClient() : nullptr;
+    const QString from = message.fromId.value_or(QString());
+    return client && !from.isEmpty() && from == client->hostId();
+}
+
 void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
 {
     try {
         LanDeviceInfo info = LanDeviceInfo::fromMap(contentOf(message));
+        // A device comes and goes by the host's news of its link or by its own
+        // word; a host that still relays another peer's claim is not believed.
+        const bool comingOrGoing = message.type == LanMessageType::deviceOnline
+                                   || message.type == LanMessageType::deviceOffline;
+        if (comingOrGoing && message.fromId != info.id && !_isFromHost(message)) {
+            _log.warn(QStringLiteral("ignored ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ") + info.id
+                      + QStringLiteral(" sent by ") + message.fromId.value_or(QString()));
+            return;
+        }
         DeviceEventType type = DeviceEventType::infoChanged;
         if (message.type == LanMessageType::deviceOnline) {
             type = DeviceEventType::online;
@@ -267,6 +377,10 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
 
 void DeviceMessageHandler::_handleSystemMessage(const LanMessage &message)
 {
+    // Status lines of this device's link and the host's notices carry no
+    // sender; a peer's text relayed by an older host does.
+    if (!message.fromId.value_or(QString()).isEmpty() && !_isFromHost(message))
+        return;
     const QString text = message.content.value_or(QString());
     if (text == QLatin1String("kicked:duplicate_login")) {
         if (_parts.state)
@@ -342,6 +456,11 @@ void DeviceMessageHandler::_handleSessionSummaryChanged(const LanMessage &messag
         if (!employeeId || !from || *from == _deviceId || textOf(content, "readerDeviceId") == _deviceId
             || summary == content.end() || !summary->is_object())
             return;
+        // The summary is the one the message names: a device speaks only of its own employees.
+        if (SessionSummaryEntity::fromMap(*summary).employeeId != *employeeId) {
+            _ignore(message, *employeeId);
+            return;
+        }
         AgentEvent event;
         event.type = AgentEventType::sessionSummaryChanged;
         event.data = base::Json{{"summary", *summary}};
@@ -391,6 +510,10 @@ void DeviceMessageHandler::_handleAgentEvent(const LanMessage &message)
         event.data = data != content.end() && data->is_object() ? *data : base::Json::object();
         event.employeeId = textOf(content, "employeeId");
         event.fromDeviceId = message.fromId;
+        if (const auto about = _recordEmployee(event); about && *about != event.employeeId) {
+            _ignore(message, event.employeeId.value_or(QString()));
+            return;
+        }
         _publishAgentEvent(event);
         if (!event.employeeId || !event.fromDeviceId)
             return;
@@ -463,6 +586,20 @@ void DeviceMessageHandler::_handleAgentEvent(const LanMessage &message)
     } catch (const std::exception &e) {
         _log.debug(QStringLiteral("handleAgentEvent failed: ") + error(e));
     }
+}
+
+std::optional<QString> DeviceMessageHandler::_recordEmployee(const AgentEvent &event)
+{
+    // A to-do or spec is of the employee whose event carries it: a device
+    // tells only of the records of its own employees.
+    const char *key = event.type == AgentEventType::todoTopicChanged      ? "topic"
+                      : event.type == AgentEventType::todoTaskItemChanged ? "taskItem"
+                      : event.type == AgentEventType::specChanged         ? "spec"
+                                                                          : nullptr;
+    const auto record = key ? event.data.find(key) : event.data.end();
+    if (record == event.data.end() || !record->is_object())
+        return std::nullopt;
+    return textOf(*record, "employeeId").value_or(QString());
 }
 
 QCoro::Task<void> DeviceMessageHandler::_onAgentStatusChanged(QString employeeId, QString from, base::Json data)
@@ -688,11 +825,19 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         _log.warn(QStringLiteral("解析文件元信息失败: ") + error(e));
         co_return;
     }
-    _log.info(QStringLiteral("收到文件元信息: ") + meta.fileName + QStringLiteral(" (") + QString::number(meta.fileSize)
-              + QStringLiteral(" bytes) from ") + message.fromId.value_or(QString()) + QStringLiteral(" role=")
-              + meta.role.value_or(QString()) + QStringLiteral(" employeeId=") + meta.employeeId.value_or(QString()));
+    // A file's name is the person's words: the log tells the file by its id and size.
+    _log.info(QStringLiteral("收到文件元信息: fileId=") + meta.fileId + QStringLiteral(" (")
+              + QString::number(meta.fileSize) + QStringLiteral(" bytes) from ") + message.fromId.value_or(QString())
+              + QStringLiteral(" role=") + meta.role.value_or(QString()) + QStringLiteral(" employeeId=")
+              + meta.employeeId.value_or(QString()));
     if (!meta.role || !meta.employeeId)
         co_return;
+    // The file is fetched later from the device the message names: only the sender's own.
+    if (meta.fromDeviceId != message.fromId.value_or(QString())) {
+        _log.warn(QStringLiteral("文件元信息指向另一台设备，已忽略: fileId=") + meta.fileId + QStringLiteral(" from ")
+                  + message.fromId.value_or(QString()));
+        co_return;
+    }
     try {
         ChatMessage::FileFacts facts;
         facts.fileId = meta.fileId;
@@ -707,7 +852,7 @@ QCoro::Task<void> DeviceMessageHandler::_handleFileMessage(LanMessage message)
         co_await _services.messages.addMessage(
             _deviceId, ChatMessage::file(id, *meta.employeeId, messageRoleFromString(*meta.role), facts));
         if (self)
-            _log.debug(QStringLiteral("文件消息已持久化: ") + meta.fileName);
+            _log.debug(QStringLiteral("文件消息已持久化: fileId=") + meta.fileId);
     } catch (const std::exception &e) {
         if (self)
             _log.warn(QStringLiteral("文件消息持久化失败: ") + error(e));

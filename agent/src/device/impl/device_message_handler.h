@@ -13,7 +13,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace agent {
 
@@ -33,8 +35,8 @@ class RpcEnvelopeSink
 public:
     virtual ~RpcEnvelopeSink() = default;
     virtual bool handleRpcRequest(const base::Json &payload, const QString &fromDeviceId) = 0;
-    // For rpcResponse, rpcError, rpcStreamChunk and rpcStreamEnd.
-    virtual bool handleRpcReply(LanMessageType type, const base::Json &payload) = 0;
+    // For rpcResponse, rpcError, rpcStreamChunk and rpcStreamEnd, from the device the host stamped.
+    virtual bool handleRpcReply(LanMessageType type, const base::Json &payload, const QString &fromDeviceId) = 0;
 };
 
 // Decides what this device does with every LAN message it receives: the RPC
@@ -70,13 +72,27 @@ public:
     void handleMessage(const LanMessage &message);
 
 private:
+    // What is said of an employee counts only from the device its agent runs
+    // on (the sender the host stamps) or from this device; until the
+    // employee's device is known here its messages wait, in order, for the
+    // stored record.
+    void _admit(const QString &employeeId, const LanMessage &message);
+    QCoro::Task<void> _resolvePlacement(QString employeeId);
+    // Said by a device the employee does not run on: only its own reading is taken.
+    void _fromAnotherDevice(const LanMessage &message, const QString &employeeId);
+    void _ignore(const LanMessage &message, const QString &employeeId);
+    void _dispatch(const LanMessage &message);
     void _handleRpcRequest(const LanMessage &message);
     void _handleRpcReply(const LanMessage &message);
     void _handleAgentEvent(const LanMessage &message);
+    // The employee of the to-do or spec an event carries; nothing for events without one.
+    static std::optional<QString> _recordEmployee(const AgentEvent &event);
     void _handleSessionSummaryChanged(const LanMessage &message);
     void _handleUnreceivedMessagesBatch(const LanMessage &message);
     void _handleSystemMessage(const LanMessage &message);
     void _handleDeviceEventMessage(const LanMessage &message);
+    // Sent by the host of the current link itself, not relayed from a peer.
+    bool _isFromHost(const LanMessage &message) const;
     QCoro::Task<void> _handleFileMessage(LanMessage message);
     void _handleDeviceInfoRequest(const LanMessage &message);
 
@@ -98,6 +114,7 @@ private:
     std::optional<QString> _deviceName;
     std::optional<QString> _topic;
     Collaborators _parts;
+    std::map<QString, std::vector<LanMessage>> _awaitingPlacement;
     Logger _log{QStringLiteral("DeviceMessageHandler")};
 };
 

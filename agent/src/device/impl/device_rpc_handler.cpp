@@ -15,6 +15,7 @@
 #include "agent/src/rpc/rpc_stream.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/mcp/stdio_mcp_approval.h"
 #include "agent/src/utils/logger.h"
 
@@ -75,6 +76,22 @@ QList<McpServerConfig> mcpConfigsOfSkills(const QList<Json> &skills)
         list << McpServerConfig::parseList(base::stringMember(map, "config"));
     }
     return list;
+}
+
+// The folder skills among skill maps another device sent, each with a folder
+// path of this device: the sender writes where the files lie on its side,
+// as for a copy of a library skill it made there.
+QList<Json> withFoldersHere(QList<Json> skills, const QString &skillsDir)
+{
+    for (Json &map : skills) {
+        if (!map.is_object() || base::stringMember(map, "skillType") != u"folder")
+            continue;
+        if (const auto config = folderConfigHere(skillsDir, base::stringMember(map, "name").value_or(QString()),
+                                                 base::stringMember(map, "originName"),
+                                                 base::stringMember(map, "config"), true))
+            map["config"] = base::toStd(*config);
+    }
+    return skills;
 }
 
 // Every request here comes from another device of the space: the host only
@@ -360,8 +377,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
         co_return Json{{"skills", std::move(skills)}};
     });
     TAVRIO_ON_AGENT(m::setSkills, SetSkillsRequest, {
-        co_await holdStdioFromPeer(a, r.employeeId, mcpConfigsOfSkills(r.skills));
-        co_await a.setSkills(std::move(r.skills));
+        QList<Json> skills = withFoldersHere(std::move(r.skills), _skillsDir);
+        co_await holdStdioFromPeer(a, r.employeeId, mcpConfigsOfSkills(skills));
+        co_await a.setSkills(std::move(skills));
         co_return Json::object();
     });
     TAVRIO_ON_AGENT(m::setMcpConfigs, SetMcpConfigsRequest, {

@@ -1,22 +1,12 @@
 #include "agent/src/device/impl/employee_online_tracker.h"
 
 #include "agent/src/device/impl/device_connection_manager.h"
+#include "agent/src/device/impl/employee_placement.h"
 #include "agent/src/service/employee_manager.h"
 
 #include <QPointer>
 
 namespace agent {
-
-namespace {
-
-QString deviceOf(const AiEmployeeEntity &employee)
-{
-    if (employee.currentDeviceId && !employee.currentDeviceId->isEmpty())
-        return *employee.currentDeviceId;
-    return employee.deviceId.value_or(QString());
-}
-
-} // namespace
 
 EmployeeOnlineTracker::EmployeeOnlineTracker(DeviceServices services, const DeviceRegistry &registry, QObject *parent)
     : QObject(parent), _deviceId(services.deviceId), _services(services), _registry(registry)
@@ -29,6 +19,14 @@ std::optional<bool> EmployeeOnlineTracker::isEmployeeOnline(const QString &emplo
         if (id == employeeId)
             return online;
     return std::nullopt;
+}
+
+std::optional<QString> EmployeeOnlineTracker::deviceOfEmployee(const QString &employeeId) const
+{
+    const auto it = _employeeDevices.find(employeeId);
+    if (it == _employeeDevices.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void EmployeeOnlineTracker::_update(const QString &employeeId, bool online, const QString &deviceId)
@@ -56,10 +54,10 @@ QCoro::Task<void> EmployeeOnlineTracker::refreshEmployeeOnlineStates()
         if (!self)
             co_return;
         for (const AiEmployeeEntity &employee : employees) {
-            const QString device = deviceOf(employee);
+            const QString device = agent::deviceOfEmployee(employee);
             if (!device.isEmpty())
                 _employeeDevices[employee.uuid] = device;
-            const bool online = !device.isEmpty() && (device == _deviceId || _registry.containsDevice(device));
+            const bool online = !device.isEmpty() && (device == _deviceId || _registry.isReachable(device));
             _update(employee.uuid, online, device);
         }
     } catch (const std::exception &e) {
@@ -89,7 +87,7 @@ QCoro::Task<void> EmployeeOnlineTracker::markAllRemoteEmployeesOffline()
             co_return;
         for (const AiEmployeeEntity &employee : employees) {
             if (employee.currentDeviceId.value_or(QString()) != _deviceId && isEmployeeOnline(employee.uuid) == true)
-                _update(employee.uuid, false, deviceOf(employee));
+                _update(employee.uuid, false, agent::deviceOfEmployee(employee));
         }
     } catch (const std::exception &e) {
         if (self)
@@ -123,13 +121,13 @@ void EmployeeOnlineTracker::_onEmployeeChanged(const EmployeeChangeEvent &event)
 
 void EmployeeOnlineTracker::_setSingleEmployeeOnlineState(const AiEmployeeEntity &employee)
 {
-    const QString device = deviceOf(employee);
+    const QString device = agent::deviceOfEmployee(employee);
     if (device.isEmpty()) {
         _log.info(QStringLiteral("[setSingleOnline] devId 为空，跳过设置！(currentDeviceId 和 deviceId 都为 null)"));
         return;
     }
     _employeeDevices[employee.uuid] = device;
-    _update(employee.uuid, device == _deviceId || _registry.containsDevice(device), device);
+    _update(employee.uuid, device == _deviceId || _registry.isReachable(device), device);
 }
 
 } // namespace agent

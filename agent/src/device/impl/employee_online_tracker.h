@@ -18,7 +18,7 @@ struct AiEmployeeEntity;
 struct EmployeeChangeEvent;
 
 // Which AI employees can be reached: those running on this device or on a
-// device the registry has seen online.
+// device the registry has seen online while this device's link is up.
 class EmployeeOnlineTracker final : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
     EmployeeOnlineTracker(DeviceServices services, const DeviceRegistry &registry, QObject *parent = nullptr);
 
     std::optional<bool> isEmployeeOnline(const QString &employeeId) const;
+    // The device the employee's agent runs on as last stored here; nothing
+    // for an employee not decided yet.
+    std::optional<QString> deviceOfEmployee(const QString &employeeId) const;
     QCoro::Task<void> refreshEmployeeOnlineStates();
     void markDeviceEmployeesOffline(const QString &deviceId);
     QCoro::Task<void> markAllRemoteEmployeesOffline();

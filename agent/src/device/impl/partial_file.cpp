@@ -1,6 +1,7 @@
 #include "agent/src/device/impl/partial_file.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 #include <filesystem>
 #include <system_error>
@@ -19,7 +20,8 @@ qsizetype nameStart(const QString &path)
 QString pathFor(const QString &target)
 {
     const qsizetype cut = nameStart(target);
-    return target.left(cut) + u'.' + target.mid(cut) + kSuffix;
+    const QString token = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return target.left(cut) + u'.' + target.mid(cut) + u'.' + token + kSuffix;
 }
 
 bool isPartial(const QString &path)

@@ -10,7 +10,8 @@ namespace agent::partial_file {
 // left behind.
 inline const QString kSuffix = QStringLiteral(".tavrio-part");
 
-// ".<name>.tavrio-part" in the target's folder.
+// ".<name>.<token>.tavrio-part" in the target's folder, with a token of its
+// own on every call: two transfers to one target never write into one file.
 QString pathFor(const QString &target);
 bool isPartial(const QString &path);
 // Renames `partial` over `target`, replacing a file there; the error text otherwise.

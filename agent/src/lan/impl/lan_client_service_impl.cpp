@@ -528,10 +528,14 @@ void LanClientServiceImpl::onIncoming(Incoming incoming)
 
 void LanClientServiceImpl::handleText(LanMessage m)
 {
-    if (m.type == LanMessageType::system && m.content == QStringLiteral("kicked:duplicate_login")) {
+    // The host's notices carry no sender; one a peer sent through a host that
+    // still relays it carries the peer's id and speaks for nobody here.
+    const bool hostNotice = m.type == LanMessageType::system
+                            && (m.fromId.value_or(QString()).isEmpty() || m.fromId == _hostId);
+    if (hostNotice && m.content == QStringLiteral("kicked:duplicate_login")) {
         _wasKicked = true;
         status(QStringLiteral("已被踢下线：相同 deviceId 在其他位置登录"));
-    } else if (m.type == LanMessageType::system && m.content == QStringLiteral("auth:failed")) {
+    } else if (hostNotice && m.content == QStringLiteral("auth:failed")) {
         _authRefused = true;
         status(kRefusedText);
         settleRegistration(false);

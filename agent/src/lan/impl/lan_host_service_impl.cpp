@@ -1,6 +1,7 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "base/app_context.h"
 
+#include "agent/src/device/app_context.h"
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
 #include "agent/src/entity/lan_device_info.h"
@@ -50,6 +51,44 @@ QString cidOf(QObject *socket)
 QByteArray jsonBody(const base::Json &j)
 {
     return base::jsonToString(j).toUtf8();
+}
+
+// A device's coming, going and details are the host's own news of its links
+// or what that device says of itself; the host's notices travel only from the
+// host. Relayed as they came, one peer could take any other off the LAN.
+bool speaksOnlyForItself(const LanMessage &message, const QString &sender)
+{
+    switch (message.type.value_or(LanMessageType::text)) {
+    case LanMessageType::system: return false;
+    case LanMessageType::deviceOnline:
+    case LanMessageType::deviceOffline:
+    case LanMessageType::deviceInfoChanged:
+    case LanMessageType::deviceInfoResponse:
+        try {
+            return LanDeviceInfo::fromMap(base::parseJson(message.content.value_or(QStringLiteral("{}")))).id == sender;
+        } catch (const std::exception &) {
+            return false;
+        }
+    default: return true;
+    }
+}
+
+// What a device says of an AI employee (its agent's events, previews and
+// messages) is relayed only from the device that employee's agent runs on,
+// as the devices of this process know it; an employee none of them knows yet
+// is left to the receivers, who check it too.
+bool speaksForItsOwnEmployee(const LanMessage &message, const QString &sender)
+{
+    const std::optional<QString> employeeId = employeeToldOf(message);
+    if (!employeeId)
+        return true;
+    if (employeeId->isEmpty())
+        return false;
+    // Its own reading: the devices that receive it take only that.
+    if (isReadReportOfItsSender(message))
+        return true;
+    const QStringList placements = AppContext::placementsOf(*employeeId);
+    return placements.isEmpty() || placements.contains(sender);
 }
 
 } // namespace
@@ -362,6 +401,16 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
         const LanClient &sender = _clients[std::size_t(i)];
         // Peers act on fromId: it is always the id this connection proved.
         message.fromId = *sender.deviceId;
+        if (!speaksOnlyForItself(message, *sender.deviceId)) {
+            log().warn(QStringLiteral("dropped ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ")
+                       + *sender.deviceId + QStringLiteral(": a device speaks only for itself"));
+            return;
+        }
+        if (!speaksForItsOwnEmployee(message, *sender.deviceId)) {
+            log().warn(QStringLiteral("dropped ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ")
+                       + *sender.deviceId + QStringLiteral(": the employee it tells of runs on another device"));
+            return;
+        }
         if (message.type == LanMessageType::rpcRequest && message.toDeviceId == _hostId) {
             handleHostRpc(cid, message);
             return;

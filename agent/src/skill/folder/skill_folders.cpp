@@ -48,6 +48,35 @@ std::optional<QString> findFolderSkillPath(const QString &skillsDir, const QStri
     return std::nullopt;
 }
 
+std::optional<QString> folderConfigHere(const QString &skillsDir, const QString &name,
+                                        const std::optional<QString> &originName, const std::optional<QString> &config,
+                                        bool keepFoldersHere)
+{
+    if (skillsDir.isEmpty() || !config)
+        return std::nullopt;
+    std::optional<base::Json> object = base::tryParseJson(*config);
+    if (!object || !object->is_object())
+        return std::nullopt;
+    const auto stored = object->find("folder_path");
+    if (stored == object->end() || !stored->is_string())
+        return std::nullopt;
+    const QString path = base::fromStd(stored->get<std::string>());
+    const QString root = QDir::cleanPath(QDir(skillsDir).absolutePath());
+    // Only a path that is absolute here can be this device's own.
+    if (QDir::isAbsolutePath(path)
+        && (base::isInside(root, QDir::cleanPath(path)) || (keepFoldersHere && QFileInfo(path).isDir())))
+        return std::nullopt;
+    std::optional<QString> local = findFolderSkillPath(skillsDir, name, originName, config);
+    if (!local)
+        local = resolveFolderSkillPath(skillsDir, name);
+    if (!local)
+        local = resolveFolderSkillPath(skillsDir, configuredFolderName(config));
+    if (!local || *local == path)
+        return std::nullopt;
+    (*object)["folder_path"] = base::toStd(*local);
+    return base::fromStd(object->dump());
+}
+
 void copySkillDirectory(const QString &skillsDir, const QString &source, const QString &target)
 {
     const QString root = QDir::cleanPath(QDir(skillsDir).absolutePath());

@@ -25,6 +25,19 @@ std::optional<QString> findFolderSkillPath(const QString &skillsDir, const QStri
                                            const std::optional<QString> &originName,
                                            const std::optional<QString> &config);
 
+// The configuration a folder skill is stored with on this device, whose
+// "folder_path" names where the skill's files are here. A path outside this
+// device's skills folder is another device's (a record that came over the LAN,
+// or one stored so before): it becomes the folder found here by the skill's
+// name, its origin name or the path's last part, else the folder of its name
+// that a fetch fills. The other keys stay as they were. With
+// `keepFoldersHere`, a folder that exists on this device outside the skills
+// folder (a source picked here) stays too. nullopt when the configuration
+// stays as it is.
+std::optional<QString> folderConfigHere(const QString &skillsDir, const QString &name,
+                                        const std::optional<QString> &originName, const std::optional<QString> &config,
+                                        bool keepFoldersHere = false);
+
 // Replaces `target` (a skill folder inside `skillsDir`) by a copy of `source`.
 // Refuses, before deleting anything, a target that is not strictly inside the
 // skills folder once links are resolved, and a source inside the target.

@@ -4,6 +4,7 @@
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/persistence/stores/todo_store.h"
 #include "agent/tests/agent_test_support.h"
+#include "base/text_bound.h"
 
 #include "base/testing/wait.h"
 
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{R"({"action":"add_task","task_title":"x"})", "topic_id is required for add_task action"},
         ErrorCase{R"({"action":"add_task","topic_id":"t"})", "task_title is required for add_task action"},
         ErrorCase{R"({"action":"update","title":"x"})", "id is required for update action"},
-        ErrorCase{R"({"action":"update","id":"t","title":""})", "At least one of title or content is required for update action"},
+        ErrorCase{R"({"action":"update","id":"t","title":""})",
+                  "At least one of title or content is required for update action"},
         ErrorCase{R"({"action":"update_task","status":"done"})", "task_id is required for update_task action"},
         ErrorCase{R"({"action":"update_task","task_id":"k"})",
                   "At least one of status, task_title, or task_content is required for update_task action"},
@@ -246,19 +248,23 @@ TEST_F(DataToolsTest, TopicStatusFollowsItsItemsThroughTheLists)
     EXPECT_EQ(added, QStringLiteral("Todo topic added: [") + topic + QStringLiteral("] 发布"));
     EXPECT_EQ(ok(todo, {{"action", "list"}}), QStringLiteral("Todo list is empty."));
 
-    const QString a = idIn(ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "构建"},
-                                      {"task_content", "cmake"}}));
-    const QString b = idIn(ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "测试"}}));
+    const QString a = idIn(ok(todo, {{"action", "add_task"},
+                                     {"topic_id", topic.toStdString()},
+                                     {"task_title", "构建"},
+                                     {"task_content", "cmake"}}));
+    const QString b = idIn(
+        ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "测试"}}));
     EXPECT_TRUE(a.startsWith(QStringLiteral("task_")));
     EXPECT_EQ(ok(todo, {{"action", "list"}, {"scope", "pending"}}),
-              QStringLiteral("## Pending Todos (1 topics)\n\n    **[%1] 发布**\n   版本 2\n   [ ] [%2] 构建\n      cmake\n   [ ] [%3] 测试")
+              QStringLiteral("## Pending Todos (1 topics)\n\n    **[%1] 发布**\n   版本 2\n   [ ] [%2] 构建\n      "
+                             "cmake\n   [ ] [%3] 测试")
                   .arg(topic, a, b));
 
     ok(todo, {{"action", "update_task"}, {"task_id", a.toStdString()}, {"status", "in_progress"}});
     EXPECT_EQ(ok(todo, {{"action", "list"}, {"scope", "pending"}}), QStringLiteral("Todo list is empty."));
-    EXPECT_EQ(ok(todo, {{"action", "list"}}),
-              QStringLiteral("## Current Todos (1 topics)\n\n>>> **[%1] 发布**\n   版本 2\n   [~] [%2] 构建\n      cmake\n   [ ] [%3] 测试")
-                  .arg(topic, a, b));
+    EXPECT_EQ(ok(todo, {{"action", "list"}}), QStringLiteral("## Current Todos (1 topics)\n\n>>> **[%1] 发布**\n   "
+                                                             "版本 2\n   [~] [%2] 构建\n      cmake\n   [ ] [%3] 测试")
+                                                  .arg(topic, a, b));
 
     ok(todo, {{"action", "update_task"}, {"task_id", a.toStdString()}, {"status", "completed"}});
     ok(todo, {{"action", "update_task"}, {"task_id", b.toStdString()}, {"status", "completed"}});
@@ -284,18 +290,24 @@ TEST_F(DataToolsTest, TodoUpdatesWriteWhatTheyReport)
     EXPECT_EQ(stored.title, QString());
     EXPECT_EQ(stored.description, QStringLiteral("新描述"));
 
-    const QString item = idIn(ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "旧"}}));
-    const auto bad = run(todo, {{"action", "update_task"}, {"task_id", item.toStdString()}, {"task_title", "新"}, {"status", "done"}});
+    const QString item = idIn(
+        ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "旧"}}));
+    const auto bad = run(
+        todo, {{"action", "update_task"}, {"task_id", item.toStdString()}, {"task_title", "新"}, {"status", "done"}});
     EXPECT_TRUE(bad.isError);
     EXPECT_EQ(wait(todos->findTaskItemById(item))->title, QStringLiteral("新")); // written before the status check
-    EXPECT_EQ(ok(todo, {{"action", "update_task"}, {"task_id", item.toStdString()}, {"status", "pending"},
-                        {"task_title", "X"}, {"task_content", "Y"}}),
+    EXPECT_EQ(ok(todo, {{"action", "update_task"},
+                        {"task_id", item.toStdString()},
+                        {"status", "pending"},
+                        {"task_title", "X"},
+                        {"task_content", "Y"}}),
               QStringLiteral("Task updated: [%1] status=pending title=X content updated").arg(item));
 
     events.clear();
     EXPECT_EQ(ok(todo, {{"action", "remove_task"}, {"task_id", item.toStdString()}}),
               QStringLiteral("Task removed: [%1]").arg(item));
-    EXPECT_EQ(ok(todo, {{"action", "remove"}, {"id", topic.toStdString()}}), QStringLiteral("Todo topic removed: [%1]").arg(topic));
+    EXPECT_EQ(ok(todo, {{"action", "remove"}, {"id", topic.toStdString()}}),
+              QStringLiteral("Todo topic removed: [%1]").arg(topic));
     EXPECT_EQ(wait(todos->findTopicByIdIncludingDeleted(topic))->deleted, 1); // soft delete only
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0].kind, QStringLiteral("todoTaskItemChanged"));
@@ -306,7 +318,8 @@ TEST_F(DataToolsTest, TodoUpdatesWriteWhatTheyReport)
 TEST_F(DataToolsTest, ClearDeletesCompletedTopicsForGood)
 {
     const QString topic = idIn(ok(todo, {{"action", "add"}, {"title", "T"}}));
-    const QString item = idIn(ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "i"}}));
+    const QString item = idIn(
+        ok(todo, {{"action", "add_task"}, {"topic_id", topic.toStdString()}, {"task_title", "i"}}));
     ok(todo, {{"action", "update_task"}, {"task_id", item.toStdString()}, {"status", "completed"}});
     EXPECT_EQ(ok(todo, {{"action", "clear"}}), QStringLiteral("All completed topics cleared."));
     EXPECT_FALSE(wait(todos->findTopicByIdIncludingDeleted(topic)));
@@ -328,10 +341,12 @@ TEST_P(SpecErrorTest, AnswersWithTheErrorText)
 INSTANTIATE_TEST_SUITE_P(
     Actions, SpecErrorTest,
     ::testing::Values(ErrorCase{R"({})", "action is required"},
-                      ErrorCase{R"({"action":"add_task"})", "Unknown action: add_task. Use add, list, update, remove, or clear."},
+                      ErrorCase{R"({"action":"add_task"})",
+                                "Unknown action: add_task. Use add, list, update, remove, or clear."},
                       ErrorCase{R"({"action":"add","title":""})", "title is required for add action"},
                       ErrorCase{R"({"action":"update"})", "id is required for update action"},
-                      ErrorCase{R"({"action":"update","id":"s"})", "At least one of status, title, or content is required for update action"},
+                      ErrorCase{R"({"action":"update","id":"s"})",
+                                "At least one of status, title, or content is required for update action"},
                       ErrorCase{R"({"action":"update","id":"s","status":"done","title":"x"})",
                                 "Invalid status: done. Use draft, pending, in_progress, or completed."},
                       ErrorCase{R"({"action":"remove"})", "id is required for remove action"}));
@@ -347,8 +362,9 @@ TEST_F(DataToolsTest, SpecListGroupsByStatusAndShowsPriority)
     ok(spec, {{"action", "update"}, {"id", b.toStdString()}, {"status", "in_progress"}});
     ok(spec, {{"action", "update"}, {"id", c.toStdString()}, {"status", "draft"}});
     EXPECT_EQ(ok(spec, {{"action", "list"}}),
-              QStringLiteral("## Spec List (3 items)\n\n### In Progress\n  - [%2] 同步 [high]\n\n### Pending\n  - [%1] 登录\n\n"
-                             "### Draft\n  - [%3] 导出 [urgent]")
+              QStringLiteral(
+                  "## Spec List (3 items)\n\n### In Progress\n  - [%2] 同步 [high]\n\n### Pending\n  - [%1] 登录\n\n"
+                  "### Draft\n  - [%3] 导出 [urgent]")
                   .arg(a, b, c));
 
     // The bad status writes nothing, not even the title.
@@ -359,13 +375,24 @@ TEST_F(DataToolsTest, SpecListGroupsByStatusAndShowsPriority)
     EXPECT_EQ(ok(spec, {{"action", "list"}, {"scope", "completed"}}),
               QStringLiteral("## Spec List (1 items)\n\n### Completed (1)\n  - [%1] 登录页").arg(a));
     EXPECT_EQ(events.last().kind, QStringLiteral("specChanged"));
-    EXPECT_EQ(events.last().data, base::Json({{"action", "updated"}, {"specId", a.toStdString()}, {"status", "completed"}}));
+    EXPECT_EQ(events.last().data,
+              base::Json({{"action", "updated"}, {"specId", a.toStdString()}, {"status", "completed"}}));
 
     EXPECT_EQ(ok(spec, {{"action", "remove"}, {"id", b.toStdString()}}), QStringLiteral("Spec removed: [%1]").arg(b));
     EXPECT_EQ(wait(specs->findByIdIncludingDeleted(b))->deleted, 1);
     EXPECT_EQ(ok(spec, {{"action", "clear"}}), QStringLiteral("All completed spec items cleared."));
     EXPECT_FALSE(wait(specs->findByIdIncludingDeleted(a)));
     EXPECT_EQ(ok(spec, {{"action", "list"}, {"scope", "nope"}}), QStringLiteral("Spec list is empty."));
+}
+
+// A spec past the text bound the app's note writers hold is refused and stores nothing.
+TEST_F(DataToolsTest, ASpecPastTheTextBoundIsRefused)
+{
+    const std::string past(base::kDefaultTextBoundBytes, 'a');
+    const auto r = run(spec, {{"action", "add"}, {"title", "大"}, {"content", past}});
+    EXPECT_TRUE(r.isError);
+    EXPECT_TRUE(r.content.startsWith(QStringLiteral("Arguments too large: "))) << r.content.left(80).toStdString();
+    EXPECT_EQ(ok(spec, {{"action", "list"}}), QStringLiteral("Spec list is empty."));
 }
 
 TEST_F(DataToolsTest, SpecAllListsAtMostFiftyCompleted)

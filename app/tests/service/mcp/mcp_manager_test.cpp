@@ -1,11 +1,13 @@
 #include "app/tests/service/mcp/mcp_test_fixture.h"
 
+#include "app/service/ai/text_bound.h"
 #include "app/service/mcp/mcp_http_server.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "base/testing/wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -94,14 +96,34 @@ TEST_F(McpManagerTest, RequestFilterAndGuardRefuseWhatTheyMust)
         {"lower-case scheme", "POST", "/mcp", {{"Authorization", "bearer s3cret"}}, kInitialize, 401, ""},
         {"other path", "POST", "/", {{"Authorization", good}}, kInitialize, 404, ""},
         {"path with slash", "POST", "/mcp/", {{"Authorization", good}}, kInitialize, 404, ""},
-        {"foreign origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://evil.example"}}, kInitialize, 403,
+        {"foreign origin",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Origin", "http://evil.example"}},
+         kInitialize,
+         403,
          "Forbidden: blocked by DNS rebinding protection"},
         {"null origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "null"}}, kInitialize, 403, "Forbidden"},
-        {"foreign host", "POST", "/mcp", {{"Authorization", good}, {"Host", "192.168.1.9:9898"}}, kInitialize, 403,
+        {"foreign host",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Host", "192.168.1.9:9898"}},
+         kInitialize,
+         403,
          "Forbidden: blocked by DNS rebinding protection"},
-        {"loopback origin", "POST", "/mcp", {{"Authorization", good}, {"Origin", "http://localhost:5173"}}, kInitialize,
-         200, "serverInfo"},
-        {"batch", "POST", "/mcp", {{"Authorization", good}}, QByteArray("[" + kInitialize + "]"), 400,
+        {"loopback origin",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}, {"Origin", "http://localhost:5173"}},
+         kInitialize,
+         200,
+         "serverInfo"},
+        {"batch",
+         "POST",
+         "/mcp",
+         {{"Authorization", good}},
+         QByteArray("[" + kInitialize + "]"),
+         400,
          "Invalid Request: Batch JSON-RPC payloads are not supported"},
         {"parse error", "POST", "/mcp", {{"Authorization", good}}, "{nope", 400, "Parse error"},
         {"nested 100,000 deep", "POST", "/mcp", {{"Authorization", good}}, deep, 400, "Parse error"},
@@ -181,7 +203,9 @@ TEST_F(McpManagerTest, NonLoopbackHostWithoutKeyIsRefusedAtStart)
             wait(MCPManager::instance().restart(c));
             ADD_FAILURE() << host << " started without a key";
         } catch (const std::exception &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥"))) << e.what();
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QStringLiteral("MCP服务监听非本机地址时必须设置访问密钥")))
+                << e.what();
         }
         EXPECT_FALSE(MCPManager::instance().isRunning());
     }
@@ -208,8 +232,7 @@ TEST_F(McpManagerTest, StartStateIsKeptWithTheReasonAndAnnounced)
     MCPManager &manager = MCPManager::instance();
     QList<McpServerStatus> seen;
     QObject listener; // the connection ends with the test
-    QObject::connect(&manager, &MCPManager::statusChanged, &listener,
-                     [&seen](const McpServerStatus &s) { seen << s; });
+    QObject::connect(&manager, &MCPManager::statusChanged, &listener, [&seen](const McpServerStatus &s) { seen << s; });
     using State = McpServerStatus::State;
     EXPECT_EQ(manager.status().state, State::stopped);
 
@@ -263,6 +286,166 @@ TEST_F(McpManagerTest, ToolsListKeepsRegistrationOrderAndNamesAreUnique)
         ADD_FAILURE() << "a second registration passed";
     } catch (const std::invalid_argument &e) {
         EXPECT_STREQ(e.what(), "Tool name 'create_note' already registered.");
+    }
+}
+
+// One raw exchange: the head, then `bodyBytes` of body in pieces as the
+// socket takes them (chunked framing when asked), stopping early once an
+// answer arrives unless told to go on as a hostile client would. What came
+// back and how much body went out.
+struct RawExchange
+{
+    QByteArray answer;
+    qint64 sent = 0;
+    bool closed = false;
+};
+
+RawExchange rawPost(int port, const QByteArray &extraHeaders, qint64 bodyBytes, bool chunked, bool keepSending)
+{
+    RawExchange out;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!socket.waitForConnected(10000))
+        return out;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { out.answer += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] { out.closed = true; });
+    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                 + "\r\nContent-Type: application/json\r\nAccept: application/json, text/event-stream\r\n"
+                 + extraHeaders + "\r\n");
+    const QByteArray piece(256 * 1024, ' ');
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.closed && (out.answer.isEmpty() || keepSending) && out.sent < bodyBytes
+           && socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 60000) {
+        if (socket.bytesToWrite() < piece.size()) {
+            const qint64 n = qMin<qint64>(piece.size(), bodyBytes - out.sent);
+            if (chunked)
+                socket.write(QByteArray::number(n, 16) + "\r\n" + piece.left(n) + "\r\n");
+            else
+                socket.write(piece.left(n));
+            out.sent += n;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    while (!out.closed && !out.answer.contains("\r\n\r\n") && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The whole answer: the refusal's body follows its head.
+    while (!out.closed && clock.elapsed() < 60000 && out.answer.startsWith("HTTP/1.1 413") && !out.answer.endsWith("}"))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return out;
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
+}
+
+// A body past the bound is refused with 413 before the server reads it: a
+// Content-Length over the bound at the head (nothing of the body sent), a
+// chunked or mislabelled body as soon as it passes; a body of the bound is
+// taken. The server's memory stays where it was through 64 MiB refused, and
+// it goes on serving.
+TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
+{
+    EXPECT_EQ(TextBound::bytes(), 4 * 1024 * 1024) << "the default bound";
+    constexpr qint64 kBound = 256 * 1024;
+    TextBound::setting().set(kBound);
+    const MCPConfig c = config();
+    wait(MCPManager::instance().restart(c));
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":")";
+    const QByteArray atBound = ping + QByteArray(kBound - ping.size() - 3, 'x') + R"("}})";
+    ASSERT_EQ(atBound.size(), kBound);
+    const HttpAnswer taken = httpRequest("POST", url(c), atBound, mcpHeaders(c.port));
+    EXPECT_EQ(taken.status, 200) << taken.body.left(200).toStdString();
+
+    const qint64 flood = 64 * 1024 * 1024;
+    struct Case
+    {
+        const char *name;
+        QByteArray headers;
+        qint64 body;
+        bool chunked;
+        bool keepSending;
+        bool refusedAtHead;
+    };
+    const QList<Case> cases{
+        {"length over the bound", "Content-Length: " + QByteArray::number(kBound + 1) + "\r\n", kBound + 1, false,
+         false, true},
+        {"length of a gigabyte", "Content-Length: 1073741824\r\n", flood, false, false, true},
+        {"chunked", "Transfer-Encoding: chunked\r\n", flood, true, false, false},
+        {"chunked, sent on after the answer", "Transfer-Encoding: chunked\r\n", flood, true, true, false},
+        {"length under what follows", "Content-Length: " + QByteArray::number(kBound) + "\r\n", flood, false, false,
+         false},
+    };
+    qint64 before = residentBytes();
+    for (const Case &k : cases) {
+        const RawExchange exchange = rawPost(c.port, k.headers, k.body, k.chunked, k.keepSending);
+        if (k.refusedAtHead) {
+            EXPECT_TRUE(exchange.answer.startsWith("HTTP/1.1 413"))
+                << k.name << ": " << exchange.answer.left(200).toStdString();
+            // Answered on the head alone: the first piece of body was all that went out.
+            EXPECT_LE(exchange.sent, 256 * 1024) << k.name;
+            const base::Json error = base::Json::parse(
+                exchange.answer.mid(exchange.answer.indexOf("\r\n\r\n") + 4).toStdString(), nullptr, false);
+            EXPECT_EQ(error["error"]["code"], -32000) << k.name;
+            EXPECT_EQ(error["error"]["message"], "Payload Too Large: 请求体超过上限 262144 字节") << k.name;
+        } else {
+            // Never taken: refused past the bound, or cut as a broken request.
+            EXPECT_FALSE(exchange.answer.startsWith("HTTP/1.1 200")) << k.name;
+            EXPECT_TRUE(exchange.answer.startsWith("HTTP/1.1 413") || exchange.answer.startsWith("HTTP/1.1 400")
+                        || exchange.closed)
+                << k.name << ": " << exchange.answer.left(200).toStdString();
+            if (!k.keepSending)
+                EXPECT_LT(exchange.sent, flood) << k.name << ": it read the whole flood";
+        }
+    }
+    const qint64 after = residentBytes();
+    EXPECT_LT(after - before, 24 * 1024 * 1024) << "resident before " << before << ", after " << after;
+    const HttpAnswer still = httpRequest("POST", url(c), kInitialize, mcpHeaders(c.port));
+    EXPECT_EQ(still.status, 200);
+}
+
+// A call of a tool that does not exist answers with a short prefix of its
+// name, whatever its length.
+TEST_F(McpManagerTest, AnUnknownNameIsEchoedShort)
+{
+    const MCPConfig c = config();
+    wait(MCPManager::instance().restart(c));
+    const QString name = QStringLiteral("无此名称") + QString(1024 * 1024, u'n');
+    const QString shortName = name.left(64) + QStringLiteral("…");
+    struct Case
+    {
+        const char *what;
+        base::Json request;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a tool",
+         {{"jsonrpc", "2.0"},
+          {"id", 3},
+          {"method", "tools/call"},
+          {"params", {{"name", base::toStd(name)}, {"arguments", base::Json::object()}}}},
+         -32602,
+         QStringLiteral("Tool '") + shortName + QStringLiteral("' not found")},
+        {"a method",
+         {{"jsonrpc", "2.0"}, {"id", 4}, {"method", base::toStd(name)}},
+         -32601,
+         QStringLiteral("Method not found: ") + shortName},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.what);
+        const HttpAnswer answer = httpRequest("POST", url(c), QByteArray::fromStdString(item.request.dump()),
+                                              mcpHeaders(c.port));
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_LT(answer.body.size(), 1024);
+        const base::Json message = base::parseJson(answer.body.mid(21).trimmed());
+        EXPECT_EQ(message["error"]["code"], item.code);
+        EXPECT_EQ(base::fromStd(message["error"]["message"].get<std::string>()), item.message);
     }
 }
 

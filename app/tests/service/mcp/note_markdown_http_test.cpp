@@ -69,8 +69,8 @@ protected:
     // The one text of each call's result, in order.
     QStringList callOverHttp(const base::Json &calls)
     {
-        const base::Json report =
-            runSdkClient(node, url, base::Json{{"calls", calls}}, home.file(QStringLiteral("plan%1.json").arg(++_plans)));
+        const base::Json report = runSdkClient(node, url, base::Json{{"calls", calls}},
+                                               home.file(QStringLiteral("plan%1.json").arg(++_plans)));
         EXPECT_FALSE(report.contains("failure")) << report.dump();
         QStringList texts;
         for (const auto &result : report.value("results", base::Json::array()))
@@ -131,8 +131,9 @@ TEST_F(McpNoteMarkdownTest, CreateAndUpdateStoreListsBoldCodeTablesLinksAndImage
             items << r.text;
     EXPECT_EQ(items.size(), 2) << items.join(u'|').toStdString();
     EXPECT_TRUE(find([](const StoredRun &r) { return r.bold && r.text == u"bold"; }));
-    EXPECT_FALSE(find([](const StoredRun &r) { return r.text.contains(QStringLiteral("**")) || r.text.startsWith(u'-'); }))
-        << "Markdown marks left as literal text";
+    EXPECT_FALSE(find([](const StoredRun &r) {
+        return r.text.contains(QStringLiteral("**")) || r.text.startsWith(u'-');
+    })) << "Markdown marks left as literal text";
     EXPECT_TRUE(find([](const StoredRun &r) { return r.type == u"code"; }));
     EXPECT_TRUE(find([](const StoredRun &r) { return r.type == u"table"; }));
     EXPECT_TRUE(find([](const StoredRun &r) { return r.url == u"https://example.com/page" && r.text == u"链接"; }));
@@ -142,15 +143,17 @@ TEST_F(McpNoteMarkdownTest, CreateAndUpdateStoreListsBoldCodeTablesLinksAndImage
         if (element.value("type", std::string()) == "image")
             imageId = textOf(element, "id");
     ASSERT_TRUE(imageId && !imageId->isEmpty()) << blocks.dump();
-    EXPECT_TRUE(wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(*imageId))) << "the picture is a file of the space";
+    EXPECT_TRUE(wait(ZoltFileServiceImpl::getInstance(spaceId).queryFile(*imageId)))
+        << "the picture is a file of the space";
     // The preview is the first text blocks' plain texts: no marks, no code.
     EXPECT_TRUE(note->previewContent.value_or(QString()).startsWith(QStringLiteral("Head\none\ntwo bold")))
         << note->previewContent.value_or(QString()).toStdString();
 
     const QString replacement = QStringLiteral("1. 第一\n2. 第二 *斜体*\n");
-    const QStringList later = callOverHttp(base::Json::array(
-        {{{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", base::toStd(replacement)}}}},
-         {{"name", "open_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}}));
+    const QStringList later = callOverHttp(
+        base::Json::array({{{"name", "update_note"},
+                            {"arguments", {{"note_id", base::toStd(id)}, {"content", base::toStd(replacement)}}}},
+                           {{"name", "open_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}}));
     ASSERT_EQ(later.size(), 2);
     EXPECT_EQ(later[0], QStringLiteral("笔记更新成功: ") + id);
     const auto updated = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
@@ -217,15 +220,19 @@ TEST_F(McpNoteMarkdownTest, InlineCodeKeepsItsMarkAndAPictureLeftOutIsNamed)
 
     const QStringList later = callOverHttp(base::Json::array(
         {{{"name", "update_note"},
-          {"arguments", {{"note_id", base::toStd(id)}, {"content", base::toStd(QStringLiteral("![缺](%1)").arg(gone))},
-                         {"append", true}}}},
+          {"arguments",
+           {{"note_id", base::toStd(id)},
+            {"content", base::toStd(QStringLiteral("![缺](%1)").arg(gone))},
+            {"append", true}}}},
          {{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", "`x`"}, {"append", true}}}},
          {{"name", "open_note"}, {"arguments", {{"note_id", base::toStd(id)}}}}}));
     ASSERT_EQ(later.size(), 3);
     EXPECT_EQ(later[0], QStringLiteral("笔记更新成功: %1\n部分内容未导入: 图片 %2 未能获取，未导入").arg(id, gone));
     EXPECT_EQ(later[1], QStringLiteral("笔记更新成功: ") + id) << "nothing left out, nothing said";
-    // Read back, the code is still marked (its backticks escaped as the text they are).
-    EXPECT_TRUE(later[2].contains(QStringLiteral("先运行 \\`npm ci\\`"))) << later[2].toStdString();
+    // Read back, the code is code again, as it was written: no backslash before its backticks.
+    EXPECT_TRUE(later[2].contains(QStringLiteral("content: 先运行 `npm ci`，再看 ``a`b``"))) << later[2].toStdString();
+    EXPECT_TRUE(later[2].contains(QStringLiteral("\n\n`x`, tags"))) << later[2].toStdString();
+    EXPECT_FALSE(later[2].contains(QStringLiteral("\\`"))) << later[2].toStdString();
 }
 
 // update_note with append true adds the new blocks after the stored ones; a
@@ -270,8 +277,9 @@ TEST_F(McpNoteMarkdownTest, AppendAddsBlocksAfterTheStoredOnesAndAReplaceReplace
     const auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
     EXPECT_EQ(note->textContent, QStringLiteral("# 一\n\n- a\n\n\n- b **粗**\n"));
 
-    callOverHttp(base::Json::array(
-        {{{"name", "update_note"}, {"arguments", {{"note_id", base::toStd(id)}, {"content", "二"}, {"append", false}}}}}));
+    callOverHttp(
+        base::Json::array({{{"name", "update_note"},
+                            {"arguments", {{"note_id", base::toStd(id)}, {"content", "二"}, {"append", false}}}}}));
     EXPECT_EQ(texts(), QStringList{QStringLiteral(":二")});
 
     // A mind map is no block list: nothing is added to it, and the caller is told.

@@ -1,7 +1,9 @@
 #include "app/tests/service/mcp/mcp_test_fixture.h"
 
+#include "app/service/ai/text_bound.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/mcp/mcp_test_service.h"
+#include "app/service/note/note_service_impl.h"
 #include "base/signal_within.h"
 #include "base/testing/listening_process.h"
 #include "base/testing/wait.h"
@@ -18,9 +20,9 @@ namespace {
 using base::test::wait;
 using namespace std::chrono_literals;
 
-#define REQUIRE_NODE()                                                                                     \
-    const QString node = nodeProgram();                                                                    \
-    if (node.isEmpty())                                                                                    \
+#define REQUIRE_NODE()                                                                                                 \
+    const QString node = nodeProgram();                                                                                \
+    if (node.isEmpty())                                                                                                \
         GTEST_SKIP() << "node or the npm MCP packages are missing (install node and run npm ci)";
 
 QString firstText(const base::Json &result)
@@ -81,6 +83,35 @@ TEST_F(SdkClientTest, ListsToolsInOrderAndCallsOneOfEachGroup)
     EXPECT_TRUE(refused.contains("failure")) << refused.dump();
 }
 
+// Through the SDK client as a caller would send it: a create_note whose
+// request passes the bound is refused with the bound named and stores nothing, and the
+// client's next call on the same server is served.
+TEST_F(SdkClientTest, ACreateNotePastTheBoundIsRefusedAndStoresNothing)
+{
+    REQUIRE_NODE();
+    TextBound::setting().set(qint64(512 * 1024));
+    MCPConfig config;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = freeLoopbackPort();
+    wait(MCPManager::instance().restart(config));
+    const std::string big(600 * 1024, 'a');
+    const base::Json plan{{"calls",
+                           {{{"name", "create_note"}, {"arguments", {{"title", "大"}, {"content", big}}}},
+                            {{"name", "create_note"}, {"arguments", {{"title", "小"}, {"content", "一行"}}}}}}};
+    const QString url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(config.port);
+    const base::Json report = runSdkClient(node, url, plan, home.file(QStringLiteral("plan.json")));
+    ASSERT_FALSE(report.contains("failure")) << report.dump().substr(0, 500);
+    const auto &results = report["results"];
+    ASSERT_EQ(results.size(), 2u);
+    const QString refusal = base::fromStd(results[0].value("protocolError", std::string()));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("请求体超过上限 524288 字节"))) << refusal.toStdString();
+    EXPECT_TRUE(firstText(results[1]).startsWith(QStringLiteral("笔记创建成功: "))) << results[1].dump();
+    const QList<cloud_client::ZoltNote> notes = wait(
+        NoteServiceImpl::getInstance(spaceId).queryNoteList(QString(), {}, QString(), std::nullopt));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].title, QStringLiteral("小"));
+}
+
 // A server-everything run over HTTP, on a port of its own.
 class EverythingHttp
 {
@@ -115,8 +146,10 @@ private:
 TEST_F(SdkClientTest, ConnectionTestAgainstServerEverythingOverStdioAndHttp)
 {
     REQUIRE_NODE();
-    const McpTestResult stdio = wait(McpTestService::testFromConfig(
-        std::nullopt, node, QStringList{EverythingHttp::everythingScript(), QStringLiteral("stdio")}), 40s);
+    const McpTestResult stdio = wait(
+        McpTestService::testFromConfig(std::nullopt, node,
+                                       QStringList{EverythingHttp::everythingScript(), QStringLiteral("stdio")}),
+        40s);
     ASSERT_TRUE(stdio.success) << stdio.toString().toStdString();
     EXPECT_FALSE(stdio.protocolVersion.has_value());
     EXPECT_FALSE(stdio.tools.isEmpty());
@@ -126,9 +159,11 @@ TEST_F(SdkClientTest, ConnectionTestAgainstServerEverythingOverStdioAndHttp)
     ASSERT_NE(http.port(), 0);
     const int port = http.port();
     for (const char *type : {"http", "sse"}) {
-        const McpTestResult result = wait(McpTestService::testFromConfig(
-            QString::fromLatin1(type), std::nullopt, std::nullopt, std::nullopt,
-            QStringLiteral("http://127.0.0.1:%1/mcp").arg(port), QMap<QString, QString>{{QStringLiteral("X-Test"), QStringLiteral("1")}}), 40s);
+        const McpTestResult result = wait(
+            McpTestService::testFromConfig(QString::fromLatin1(type), std::nullopt, std::nullopt, std::nullopt,
+                                           QStringLiteral("http://127.0.0.1:%1/mcp").arg(port),
+                                           QMap<QString, QString>{{QStringLiteral("X-Test"), QStringLiteral("1")}}),
+            40s);
         ASSERT_TRUE(result.success) << type << " " << result.toString().toStdString();
         EXPECT_TRUE(result.protocolVersion.has_value());
         EXPECT_EQ(result.serverName, stdio.serverName);
@@ -148,8 +183,8 @@ TEST_F(SdkClientTest, ConnectionTestFailuresBecomeResults)
     McpTestService::setTimeoutsForTesting(300ms, 300ms);
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    const McpTestResult timedOut = wait(McpTestService::testHttp(std::nullopt,
-        QStringLiteral("http://127.0.0.1:%1/mcp").arg(silent.serverPort())));
+    const McpTestResult timedOut = wait(
+        McpTestService::testHttp(std::nullopt, QStringLiteral("http://127.0.0.1:%1/mcp").arg(silent.serverPort())));
     EXPECT_FALSE(timedOut.success);
     EXPECT_EQ(timedOut.error, QStringLiteral("TimeoutException: 连接超时（15秒），请检查 URL 是否正确"));
 
@@ -164,8 +199,8 @@ TEST_F(SdkClientTest, ConnectionTestReachesTheInAppServer)
     config.host = QStringLiteral("localhost");
     config.port = freeLoopbackPort();
     wait(MCPManager::instance().restart(config));
-    const McpTestResult result = wait(McpTestService::testHttp(
-        std::nullopt, QStringLiteral("http://localhost:%1/mcp").arg(config.port)));
+    const McpTestResult result = wait(
+        McpTestService::testHttp(std::nullopt, QStringLiteral("http://localhost:%1/mcp").arg(config.port)));
     ASSERT_TRUE(result.success) << result.toString().toStdString();
     EXPECT_EQ(result.serverName, QStringLiteral("tavrio"));
     EXPECT_EQ(result.tools.size(), qsizetype(server->tools().size()));

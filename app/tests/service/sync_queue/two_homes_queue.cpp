@@ -41,16 +41,23 @@ void TwoHomesQueueTest::TearDown()
     SyncTimers::setCurrentForTesting(nullptr);
 }
 
-bool TwoHomesQueueTest::useWebDav()
+bool TwoHomesQueueTest::useWebDav(const QString &through)
 {
     auto *peer = backup::test::WebDavPeer::instance();
     if (!peer)
         return false;
     const auto folder = peer->makeFolder("homes");
     serverType = QStringLiteral("webdav");
-    server = {{"url", base::toStd(folder.url)}, {"username", "u"}, {"password", "p"}};
+    const QString url = through.isEmpty() ? folder.url : QString(through + u'/' + folder.name);
+    server = {{"url", base::toStd(url)}, {"username", "u"}, {"password", "p"}};
     storage = std::make_shared<backup::WebDAVStorageClient>(folder.url, QStringLiteral("u"), QStringLiteral("p"));
     return true;
+}
+
+QString TwoHomesQueueTest::webDavServer() const
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    return peer ? peer->server->baseUrl() : QString();
 }
 
 QString TwoHomesQueueTest::s3Endpoint() const

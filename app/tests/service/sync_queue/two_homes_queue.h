@@ -30,9 +30,12 @@ protected:
     void addHomes(const QString &serverType, const base::Json &server, bool aLocalOnly = false,
                   bool bLocalOnly = false);
     void giveStorage(const QString &space);
-    // A WebDAV folder of the test's own on the shared rclone server; false
-    // when rclone is missing.
-    bool useWebDav();
+    // A WebDAV folder of the test's own on the shared rclone server, reached
+    // through `through` (a proxy of the server) when given; false when rclone
+    // is missing.
+    bool useWebDav(const QString &through = {});
+    // The server the WebDAV folders are on; empty when rclone is missing.
+    QString webDavServer() const;
     // A bucket of the test's own on the shared moto server, reached at
     // `endpoint` (the server itself when empty); false when moto is missing.
     bool useS3(const QString &endpoint = {});

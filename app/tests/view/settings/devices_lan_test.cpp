@@ -8,6 +8,7 @@
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/partial_file.h"
 #include "agent/src/lan/lan_local_address.h"
 #include "agent/src/service/employee_manager.h"
 #include "agent/tests/lan/lan_test_support.h"
@@ -19,6 +20,7 @@
 #include "app/view/desktop/settings/devices/device_list_controller.h"
 #include "app/view/desktop/settings/devices/device_list_view.h"
 #include "app/view/desktop/settings/devices/device_row.h"
+#include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
@@ -71,6 +73,12 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every name in the folder, hidden partial files of transfers included.
+QStringList entriesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 DesktopDialogHost *topDialog()
 {
     DesktopDialogHost *found = nullptr;
@@ -90,6 +98,72 @@ T *named(QWidget *root, const QString &name)
         if (w->accessibleName() == name && w->isVisible())
             return w;
     return nullptr;
+}
+
+// b's answers to the explorer's file calls through a's device client, with one
+// chunk spoiled on its way, as a disk or the memory of either side might.
+class SpoilingAccess final : public RemoteFileAccess
+{
+public:
+    explicit SpoilingAccess(std::shared_ptr<RemoteFileAccess> inner) : _inner(std::move(inner)) {}
+
+    // The 1-based write or read whose bytes change; 0 spoils none.
+    int spoilWrite = 0;
+    int spoilRead = 0;
+    // Every path written to, once each.
+    QStringList writtenPaths;
+
+    QCoro::Task<agent::DirectoryListingResult> listRemoteDirectory(QString path, QString device) override
+    {
+        co_return co_await _inner->listRemoteDirectory(path, device);
+    }
+    QCoro::Task<agent::FileReadResult> readRemoteFile(QString path, QString device, std::optional<qint64> offset,
+                                                      std::optional<qint64> limit,
+                                                      std::optional<qint64> maxBytes) override
+    {
+        agent::FileReadResult read = co_await _inner->readRemoteFile(path, device, offset, limit, maxBytes);
+        if (++_reads == spoilRead)
+            read.contentBase64 = spoiled(read.contentBase64);
+        co_return read;
+    }
+    QCoro::Task<agent::FileInfoResult> getRemoteFileInfo(QString path, QString device) override
+    {
+        co_return co_await _inner->getRemoteFileInfo(path, device);
+    }
+    QCoro::Task<agent::FileWriteResult> writeRemoteFile(QString path, QString content, QString device,
+                                                        bool append) override
+    {
+        if (++_writes == spoilWrite)
+            content = spoiled(content);
+        if (!writtenPaths.contains(path))
+            writtenPaths << path;
+        co_return co_await _inner->writeRemoteFile(path, content, device, append);
+    }
+    QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString device) override
+    {
+        co_return co_await _inner->invokeFileRpc(method, params, device);
+    }
+
+private:
+    // Same length, one bit of one byte flipped.
+    static QString spoiled(const QString &base64)
+    {
+        QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        return QString::fromLatin1(bytes.toBase64());
+    }
+
+    std::shared_ptr<RemoteFileAccess> _inner;
+    int _writes = 0;
+    int _reads = 0;
+};
+
+QByteArray patterned(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + seed * 7) >> 3);
+    return bytes;
 }
 
 // Device a is this window's space; device b keeps an employee whose work
@@ -360,10 +434,10 @@ TEST_F(DevicesLan, AnUploadCutHalfWayLeavesNoFileUnderItsNameAndOneOverAFileAsks
     EXPECT_EQ(errorDialog()->toPlainText(), agent::DeviceConnectionManager::kLinkLost);
     topDialog()->dismiss();
     const QString target = work + QStringLiteral("/big.bin");
-    const QString partial = work + QStringLiteral("/.big.bin.tavrio-part");
     EXPECT_FALSE(QFileInfo::exists(target)) << "nothing arrives under its name half written";
     // The uploader could not reach b to remove what came; b does once it is idle.
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(partial); }, kWait));
+    ASSERT_TRUE(waitUntil([&] { return entriesIn(work).isEmpty(); }, kWait))
+        << entriesIn(work).join(u',').toStdString();
 
     link.restore();
     ASSERT_TRUE(waitUntil(
@@ -464,6 +538,130 @@ TEST_F(DevicesLan, AfterACutTheOpenListShowsTheOtherDevicesAgainWithoutRefresh)
     base::test::wait(agent::DeviceClient::getInstance(b).disconnect());
     EXPECT_TRUE(waitUntil([&] { return ids() == QStringList{a}; }, kWait)) << ids().join(u',').toStdString();
     EXPECT_TRUE(saveGalleryPng(*openSettingsHost(), QStringLiteral("settings_devices_after_cut_light")));
+}
+
+} // namespace
+
+namespace {
+
+// Each transfer is checked end to end by its SHA-256: a chunk spoiled on its
+// way up or down is refused with the reason, and nothing of it is left on
+// either side; the same transfer unspoiled then goes through.
+TEST_F(DevicesLan, ASpoiledChunkFailsItsTransferInEitherDirectionAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char *what;
+        bool upload;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"upload", true, RemoteFileExplorerController::kUploadCorrupt},
+        {"download", false, RemoteFileExplorerController::kDownloadCorrupt},
+    };
+    const QByteArray bytes = patterned(int(RemoteFileExplorerController::kChunk * 5 / 2), 1);
+    const QString local = _home->file(QStringLiteral("a-files"));
+    ASSERT_TRUE(QDir().mkpath(local));
+    ASSERT_TRUE(writeFile(local + QStringLiteral("/report.bin"), bytes));
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/plan.bin"), bytes));
+    auto access = std::make_shared<SpoilingAccess>(RemoteFileAccess::over(agent::DeviceClient::getInstance(a)));
+    QWidget window;
+    window.resize(1000, 760);
+    window.show();
+    RemoteFileExplorerView::show(&window, new RemoteFileExplorerController(QStringLiteral("乙机"), b, access));
+    RemoteFileExplorerView *explorer = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        explorer = topDialog() ? qobject_cast<RemoteFileExplorerView *>(topDialog()->dialog()) : nullptr;
+        return explorer != nullptr;
+        },
+        kWait));
+    ASSERT_TRUE(waitUntil([&] { return listed(explorer) && row(explorer, QStringLiteral("项目")); }, kWait));
+    QTest::mouseClick(row(explorer, QStringLiteral("项目")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return listed(explorer) && row(explorer, QStringLiteral("plan.bin")); }, kWait));
+    const auto errorDialog = [] {
+        DesktopDialogHost *host = topDialog();
+        return host ? host->findChild<QPlainTextEdit *>(QStringLiteral("transferError")) : nullptr;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool spoil : {true, false}) {
+            SCOPED_TRACE(spoil ? "spoiled" : "whole");
+            access->spoilWrite = access->spoilRead = 0;
+            if (spoil)
+                (c.upload ? access->spoilWrite : access->spoilRead) = 2;
+            Toast::show(nullptr, QString());
+            files->open = local + QStringLiteral("/report.bin");
+            files->save = local + QStringLiteral("/plan.bin");
+            if (c.upload) {
+                QTest::mouseClick(named<DesktopIconButton>(explorer, RemoteFileExplorerView::Texts::upload),
+                                  Qt::LeftButton);
+            } else {
+                // The list is read again after each upload.
+                ASSERT_TRUE(
+                    waitUntil([&] { return listed(explorer) && row(explorer, QStringLiteral("plan.bin")); }, kWait));
+                QWidget *line = row(explorer, QStringLiteral("plan.bin"))->parentWidget();
+                QTest::mouseClick(named<DesktopIconButton>(line, RemoteFileExplorerView::Texts::download),
+                                  Qt::LeftButton);
+            }
+            const QString done = c.upload ? RemoteFileExplorerController::kUploaded + QStringLiteral("report.bin")
+                                          : RemoteFileExplorerController::kDownloaded + QStringLiteral("plan.bin");
+            if (spoil) {
+                ASSERT_TRUE(waitUntil([&] { return errorDialog() != nullptr; }, kWait))
+                    << Toast::lastMessage().toStdString();
+                EXPECT_EQ(errorDialog()->toPlainText(), c.reason);
+                if (c.upload)
+                    EXPECT_TRUE(
+                        saveGalleryPng(*topDialog(), QStringLiteral("settings_remote_explorer_sha_refused_light")));
+                topDialog()->dismiss();
+                ASSERT_TRUE(waitUntil([&] { return topDialog() && topDialog()->dialog() == explorer; }, kWait));
+                // Neither a file under the name nor a partial one, on the receiving side.
+                EXPECT_EQ(entriesIn(c.upload ? work : local), c.upload ? QStringList{QStringLiteral("plan.bin")}
+                                                                       : QStringList{QStringLiteral("report.bin")});
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == done; }, kWait))
+                    << Toast::lastMessage().toStdString();
+                EXPECT_EQ(
+                    readFile(c.upload ? work + QStringLiteral("/report.bin") : local + QStringLiteral("/plan.bin")),
+                    bytes);
+                EXPECT_EQ(entriesIn(c.upload ? work : local).size(), 2);
+            }
+        }
+    }
+}
+
+// Two uploads of one name into one folder at once, from two explorers: each
+// writes its own partial file, both finish, and the file is one of the two whole.
+TEST_F(DevicesLan, TwoUploadsOfOneNameIntoOneFolderAtOnceEachWriteTheirOwnPartAndBothFinish)
+{
+    const QByteArray first = patterned(int(RemoteFileExplorerController::kChunk * 4), 2);
+    const QByteArray second = patterned(int(RemoteFileExplorerController::kChunk * 4), 3);
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(writeFile(_home->file(QStringLiteral("first.bin")), first));
+    ASSERT_TRUE(writeFile(_home->file(QStringLiteral("second.bin")), second));
+    std::vector<std::shared_ptr<SpoilingAccess>> accesses;
+    std::vector<std::unique_ptr<RemoteFileExplorerController>> explorers;
+    for (int i = 0; i < 2; ++i) {
+        accesses.push_back(
+            std::make_shared<SpoilingAccess>(RemoteFileAccess::over(agent::DeviceClient::getInstance(a))));
+        explorers.push_back(std::make_unique<RemoteFileExplorerController>(QStringLiteral("乙机"), b, accesses.back()));
+        base::test::wait(explorers.back()->listDirectory(work));
+        ASSERT_EQ(explorers.back()->currentPath(), work);
+    }
+    auto one = explorers[0]->uploadFile(_home->file(QStringLiteral("first.bin")), QStringLiteral("same.bin"));
+    auto two = explorers[1]->uploadFile(_home->file(QStringLiteral("second.bin")), QStringLiteral("same.bin"));
+    base::test::wait(std::move(one));
+    base::test::wait(std::move(two));
+    const QByteArray arrived = readFile(work + QStringLiteral("/same.bin"));
+    EXPECT_TRUE(arrived == first || arrived == second) << "a mix of " << arrived.size() << " bytes";
+    EXPECT_EQ(entriesIn(work), QStringList{QStringLiteral("same.bin")});
+    // Each wrote one partial file of its own, beside the target.
+    ASSERT_EQ(accesses[0]->writtenPaths.size(), 1);
+    ASSERT_EQ(accesses[1]->writtenPaths.size(), 1);
+    EXPECT_NE(accesses[0]->writtenPaths.front(), accesses[1]->writtenPaths.front());
+    for (const auto &access : accesses)
+        EXPECT_TRUE(agent::partial_file::isPartial(access->writtenPaths.front()))
+            << access->writtenPaths.front().toStdString();
 }
 
 } // namespace

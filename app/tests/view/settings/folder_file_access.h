@@ -3,6 +3,7 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_explorer_controller.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,16 @@ public:
             co_return base::Json{{"success", QDir().mkpath(text("path"))}};
         if (method == QLatin1String("agentDeleteFile"))
             co_return base::Json{{"success", QFile::remove(text("path"))}};
+        if (method == QLatin1String("agentGetFileInfo")) {
+            // As the device layer answers a transfer's check: the digest of the file as stored.
+            QFile file(text("path"));
+            if (!file.open(QIODevice::ReadOnly))
+                co_return base::Json{{"exists", false}};
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(&file);
+            co_return base::Json{
+                {"exists", true}, {"size", file.size()}, {"sha256", hash.result().toHex().toStdString()}};
+        }
         if (method == QLatin1String("agentRenameFile")) {
             // As the device layer renames a whole upload: over what is there.
             QFile::remove(text("newPath"));

@@ -1,3 +1,4 @@
+#include "app/tests/support/logged_lines.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/task/statistic/charts/statistic_chart_controllers.h"
 #include "app/view/desktop/task/statistic/charts/statistic_chart_view.h"
@@ -25,6 +26,9 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
 
 #include <qcoro/qcorotimer.h>
 
@@ -157,6 +161,57 @@ TEST(StatisticChart, RowsWithRepeatedAndMissingLabelsKeepEveryBar)
         EXPECT_EQ(view->categoryLabels(), c.labels);
         ui_kit::test::saveGallery(&window, c.controller == &top ? QStringLiteral("task_statistic_top5_repeated")
                                                                 : QStringLiteral("task_statistic_weeks_missing"));
+    }
+    setStatisticQueriesForTesting({});
+    base::resetAllForTesting();
+}
+
+// A lone day, or days of nothing, still give the value axis a span from zero:
+// it never reads [nan - nan] and the point stands inside it.
+TEST(StatisticChart, ALoneOrEmptyDayGetsAValueAxisFromZero)
+{
+    base::test::TempHome home;
+    test::useTheme(false);
+    const struct
+    {
+        const char *rows;
+        double highest;
+    } cases[] = {
+        {R"([{"day_date":"2025-03-07","day_total":5400000}])", 1.5},
+        {R"([{"day_date":"2025-03-07","day_total":0},{"day_date":"2025-03-08","day_total":0}])", 0},
+        {R"([{"day_date":"2025-03-07","day_total":1800000},{"day_date":"2025-03-08","day_total":1800000}])", 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const QByteArray list(c.rows);
+        setStatisticQueriesForTesting([list](StatisticQuery, int) -> QCoro::Task<cloud_client::ZoltResponse> {
+            cloud_client::ZoltResponse response;
+            response.code = 200;
+            response.data = base::Json{{"totalList", base::parseJson(list)}};
+            co_return response;
+        });
+        test::LoggedLines seen(QtWarningMsg);
+        DailyDurationChartController daily;
+        QWidget window;
+        window.resize(640, 360);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new StatisticChartView(&daily, &window);
+        layout->addWidget(view);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return !daily.isLoading() && view->chart(); }));
+        QCoreApplication::processEvents();
+        const auto axes = view->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        auto *y = qobject_cast<QValueAxis *>(axes.first());
+        ASSERT_TRUE(y);
+        EXPECT_EQ(y->min(), 0);
+        EXPECT_TRUE(std::isfinite(y->max()));
+        EXPECT_GE(y->max(), c.highest);
+        EXPECT_GT(y->max(), y->min());
+        for (const QString &line : seen.lines)
+            EXPECT_FALSE(line.contains(QStringLiteral("invalid range"))) << line.toStdString();
+        if (c.highest == 1.5)
+            ui_kit::test::saveGallery(&window, QStringLiteral("task_statistic_lone_day"));
     }
     setStatisticQueriesForTesting({});
     base::resetAllForTesting();

@@ -37,6 +37,8 @@ DocRepoForm::DocRepoForm(DocRepoFormController *controller, Texts texts, QWidget
     _tagButton = new DesktopIconButton(QStringLiteral("sell"), 18, tokens.iconButtonStyle(), kPickTags, this);
     tagRow->addWidget(_tagButton);
     auto *scroll = new QScrollArea(this);
+    // The row only carries the chips; Tab reaches them, and an empty row is no stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,11 +7,13 @@
 #include "app/view/desktop/doc/doc_versions_dialog.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/keyboard_keeper.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/tab/reorderable_tab_bar.h"
 #include "ui_kit/tab/reorderable_tab_view.h"
 #include "ui_kit/utils/split_layout/split_layout.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
@@ -20,6 +22,41 @@
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+// Gives a widget back the keyboard a rebuild took from it as the widget shows
+// again, unless the keyboard went elsewhere than the rebuild sent it meanwhile.
+class KeysBackOnShow final : public QObject
+{
+public:
+    KeysBackOnShow(QWidget *keys, std::any caret, QWidget *sentTo)
+        : QObject(keys), _keys(keys), _caret(std::move(caret)), _sentTo(sentTo)
+    {
+        keys->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != _keys || event->type() != QEvent::Show)
+            return false;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == _sentTo) {
+            ui_kit::KeyboardKeeper::restoreCaret(_keys, _caret);
+            _keys->setFocus(Qt::OtherFocusReason);
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *_keys;
+    std::any _caret;
+    QPointer<QWidget> _sentTo;
+};
+
+} // namespace
 
 namespace {
 
@@ -178,12 +215,13 @@ void DuvuZirContentLayoutView::showTabContextMenu(QWidget *anchor, const QString
               [id, pane](auto &c) { c.closeTabsToRight(id, c.tabs(pane)); }),
         entry(kCloseAll, QStringLiteral("close"), [pane](auto &c) { c.closeAllTabs(c.tabs(pane)); }),
         // Where the notices of replaced versions send a person.
-        entry(kVersions, QStringLiteral("history"),
-              [id, view = QPointer<DuvuZirContentLayoutView>(this)](auto &c) {
-            if (view)
-                DocVersionsDialog::open(view, c.spaceId(), id);
-        }),
-    };
+        entry(
+            kVersions, QStringLiteral("history"),
+            [id, view = QPointer<DuvuZirContentLayoutView>(this)](auto &c) {
+        if (view)
+            DocVersionsDialog::open(view, c.spaceId(), id);
+            }),
+        };
     ui_kit::DropMenuOptions options;
     options.width = kMenuWidth;
     options.itemHeight = kMenuItemHeight;
@@ -291,12 +329,27 @@ void DuvuZirContentLayoutView::dropSplit()
 
 void DuvuZirContentLayoutView::rebuild()
 {
+    // Building the panes' split again hides and moves them: the keyboard, and its caret,
+    // stay in the pane that keeps them instead of going to whatever comes next.
+    QPointer<QWidget> keys = QApplication::focusWidget();
+    if (keys && !_area->isAncestorOf(keys))
+        keys.clear();
+    const std::any caret = keys ? ui_kit::KeyboardKeeper::caretOf(keys) : std::any();
     syncTabViews();
     syncSplit();
     if (_split)
         _split->relayout();
     fitToShownPart(_primaryView);
     fitToShownPart(_secondaryView);
+    if (!keys || keys->hasFocus())
+        return;
+    if (keys->isVisible()) {
+        ui_kit::KeyboardKeeper::restoreCaret(keys, caret);
+        keys->setFocus(Qt::OtherFocusReason);
+    } else {
+        // The split shows its panes again once it has laid them out.
+        new KeysBackOnShow(keys, caret, QApplication::focusWidget());
+    }
 }
 
 void DuvuZirContentLayoutView::resizeEvent(QResizeEvent *event)

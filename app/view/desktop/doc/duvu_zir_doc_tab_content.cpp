@@ -3,6 +3,8 @@
 #include "app/service/content/content_support.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/view/desktop/doc/doc_workspace_finder.h"
+#include "app/view/desktop/doc/duvu_zir_tree_controller.h"
 #include "app/view/desktop/note/duvu_zir_note_provider.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
@@ -77,6 +79,7 @@ void DuvuZirDocTabContent::build(std::optional<SearchItem> searchItem)
         _rich = std::make_unique<ZoltRichContentController>(std::move(provider), std::move(searchItem));
         auto *view = new ZoltRichContentView(*_rich, this);
         view->setAccessibleNames(kTitleName, kBodyName);
+        view->setGivenTitles({DocWorkspaceFinder::kNodeTitle, DuvuZirTreeController::kNewNodeTitle});
         _view = view;
         connect(_rich.get(), &ZoltRichContentController::titleUpdated, this, titleChanged);
         connect(_rich.get(), &ZoltRichContentController::updateView, this,

@@ -44,10 +44,10 @@ DuvuZirNodeTreeNodeWidget::DuvuZirNodeTreeNodeWidget(DuvuZirTreeController *cont
                                     kExpand, this);
     connect(_toggle, &QAbstractButton::clicked, this, &DuvuZirNodeTreeNodeWidget::toggleExpanded);
     _create = new CreateDocButton(controller, this);
-    _more = new DesktopIconButton(QStringLiteral("more_vert"), 16,
-                                  doc_tree_style::roundIconButton(
-                                      tokens, kRowMoreSide, desktop_kit::withAlpha(tokens.neutralMutedColor(), 0.72)),
-                                  kMoreName, this);
+    _more = new DesktopIconButton(
+        QStringLiteral("more_vert"), 16,
+        doc_tree_style::roundIconButton(tokens, kRowMoreSide, desktop_kit::withAlpha(tokens.neutralMutedColor(), 0.72)),
+        kMoreName, this);
     connect(_more, &QAbstractButton::clicked, this, [this] {
         if (_menu.clickOpens())
             showActionMenu();
@@ -136,8 +136,7 @@ void DuvuZirNodeTreeNodeWidget::paintEvent(QPaintEvent *)
     p.setPen(isSelected ? tokens.primaryStrongColor() : tokens.neutralMutedColor());
     const QRect title = titleRect();
     p.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(font).elidedText(_node->docNode->title.value_or(QString()), Qt::ElideRight,
-                                             title.width()));
+               QFontMetrics(font).elidedText(_node->docNode->title.value_or(QString()), Qt::ElideRight, title.width()));
     paintOverlay(p);
 }
 
@@ -208,25 +207,16 @@ void DuvuZirNodeTreeNodeWidget::keyPressEvent(QKeyEvent *event)
         return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        openDocNode();
-        return;
+    case Qt::Key_Enter: openDocNode(); return;
     case Qt::Key_Right:
     case Qt::Key_Left:
         if (!_node->children.isEmpty() && _node->expanded != (event->key() == Qt::Key_Right))
             toggleExpanded();
         return;
-    case Qt::Key_F2:
-        runAction(QStringLiteral("rename"));
-        return;
-    case Qt::Key_Delete:
-        runAction(QStringLiteral("delete"));
-        return;
-    case Qt::Key_Menu:
-        showContextMenu(mapToGlobal(QPoint(contentLeft(), height())));
-        return;
-    default:
-        break;
+    case Qt::Key_F2: runAction(QStringLiteral("rename")); return;
+    case Qt::Key_Delete: runAction(QStringLiteral("delete")); return;
+    case Qt::Key_Menu: showContextMenu(mapToGlobal(QPoint(contentLeft(), height()))); return;
+    default: break;
     }
     if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
         showContextMenu(mapToGlobal(QPoint(contentLeft(), height())));
@@ -253,7 +243,7 @@ void DuvuZirNodeTreeNodeWidget::toggleExpanded()
         return;
     _node->toggleExpanded();
     content::startDetached(_controller->writeDocTreeExpandStatus(_node->docNode->docGroupId),
-                  QStringLiteral("[DocTreeRow] expand"));
+                           QStringLiteral("[DocTreeRow] expand"));
     emit _controller->updateView();
 }
 
@@ -262,49 +252,66 @@ void DuvuZirNodeTreeNodeWidget::openDocNode()
     content::startDetached(_controller->openDocNode(*_node->docNode), QStringLiteral("[DocTreeRow] open"));
 }
 
-void DuvuZirNodeTreeNodeWidget::deleteWithSubtree()
+namespace {
+
+void deleteWithSubtree(DuvuZirTreeController &controller, const DuvuZirTreeNodePtr &node)
 {
     QList<DuvuZirTreeNodePtr> nodes;
-    // The row's node is held by its parent or the roots; the pre-order walk starts at it.
-    _node->getList(nodes, _node);
+    // The node is held by its parent or the roots; the pre-order walk starts at it.
+    node->getList(nodes, node);
     QList<DuvuZirNodePtr> rows;
     for (const auto &n : nodes)
         rows << n->docNode;
-    content::startDetached(_controller->deleteDocNodeList(rows), QStringLiteral("[DocTreeRow] delete"));
+    content::startDetached(controller.deleteDocNodeList(rows), QStringLiteral("[DocTreeRow] delete"));
 }
+
+void runNodeAction(QWidget *context, DuvuZirTreeController &controller, const DuvuZirTreeNodePtr &node,
+                   const QString &value)
+{
+    if (value == QStringLiteral("rename"))
+        DocNodeRenameDialog::open(context, &controller, node->docNode);
+    else if (value == QStringLiteral("delete"))
+        deleteWithSubtree(controller, node);
+    else if (value == QStringLiteral("moveUp"))
+        content::startDetached(controller.moveDocNode(node->docNode, -1), QStringLiteral("[DocTreeRow] move up"));
+    else if (value == QStringLiteral("moveDown"))
+        content::startDetached(controller.moveDocNode(node->docNode, 1), QStringLiteral("[DocTreeRow] move down"));
+    else if (value == QStringLiteral("openRight"))
+        controller.openRightDocNode(*node->docNode);
+}
+
+} // namespace
 
 void DuvuZirNodeTreeNodeWidget::runAction(const QString &value)
 {
-    if (!_node)
-        return;
-    if (value == QStringLiteral("rename"))
-        DocNodeRenameDialog::open(this, _controller, _node->docNode);
-    else if (value == QStringLiteral("delete"))
-        deleteWithSubtree();
-    else if (value == QStringLiteral("moveUp"))
-        content::startDetached(_controller->moveDocNode(_node->docNode, -1), QStringLiteral("[DocTreeRow] move up"));
-    else if (value == QStringLiteral("moveDown"))
-        content::startDetached(_controller->moveDocNode(_node->docNode, 1), QStringLiteral("[DocTreeRow] move down"));
-    else if (value == QStringLiteral("openRight"))
-        _controller->openRightDocNode(*_node->docNode);
+    if (_node)
+        runNodeAction(this, *_controller, _node, value);
+}
+
+std::function<void()> DuvuZirNodeTreeNodeWidget::menuAction(const QString &value) const
+{
+    // The tree may be built again while the menu is open, this row deleted or showing
+    // another node: the choice goes to the node it was made for, as the tree has it now.
+    QPointer<DuvuZirTreeController> controller(_controller);
+    QPointer<QWidget> window(this->window());
+    return [controller, window, node = _node, value] {
+        if (!controller || !window || !node)
+            return;
+        if (const DuvuZirTreeNodePtr now = controller->currentNodeOf(node))
+            runNodeAction(window, *controller, now, value);
+    };
 }
 
 void DuvuZirNodeTreeNodeWidget::showActionMenu()
 {
-    QPointer<DuvuZirNodeTreeNodeWidget> self(this);
-    const DuvuZirTreeNodePtr node = _node;
-    auto act = [self, node](const QString &value) {
-        return [self, node, value] {
-            // The row may show another node by now; the choice was made for this one.
-            if (self && self->_node == node)
-                self->runAction(value);
-        };
-    };
+    const auto act = [this](const QString &value) { return menuAction(value); };
     std::vector<ui_kit::DropMenu> entries;
     entries.push_back(doc_tree_style::menuEntry(kRename, QStringLiteral("edit"), act(QStringLiteral("rename"))));
-    entries.push_back(doc_tree_style::menuEntry(kDelete, QStringLiteral("delete"), act(QStringLiteral("delete")), true));
+    entries.push_back(
+        doc_tree_style::menuEntry(kDelete, QStringLiteral("delete"), act(QStringLiteral("delete")), true));
     entries.push_back(doc_tree_style::menuDivider());
-    entries.push_back(doc_tree_style::menuEntry(kMoveUp, QStringLiteral("arrow_upward"), act(QStringLiteral("moveUp"))));
+    entries.push_back(
+        doc_tree_style::menuEntry(kMoveUp, QStringLiteral("arrow_upward"), act(QStringLiteral("moveUp"))));
     entries.push_back(
         doc_tree_style::menuEntry(kMoveDown, QStringLiteral("arrow_downward"), act(QStringLiteral("moveDown"))));
     entries.push_back(
@@ -319,18 +326,13 @@ void DuvuZirNodeTreeNodeWidget::showActionMenu()
 
 void DuvuZirNodeTreeNodeWidget::showContextMenu(const QPoint &globalPos)
 {
-    QPointer<DuvuZirNodeTreeNodeWidget> self(this);
-    const DuvuZirTreeNodePtr node = _node;
-    auto act = [self, node](const QString &value) {
-        return [self, node, value] {
-            if (self && self->_node == node)
-                self->runAction(value);
-        };
-    };
+    const auto act = [this](const QString &value) { return menuAction(value); };
     std::vector<ui_kit::DropMenu> entries;
     entries.push_back(doc_tree_style::menuEntry(kRename, QStringLiteral("edit"), act(QStringLiteral("rename"))));
-    entries.push_back(doc_tree_style::menuEntry(kDelete, QStringLiteral("delete"), act(QStringLiteral("delete")), true));
-    entries.push_back(doc_tree_style::menuEntry(kMoveUp, QStringLiteral("arrow_upward"), act(QStringLiteral("moveUp"))));
+    entries.push_back(
+        doc_tree_style::menuEntry(kDelete, QStringLiteral("delete"), act(QStringLiteral("delete")), true));
+    entries.push_back(
+        doc_tree_style::menuEntry(kMoveUp, QStringLiteral("arrow_upward"), act(QStringLiteral("moveUp"))));
     entries.push_back(
         doc_tree_style::menuEntry(kMoveDown, QStringLiteral("arrow_downward"), act(QStringLiteral("moveDown"))));
     entries.push_back(
@@ -386,7 +388,7 @@ void DuvuZirNodeTreeNodeWidget::dragAccept(const DuvuZirTreeNodePtr &dragged)
     update();
     // The list rebuilds once the move is written.
     content::startDetached(_controller->moveDocNodeByDrag(target, dragged, position),
-                  QStringLiteral("[DocTreeRow] drop"));
+                           QStringLiteral("[DocTreeRow] drop"));
 }
 
 } // namespace tavrio

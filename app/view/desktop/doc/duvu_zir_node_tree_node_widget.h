@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace tavrio {
 
 class CreateDocButton;
@@ -80,7 +82,8 @@ private:
     int contentLeft() const;
     void toggleExpanded();
     void openDocNode();
-    void deleteWithSubtree();
+    // A menu entry's action, which outlives the row.
+    std::function<void()> menuAction(const QString &value) const;
     void paintOverlay(QPainter &p);
 
     DuvuZirTreeController *_controller;

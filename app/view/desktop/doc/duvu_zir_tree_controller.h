@@ -108,6 +108,10 @@ public:
     // Global pointer position of the tree row drag in progress; the row under it reads it.
     QPointF dragPointer;
 
+    // The node of the group's current tree with the same uuid: rows may hold a tree that a
+    // reload has replaced since.
+    DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
+
 signals:
     void updateView();
     // A row was renamed: the page renames the node's tab (the tree already shows it).
@@ -142,9 +146,6 @@ private:
     // A move or rename made here changed the group's tree before its write: a load that read
     // the rows earlier must not replace the tree with them.
     void noteLocalEdit(const std::optional<QString> &groupUuid);
-    // The node of the group's current tree with the same uuid: rows may hold a tree that a
-    // reload has replaced since.
-    DuvuZirTreeNodePtr currentNodeOf(const DuvuZirTreeNodePtr &node) const;
     // findLoadedDocNode for `lookups` uuids in a row; the trees must not change meanwhile.
     std::function<DuvuZirTreeNode *(const QString &)> loadedNodeFinder(qsizetype lookups) const;
     // One round of following group writes: the page's group list loads again, a group that

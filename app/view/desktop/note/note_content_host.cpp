@@ -2,17 +2,19 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/note/note_tab_service_impl.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/zolt_note_provider.h"
-#include "app/view/desktop/note/zolt_rich_content_controller.h"
-#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_mind_content_view.h"
 #include "app/view/desktop/note/zolt_mobile_rich_content_view.h"
-#include "ui_kit/utils/platform.h"
+#include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/view/desktop/note/zolt_rich_content_controller.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "base/app_context.h"
 #include "base/error.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -65,25 +67,29 @@ void NoteContentHost::release()
         // The save on the way out outlives the page.
         ZoltMindContentController *leaving = _mindController.release();
         leaving->setParent(nullptr);
-        content::startDetached([](ZoltMindContentController *c) -> QCoro::Task<void> {
-            std::unique_ptr<ZoltMindContentController> owned(c);
-            // Its first load still runs on the provider the controller owns: it ends first.
-            for (int i = 0; i < kLoadWaitSteps && owned->isLoading() && owned->loadError().isEmpty(); ++i)
-                co_await QCoro::sleepFor(kLoadWaitStep);
-            co_await owned->onDispose();
-        }(leaving), QStringLiteral("保存笔记失败"));
+        content::startDetached(
+            [](ZoltMindContentController *c) -> QCoro::Task<void> {
+                std::unique_ptr<ZoltMindContentController> owned(c);
+                // Its first load still runs on the provider the controller owns: it ends first.
+                for (int i = 0; i < kLoadWaitSteps && owned->isLoading() && owned->loadError().isEmpty(); ++i)
+                    co_await QCoro::sleepFor(kLoadWaitStep);
+                co_await owned->onDispose();
+            }(leaving),
+            QStringLiteral("保存笔记失败"));
     }
     if (!_controller)
         return;
     // The save on the way out outlives the page.
     ZoltRichContentController *leaving = _controller.release();
     leaving->setParent(nullptr);
-    content::startDetached([](ZoltRichContentController *c) -> QCoro::Task<void> {
-        std::unique_ptr<ZoltRichContentController> owned(c);
-        for (int i = 0; i < kLoadWaitSteps && !owned->editController() && owned->loadError().isEmpty(); ++i)
-            co_await QCoro::sleepFor(kLoadWaitStep);
-        co_await owned->onDispose();
-    }(leaving), QStringLiteral("保存笔记失败"));
+    content::startDetached(
+        [](ZoltRichContentController *c) -> QCoro::Task<void> {
+            std::unique_ptr<ZoltRichContentController> owned(c);
+            for (int i = 0; i < kLoadWaitSteps && !owned->editController() && owned->loadError().isEmpty(); ++i)
+                co_await QCoro::sleepFor(kLoadWaitStep);
+            co_await owned->onDispose();
+        }(leaving),
+        QStringLiteral("保存笔记失败"));
 }
 
 void NoteContentHost::setNoteId(const QString &noteId)
@@ -126,8 +132,9 @@ QCoro::Task<void> NoteContentHost::load()
     if (_kind == Kind::mind) {
         _mindController = std::make_unique<ZoltMindContentController>(std::make_unique<ZoltNoteProvider>(info, space));
         // The phone layout's view until the mobile note pages have their own route.
-        QWidget *shown = ui_kit::platformIsMobile() ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
-                                                    : (_mindView = new ZoltMindContentView(*_mindController, this));
+        QWidget *shown = ui_kit::platformIsMobile()
+                             ? static_cast<QWidget *>(new ZoltMobileMindContentView(*_mindController, this))
+                             : (_mindView = new ZoltMindContentView(*_mindController, this));
         _mobileView = shown == _mindView.data() ? nullptr : shown;
         _layout->addWidget(shown);
         connect(_mindController.get(), &ZoltMindContentController::noteTypeChanged, this,
@@ -143,6 +150,14 @@ QCoro::Task<void> NoteContentHost::load()
         _layout->addWidget(_mobileView);
     } else {
         _view = new ZoltRichContentView(*_controller, this);
+        auto &tabs = NoteTabServiceImpl::getInstance(space);
+        const auto kept = tabs.keyboardSpots.constFind(_noteId);
+        _view->carryKeyboardSpot(kept == tabs.keyboardSpots.constEnd() ? std::nullopt : std::optional(*kept),
+                                 [space, id = _noteId](const NoteKeyboardSpot &spot) {
+            // Focus moves as the window goes down too, after the space's services.
+            if (!base::AppContext::isShuttingDown())
+                NoteTabServiceImpl::getInstance(space).keyboardSpots.insert(id, spot);
+        });
         _layout->addWidget(_view);
     }
     connect(_controller.get(), &ZoltRichContentController::noteTypeChanged, this,

@@ -56,12 +56,6 @@ void colour(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-QColor withAlpha(QColor c, double alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
 } // namespace
 
 NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
@@ -95,14 +89,17 @@ NoteDetailPage::NoteDetailPage(QString noteId, QWidget *parent)
     _splitLayout = new ui_kit::SplitLayout(_split, config);
 
     ZoltAppBar::Options bar;
-    bar.path = _controller->noteId.isEmpty() ? QStringLiteral("/note") : QStringLiteral("/note/detail/") + _controller->noteId;
+    bar.path = _controller->noteId.isEmpty() ? QStringLiteral("/note")
+                                             : QStringLiteral("/note/detail/") + _controller->noteId;
     bar.onSidebarToggle = [this] { toggleNoteListSidebar(); };
     bar.isSidebarExpanded = _split->size > 0;
     bar.sidebarTooltip = _split->size > 0 ? kCollapseTip : kExpandTip;
-    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(), QStringLiteral("全局搜索"));
+    auto *search = new DesktopIconButton(QStringLiteral("search"), 18, t.titlebarIconButtonStyle(),
+                                         QStringLiteral("全局搜索"));
     // The desktop's global search, as Ctrl+H opens it.
     connect(search, &QAbstractButton::clicked, this, [this] { GlobalSearchView::show(this); });
-    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, t.titlebarIconButtonStyle(), QStringLiteral("设置"));
+    auto *settings = new DesktopIconButton(QStringLiteral("settings"), 18, t.titlebarIconButtonStyle(),
+                                           QStringLiteral("设置"));
     connect(settings, &QAbstractButton::clicked, this, [this] { NavigationHelper::navigateToSettings(this); });
     bar.actions = {search, ZoltAppBar::spacer(8), settings};
     _appBar = new ZoltAppBar(bar);
@@ -168,22 +165,30 @@ QWidget *NoteDetailPage::buildPlaceholder(const QString &icon, int iconSize, con
     font.setPixelSize(iconSize);
     glyph->setFont(font);
     glyph->setAlignment(Qt::AlignCenter);
-    colour(glyph, error ? t.errorColor() : withAlpha(t.textColor(), 0.28));
     column->addWidget(glyph);
     column->addSpacing(error ? 16 : 12);
     auto *heading = new QLabel(title, box);
     heading->setObjectName(QStringLiteral("placeholderTitle"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setFont(t.font(error ? 22 : 16, error ? QFont::Normal : QFont::DemiBold));
-    colour(heading, error ? t.errorColor() : withAlpha(t.textColor(), 0.72));
     column->addWidget(heading);
     column->addSpacing(error ? 8 : 6);
     auto *sub = new QLabel(hint, box);
+    sub->setObjectName(QStringLiteral("placeholderHint"));
     sub->setAlignment(Qt::AlignCenter);
     sub->setFont(t.font(error ? 14 : 12));
-    colour(sub, withAlpha(t.textColor(), error ? 0.6 : 0.48));
     column->addWidget(sub);
     column->addStretch(1);
+    // The stage's neutral text tokens, so both lines read on the stage in either
+    // theme, again after a theme change.
+    const auto restyle = [glyph, heading, sub, error] {
+        const auto &k = DesktopLayoutTokens::current();
+        colour(glyph, error ? k.errorColor() : k.neutralFaintColor());
+        colour(heading, error ? k.errorColor() : k.neutralTextColor());
+        colour(sub, k.neutralMutedColor());
+    };
+    restyle();
+    followTheme(box, restyle);
     return box;
 }
 
@@ -291,9 +296,9 @@ void NoteDetailPage::registerPage()
             return new NoteDetailPage(inputs.inputs.value(QStringLiteral("noteId")).toString());
         },
         [](QWidget *page, const RouteState &, const RouteInputs &, const RouteEntry &) {
-            // The same key: the same note, kept with its tabs and editor state.
-            if (auto *notePage = qobject_cast<NoteDetailPage *>(page))
-                notePage->controller().onReplace();
+        // The same key: the same note, kept with its tabs and editor state.
+        if (auto *notePage = qobject_cast<NoteDetailPage *>(page))
+            notePage->controller().onReplace();
         });
 }
 

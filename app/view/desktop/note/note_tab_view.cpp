@@ -90,6 +90,7 @@ NoteTabView::NoteTabView(NoteTabController *controller, QWidget *parent)
     _bar = new ui_kit::ReorderableTabBar(_kit.get(), kHeight - 1, 2, DesktopLayoutTokens::current().primaryColor(),
                                          this);
     layout->addWidget(_bar);
+    // The strip's frames go with every rebuild: the menu's anchor stays with the strip itself.
     _menuAnchor = new QWidget(this);
     _menuAnchor->resize(1, 1);
     _menuAnchor->hide();
@@ -250,9 +251,7 @@ bool NoteTabView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {
-            _menuAnchor->setParent(frame);
-            _menuAnchor->move(me->position().toPoint());
-            showTabContextMenu(index);
+            showTabContextMenu(index, frame->mapTo(this, me->position().toPoint()));
             return true;
         }
         if (me->button() == Qt::LeftButton
@@ -276,24 +275,37 @@ bool NoteTabView::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void NoteTabView::showTabContextMenu(int index)
+void NoteTabView::showTabContextMenu(int index, std::optional<QPoint> at)
 {
-    const int count = int(_controller->tabs().size());
+    const QList<NoteTab> list = _controller->tabs();
+    if (index < 0 || index >= list.size())
+        return;
+    const QString noteId = list[index].noteId;
     std::vector<NoteMenuEntry> entries;
     QPointer<NoteTabView> self(this);
-    for (const auto &[label, value] : NoteTabController::menuEntries(index, count)) {
+    for (const auto &[label, value] : NoteTabController::menuEntries(index, int(list.size()))) {
         const QString icon = value == QLatin1String("close")         ? QStringLiteral("close")
                              : value == QLatin1String("close_left")  ? QStringLiteral("arrow_back")
                              : value == QLatin1String("close_right") ? QStringLiteral("arrow_forward")
                                                                      : QStringLiteral("close_fullscreen");
-        entries.push_back({label, icon, [self, value = value, index] {
-                               if (self)
-                                   content::startDetached(self->_controller->runMenuChoice(self, value, index),
+        // The strip may have changed while the menu was open: the choice is for this note's tab.
+        entries.push_back({label, icon, [self, value = value, noteId] {
+                               if (!self)
+                                   return;
+                               if (const auto now = self->_controller->tabService().indexOf(noteId))
+                                   content::startDetached(self->_controller->runMenuChoice(self, value, *now),
                                                           QStringLiteral("关闭笔记失败"));
                            }});
     }
-    if (!_menuAnchor->parentWidget())
-        _menuAnchor->setParent(this);
+    QPoint point;
+    if (at) {
+        point = *at;
+    } else if (QWidget *frame = tabFrame(noteId)) {
+        point = frame->mapTo(this, frame->rect().center());
+    }
+    _menuAnchor->move(point);
+    // Assistive tools call the menu by its tab.
+    _menuAnchor->setAccessibleName(list[index].title);
     showNoteMenu(_menuAnchor, entries);
 }
 

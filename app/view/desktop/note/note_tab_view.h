@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace ui_kit {
 class ReorderableTabBar;
@@ -32,7 +33,8 @@ public:
     // The strip entry of a note's tab, for tests and the scroll.
     QWidget *tabFrame(const QString &noteId) const;
     QRect closeButtonRect(const QString &noteId) const;
-    void showTabContextMenu(int index);
+    // `at` in the strip's coordinates; by default the tab's centre.
+    void showTabContextMenu(int index, std::optional<QPoint> at = std::nullopt);
     QWidget *menuAnchor() const { return _menuAnchor; }
     // Brings the strip up to the tab service's list.
     void sync();
@@ -49,7 +51,7 @@ private:
     NoteTabController *_controller;
     std::unique_ptr<ui_kit::ReorderableTabController> _kit;
     ui_kit::ReorderableTabBar *_bar;
-    QPointer<QWidget> _menuAnchor;
+    QWidget *_menuAnchor;
     QString _dragId;
     int _dragFrom = -1;
     QPointer<QObject> _closePressed;

@@ -158,6 +158,11 @@ QCoro::Task<bool> ZoltNoteProvider::loadStoredContent()
         co_return false;
     setBaseTime(stored->updateTime);
     dropKeepReceived();
+    // A page built again while the page before it still stored a title read its record
+    // before that save: its field shows the stored title, so keys typed there go on from it.
+    if (info && !content && stored->title && info->updateTime && stored->updateTime
+        && stored->updateTime->ms() > info->updateTime->ms())
+        info->title = stored->title;
     // A reload takes a version written elsewhere: the page's record follows it. The
     // first load keeps the record the page was opened with.
     if (info && content) {

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
+#include "app/view/desktop/note/editor_caret_place.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/note/note_controller_support.h"
 #include "app/view/desktop/note/note_info_dialog.h"
@@ -24,7 +25,10 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "editor/widget/modal_container.h"
+#include "ui_kit/popup/key_hold.h"
+#include "ui_kit/popup/page_return.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,6 +176,15 @@ ZoltRichContentView::ZoltRichContentView(ZoltRichContentController &controller, 
         if (_surface)
             _surface->update();
     });
+    // The last of the title and the body to have the keyboard, as it leaves or takes it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!_title || !_surface)
+            return;
+        if (now == _title || now == _surface)
+            keepKeyboardSpot(now == _surface);
+        else if (old == _title || old == _surface)
+            keepKeyboardSpot(old == _surface);
+    });
     controller.setContext(this);
     connect(&controller, &ZoltRichContentController::updateView, this, &ZoltRichContentView::rebuild);
     connect(&controller, &ZoltRichContentController::editorAboutToChange, this, &ZoltRichContentView::releaseEditor);
@@ -290,8 +303,62 @@ void ZoltRichContentView::bindEditor()
         _surface->setFocus(Qt::OtherFocusReason);
         editor->requestFocus();
     } else if (firstBind && !_controller.isReadOnly() && _title) {
-        _title->takeKeyboard();
+        placeFirstKeyboard();
     }
+}
+
+void ZoltRichContentView::placeFirstKeyboard()
+{
+    // On the way back to a page its return puts the keys where they were, the held
+    // ones included; the title takes nothing then.
+    if (ui_kit::KeyHold::isHold(QApplication::focusWidget()))
+        for (const QWidget *w = this; w; w = w->parentWidget())
+            if (w->findChild<ui_kit::PageReturn *>(QString(), Qt::FindDirectChildrenOnly))
+                return;
+    if (!_carried) {
+        if (_givenTitles.contains(_title->text()))
+            _title->selectAll();
+        _title->takeKeyboard();
+        return;
+    }
+    if (!_carried->inBody) {
+        _title->setCursorPosition(std::min(_carried->titleCursor, int(_title->text().size())));
+        _title->takeKeyboard();
+        return;
+    }
+    EditorCaretPlace place;
+    if (_carried->block >= 0)
+        place.block = _carried->block;
+    place.offset = _carried->offset;
+    place.scroll = _carried->scroll;
+    place.focused = true;
+    place.restore(_bound);
+    _surface->setFocus(Qt::OtherFocusReason);
+    _bound->requestFocus();
+}
+
+void ZoltRichContentView::carryKeyboardSpot(std::optional<NoteKeyboardSpot> spot,
+                                            std::function<void(const NoteKeyboardSpot &)> keep)
+{
+    _carried = std::move(spot);
+    _keepSpot = std::move(keep);
+}
+
+void ZoltRichContentView::keepKeyboardSpot(bool inBody)
+{
+    if (!_keepSpot || !_title)
+        return;
+    NoteKeyboardSpot spot;
+    spot.inBody = inBody;
+    spot.titleCursor = _title->cursorPosition();
+    if (inBody && _bound) {
+        const EditorCaretPlace place = EditorCaretPlace::of(_bound);
+        spot.block = place.block.value_or(-1);
+        spot.offset = place.offset;
+        spot.scroll = place.scroll;
+    }
+    _carried = spot;
+    _keepSpot(spot);
 }
 
 editor::EditTheme ZoltRichContentView::editorTheme() const

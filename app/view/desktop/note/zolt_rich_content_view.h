@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/service/note/note_tab_service_impl.h"
 #include "app/view/desktop/note/note_title_field.h"
 #include "editor/theme/edit_theme.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -63,6 +67,15 @@ public:
     // What assistive tools call the title field and the body: a document's view names them so.
     void setAccessibleNames(const QString &title, const QString &body);
 
+    // A note's page built again: where the keyboard was in the note when its page was
+    // last left, given back as the editor binds, instead of the title a note just opened
+    // gives it to; and who keeps each new place.
+    void carryKeyboardSpot(std::optional<NoteKeyboardSpot> spot, std::function<void(const NoteKeyboardSpot &)> keep);
+
+    // The titles the app gives a new item: opened with one, the title field selects
+    // it, so the first keys replace it.
+    void setGivenTitles(QStringList titles) { _givenTitles = std::move(titles); }
+
     void showMenu();
     void showNoteInfo();
     void showTagPicker(QWidget *anchor);
@@ -82,6 +95,9 @@ private:
     void fitTitle();
     QWidget *buildHeader();
     void giveBodyTheKeyboard();
+    void keepKeyboardSpot(bool inBody);
+    // Gives the first bind's keyboard to the carried spot or, for a note just opened, to the title.
+    void placeFirstKeyboard();
 
     ZoltRichContentController &_controller;
     QSplitter *_split;
@@ -97,6 +113,9 @@ private:
     editor::YsEditController *_bound = nullptr;
     QPointer<NoteTitleField> _title;
     KeyboardPlace _keyboard;
+    std::optional<NoteKeyboardSpot> _carried;
+    std::function<void(const NoteKeyboardSpot &)> _keepSpot;
+    QStringList _givenTitles;
     bool _everBound = false;
     QString _titleName = kTitleHint;
     QString _bodyName = kBodyName;

@@ -92,6 +92,8 @@ MobileSheetPanel *MobileDeviceDetailSheet::build(const agent::LanDeviceInfo &dev
     for (const MobileInfoRow::Entry &entry : infoEntries(device, row.connectedTime))
         rows->addWidget(new MobileInfoRow(entry));
     auto *scroll = new QScrollArea;
+    // A Tab stop of its own, the rows holding no control: read as the device it describes.
+    scroll->setAccessibleName(name);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

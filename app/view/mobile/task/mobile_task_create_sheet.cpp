@@ -25,6 +25,8 @@ MobileTaskCreateSheet::MobileTaskCreateSheet(TaskService *taskService, QWidget *
     : QWidget(parent), _taskService(taskService)
 {
     setObjectName(QStringLiteral("mobileTaskCreateSheet"));
+    // Its host reads as this to assistive tools: the title is painted text.
+    setAccessibleName(QStringLiteral("新建任务"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 22, 20, 24);
     column->setSpacing(14);

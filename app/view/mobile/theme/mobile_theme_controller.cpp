@@ -202,8 +202,8 @@ QCoro::Task<void> MobileThemeController::pickBackgroundImage()
 {
     QPointer<MobileThemeController> self(this);
     try {
-        const QString picked = imagePicker ? imagePicker(context()) : QString();
-        if (picked.isEmpty())
+        const QString picked = imagePicker ? co_await imagePicker(context()) : QString();
+        if (!self || picked.isEmpty())
             co_return;
         const auto copy = co_await saveImageToAppDirectory(picked);
         if (!self || !copy)

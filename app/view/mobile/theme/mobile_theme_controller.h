@@ -29,7 +29,7 @@ public:
     QStringList historyImages;
     std::optional<QString> currentImage;
     // The gallery: one picked image's path, empty when nothing was picked.
-    std::function<QString(QWidget *context)> imagePicker;
+    std::function<QCoro::Task<QString>(QWidget *context)> imagePicker;
 
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
     void onReplace(QWidget *context, ui_kit::MvcController *old) override;

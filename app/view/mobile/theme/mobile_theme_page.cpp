@@ -16,8 +16,8 @@
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/container/background_container.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
+#include "app/widgets/file/file_dialog_service.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -93,10 +93,14 @@ MobileThemePage::MobileThemePage(MobileThemeController *controller, QWidget *par
     initialize();
 }
 
-QString MobileThemePage::pickFromGallery(QWidget *context)
+QCoro::Task<QString> MobileThemePage::pickFromGallery(QWidget *context)
 {
-    return QFileDialog::getOpenFileName(context, QStringLiteral("选择图片"), QString(),
-                                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+    const std::optional<QString> path = co_await FileDialogService::openFile(
+        context, QStringLiteral("选择图片"),
+        FileFilter{QStringLiteral("图片"),
+                   {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp"),
+                    QStringLiteral("bmp"), QStringLiteral("gif")}});
+    co_return path.value_or(QString());
 }
 
 MobileThemeCard *MobileThemePage::card(const QString &title) const

@@ -51,7 +51,7 @@ public:
     QCoro::Task<void> showBackgroundPicker();
 
     // The platform's gallery on this machine: an open-file dialog for one picture.
-    static QString pickFromGallery(QWidget *context);
+    static QCoro::Task<QString> pickFromGallery(QWidget *context);
 
 protected:
     void build() override;

@@ -99,11 +99,8 @@ MobileChangePasswordDialog::MobileChangePasswordDialog(QWidget *context, QWidget
         if (session->signedInUser())
             _email = session->signedInUser()->email;
     }
-    const int width = context && context->window() ? qMin(400, context->window()->width() - 32) : 400;
-    setFixedWidth(width);
-    // As tall as the first step needs, within the window.
-    const int room = context && context->window() ? context->window()->height() - 64 : 580;
-    setFixedHeight(qMin(580, room));
+    // As tall as the first step needs; the host keeps it within the window.
+    setFixedSize(400, 580);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);

@@ -39,6 +39,26 @@ ModelSelectorController::ModelSelectorController(std::unique_ptr<ModelSelectorPe
         if (self && !self->_isLoading)
             self->loadConfigs();
     });
+    _peers->addLinkListener(this, [self] {
+        if (self)
+            self->reloadForLink();
+    });
+}
+
+void ModelSelectorController::reloadForLink()
+{
+    // Before its start the selector reads everything anyway.
+    if (!_ready)
+        return;
+    if (_isLoading) {
+        _linkReloadPending = true;
+        return;
+    }
+    // An agent that could not be reached at the start is looked up again.
+    if (!_employeeId.isEmpty() && _peers->hasDeviceClient() && !_peers->hasAgent())
+        loadAgentProxy();
+    else
+        loadConfigs();
 }
 
 ModelSelectorController::~ModelSelectorController() = default;
@@ -82,11 +102,16 @@ QCoro::Task<void> ModelSelectorController::loadAgentProxy()
 QCoro::Task<void> ModelSelectorController::loadConfigs()
 {
     QPointer<ModelSelectorController> self(this);
+    // What a load builds is shown only once whole, and only by the newest
+    // load: until then the view keeps what it showed, not an empty list that
+    // reads 未配置 while the agent and the other devices are still asked.
+    const quint64 load = ++_loads;
+    const auto newest = [&] { return self && load == _loads; };
     _isLoading = true;
     Q_EMIT updateView();
     try {
         QList<AIConfigInfo> list = co_await _peers->getAllConfigs();
-        if (!self)
+        if (!newest())
             co_return;
         if (list.isEmpty()) {
             _isLoading = false;
@@ -95,28 +120,30 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
         std::optional<AIConfigInfo> agentEntry;
         if (_peers->hasAgent())
             agentEntry = co_await agentModelConfig();
-        if (!self)
+        if (!newest())
             co_return;
         std::optional<AIProviderConfig> current;
         if (!agentEntry) {
             current = co_await _peers->getCurrentConfig();
-            if (!self)
+            if (!newest())
                 co_return;
         }
-        _configs = list;
-        co_await mergeRemoteDeviceConfigs();
-        if (!self)
+        list = co_await mergeRemoteDeviceConfigs(std::move(list));
+        if (!newest())
             co_return;
-        _selectedUuid = model_config_rules::chooseSelected(_configs, agentEntry, current);
+        _selectedUuid = model_config_rules::chooseSelected(list, agentEntry, current);
+        _configs = std::move(list);
         _isLoading = false;
         Q_EMIT updateView();
     } catch (const std::exception &e) {
-        if (!self)
+        if (!newest())
             co_return;
         AILogger::warning(QStringLiteral("ModelSelector: 加载配置失败"), errorExtra(e));
         _isLoading = false;
         Q_EMIT updateView();
     }
+    if (self && std::exchange(_linkReloadPending, false))
+        reloadForLink();
 }
 
 QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConfig()
@@ -157,10 +184,10 @@ QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConf
     }
 }
 
-QCoro::Task<void> ModelSelectorController::mergeRemoteDeviceConfigs()
+QCoro::Task<QList<AIConfigInfo>> ModelSelectorController::mergeRemoteDeviceConfigs(QList<AIConfigInfo> configs)
 {
     if (!_peers->hasDeviceClient())
-        co_return;
+        co_return configs;
     QPointer<ModelSelectorController> self(this);
     QList<agent::LanDeviceInfo> devices;
     try {
@@ -170,29 +197,30 @@ QCoro::Task<void> ModelSelectorController::mergeRemoteDeviceConfigs()
         // Every selector reloads on each change; one entry per distinct failure is enough.
         if (std::exchange(remoteFailureLogged(), base::errorMessage(e)) != base::errorMessage(e))
             AILogger::warning(QStringLiteral("ModelSelector: 拉取远端设备配置失败"), errorExtra(e));
-        co_return;
+        co_return configs;
     }
     if (!self || devices.isEmpty())
-        co_return;
+        co_return configs;
     const QString own = _peers->ownDeviceId();
     std::vector<model_config_rules::DeviceConfigs> read;
     for (const auto &device : devices) {
         if (device.id == own)
             continue;
         try {
-            auto configs = co_await _peers->getModelConfigsFromDevice(device.id);
+            auto published = co_await _peers->getModelConfigsFromDevice(device.id);
             if (!self)
-                co_return;
-            if (!configs.empty())
-                read.push_back({device.id, std::move(configs)});
+                co_return configs;
+            if (!published.empty())
+                read.push_back({device.id, std::move(published)});
         } catch (const std::exception &) {
             // A device that cannot answer adds nothing.
         }
     }
     if (read.empty())
-        co_return;
-    _configs = model_config_rules::mergeRemote(_configs, read, own);
+        co_return configs;
+    configs = model_config_rules::mergeRemote(configs, read, own);
     AILogger::debug(QStringLiteral("ModelSelector: 合并远端设备配置"));
+    co_return configs;
 }
 
 QCoro::Task<void> ModelSelectorController::onConfigSelected(AIConfigInfo config)

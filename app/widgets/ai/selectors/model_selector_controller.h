@@ -52,9 +52,13 @@ Q_SIGNALS:
     void updateView();
 
 private:
+    // A load that the link or a device coming online asked for; one asked for
+    // while another runs follows it, since the running one may have read too early.
+    void reloadForLink();
     QCoro::Task<void> loadAgentProxy();
     QCoro::Task<std::optional<AIConfigInfo>> agentModelConfig();
-    QCoro::Task<void> mergeRemoteDeviceConfigs();
+    // `configs` with what the other devices publish merged in.
+    QCoro::Task<QList<AIConfigInfo>> mergeRemoteDeviceConfigs(QList<AIConfigInfo> configs);
 
     std::unique_ptr<ModelSelectorPeers> _peers;
     QString _employeeId;
@@ -63,6 +67,9 @@ private:
     QList<AIConfigInfo> _configs;
     std::optional<QString> _selectedUuid;
     bool _isLoading = true;
+    bool _linkReloadPending = false;
+    // Counts the loads started; only the newest shows what it built.
+    quint64 _loads = 0;
     Changed _onConfigChanged;
 };
 

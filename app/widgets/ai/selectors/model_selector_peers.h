@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace tavrio {
@@ -29,6 +30,9 @@ public:
     virtual QCoro::Task<std::optional<AIProviderConfig>> getCurrentConfig() = 0;
     virtual QCoro::Task<void> selectConfig(QString uuid) = 0;
     virtual void addConfigListener(std::function<void()> listener) = 0;
+    // Called, while `context` lives, when the link comes up or another device
+    // comes online: what the other devices hold can be read only then.
+    virtual void addLinkListener(QObject * /*context*/, std::function<void()> /*listener*/) {}
 
     // False without a device client of the current space.
     virtual bool hasDeviceClient() const = 0;

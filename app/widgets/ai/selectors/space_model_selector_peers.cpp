@@ -35,6 +35,22 @@ void SpaceModelSelectorPeers::addConfigListener(std::function<void()> listener)
     _configs.addListener(std::move(listener));
 }
 
+void SpaceModelSelectorPeers::addLinkListener(QObject *context, std::function<void()> listener)
+{
+    if (!_device)
+        return;
+    QObject::connect(_device, &AIDeviceClient::connectionStateChanged, context,
+                     [listener](AIDeviceClient::ConnectionState state) {
+        if (state == AIDeviceClient::ConnectionState::connected)
+            listener();
+    });
+    QObject::connect(_device, &AIDeviceClient::deviceEvent, context,
+                     [listener](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &) {
+        if (type == AIDeviceClient::DeviceEventType::online)
+            listener();
+    });
+}
+
 bool SpaceModelSelectorPeers::hasDeviceClient() const
 {
     return _device != nullptr;

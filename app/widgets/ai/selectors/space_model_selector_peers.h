@@ -26,6 +26,7 @@ public:
     QCoro::Task<std::optional<AIProviderConfig>> getCurrentConfig() override;
     QCoro::Task<void> selectConfig(QString uuid) override;
     void addConfigListener(std::function<void()> listener) override;
+    void addLinkListener(QObject *context, std::function<void()> listener) override;
     bool hasDeviceClient() const override;
     QString ownDeviceId() const override;
     QCoro::Task<QList<agent::LanDeviceInfo>> getOnlineDevices() override;

@@ -27,9 +27,16 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientService::checkSpaceKey()
 
 void ZoltbakClientService::setSendFailureListener(std::function<void(const QString &)>) {}
 
+void ZoltbakClientService::setTimedReadListener(std::function<void(const std::optional<QString> &)>) {}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakClientService::uploadNewAsset(QString localPath)
+{
+    co_return co_await uploadAssets(std::move(localPath));
 }
 
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
@@ -103,6 +110,11 @@ void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const Q
     _messageService->uploadService().setFailureListener(std::move(listener));
 }
 
+void ZoltbakClientServiceImpl::setTimedReadListener(std::function<void(const std::optional<QString> &)> listener)
+{
+    _messageService->setTimedReadListener(std::move(listener));
+}
+
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 {
     co_await _messageService->readMessage();
@@ -111,6 +123,11 @@ QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QString localPath)
 {
     co_return co_await _fileService->uploadFile(std::move(localPath));
+}
+
+QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadNewAsset(QString localPath)
+{
+    co_return co_await _fileService->uploadFile(std::move(localPath), false);
 }
 
 QCoro::Task<std::optional<QStringList>> ZoltbakClientServiceImpl::storedAssetNames()

@@ -40,8 +40,14 @@ public:
     // Told when messages sent earlier failed to reach the storage in a run
     // nobody waits for; they stay queued. A client without one tells nothing.
     virtual void setSendFailureListener(std::function<void(const QString &reason)> listener);
+    // Told after each timed read of the other devices' messages: why it did
+    // not read them all, or nothing when it did. A client without one tells nothing.
+    virtual void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener);
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
+    // The same for a file the storage's listing did not hold: it is sent
+    // without asking the storage for its digest first.
+    virtual QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath);
     // The names of the objects stored in the remote assets folder, so an
     // upload of every file sends only those the storage does not hold; none
     // when the client cannot tell (every file is then sent).
@@ -76,8 +82,10 @@ public:
     void addMessageReceiver(ZoltbakMessageReceiver callback) override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
+    void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener) override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
+    QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath) override;
     QCoro::Task<std::optional<QStringList>> storedAssetNames() override;
     QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) override;
     QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) override;

@@ -3,6 +3,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -17,6 +18,7 @@
 #include "base/json_util.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -39,6 +41,17 @@ bool unreachable(const std::exception_ptr &failure)
         return true;
     } catch (...) {
         return false;
+    }
+}
+
+// The storage gone ends the run; its reason still names what was asked for.
+[[noreturn]] void rethrowNamed(const std::exception_ptr &failure, const QString &what)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &e) {
+        const QString text = QString(what + QStringLiteral("：") + (e.cause().isEmpty() ? e.message() : e.cause()));
+        throw StorageNetworkError(text, e.timedOut(), text);
     }
 }
 
@@ -109,7 +122,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
     QString firstFailure;
     const auto remember = [&](const QString &what, const std::exception_ptr &error) {
         if (failed++ == 0)
-            firstFailure = QString(what + QStringLiteral(": ") + errorText(error));
+            firstFailure = QString(what + QStringLiteral("：") + failureCause(error));
     };
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
@@ -131,12 +144,14 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         } catch (...) {
             indexFailure = std::current_exception();
         }
+        const QString indexText = QString(QStringLiteral("设备 ") + entry.path->section(u'/', -1).left(8)
+                                          + QStringLiteral(" 的索引"));
         if (indexFailure) {
             if (unreachable(indexFailure))
-                std::rethrow_exception(indexFailure);
+                rethrowNamed(indexFailure, indexText);
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
-            remember(*entry.path, indexFailure);
+            remember(indexText, indexFailure);
             continue;
         }
         if (!parsed)
@@ -157,23 +172,31 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             }
             if (!failure)
                 continue;
-            if (unreachable(failure) || stopped(failure))
+            const QString blockText = QString(QStringLiteral("数据文件 ") + path.section(u'/', -1));
+            if (unreachable(failure))
+                rethrowNamed(failure, blockText);
+            if (stopped(failure))
                 std::rethrow_exception(failure);
-            _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + errorText(failure)));
-            remember(path, failure);
+            _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + path + QStringLiteral(": ")
+                                        + errorText(failure)));
+            remember(blockText, failure);
         }
     }
-    if (failed > 0)
-        throw BackupError(
-            QString(QString::number(failed) + QStringLiteral(" 个数据文件未能读取，首个: ") + firstFailure));
+    if (failed == 1)
+        throw BackupError(firstFailure);
+    if (failed > 1)
+        throw BackupError(QString(firstFailure + QStringLiteral("（共 ") + QString::number(failed)
+                                  + QStringLiteral(" 个文件未能读取）")));
 }
 
 QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
     std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
 {
     const auto bytes = co_await storage->readFile(path);
+    // Listed a moment ago and replaced, never removed, by its device: gone
+    // now, it is not an empty index.
     if (!bytes)
-        co_return std::nullopt;
+        throw BackupError(QStringLiteral("不存在（404）"));
     const QByteArray compressed = *bytes;
     auto job1 = [compressed] {
         return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed, limits::kMaxIndexTextSize)));
@@ -191,21 +214,27 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
     const QString sidecarPath = QString(remotePath + QStringLiteral(".sha256"));
-    const auto sidecar = co_await storage->readFile(sidecarPath);
-    if (!sidecar)
-        throw BackupError(QString(QStringLiteral("remote sha256 is null: ") + sidecarPath));
-    const QString remoteChecksum = strictUtf8(*sidecar);
+    std::optional<QByteArray> sidecar;
+    std::exception_ptr sidecarFailure;
+    try {
+        sidecar = co_await storage->readFile(sidecarPath);
+    } catch (...) {
+        sidecarFailure = sidecarUnreadable(std::current_exception(), sidecarPath);
+    }
+    if (sidecarFailure)
+        std::rethrow_exception(sidecarFailure);
+    const QString remoteChecksum = sidecarDigest(sidecar, false);
     if (expected && remoteChecksum != *expected)
-        throw BackupError(QStringLiteral("remote sha256 is error"));
+        throw BackupError(QStringLiteral("校验值与设备索引不符（数据文件被替换，或索引、校验文件有误）"));
     if (!reload && local == remoteChecksum)
         co_return;
 
     const QString copyPath = _localCopyPath(remotePath);
     co_await storage->downloadFile(remotePath, copyPath);
-    auto job2 = [copyPath] { return Sha256Util::sha256File(copyPath); };
-    const QString actual = co_await base::runInBackground(job2);
+    auto job2 = [copyPath] { return qMakePair(Sha256Util::sha256File(copyPath), QFileInfo(copyPath).size()); };
+    const auto [actual, size] = co_await base::runInBackground(job2);
     if (actual != remoteChecksum)
-        throw BackupError(QStringLiteral("remote sha256 is error"));
+        throw BackupError(digestMismatch(size));
 
     const QString decryptedPath = QString(copyPath + QStringLiteral(".dec"));
     std::exception_ptr failure;
@@ -263,8 +292,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
         writeLocalSha256(remotePath, remoteChecksum);
     } catch (const ContentTooLargeError &e) {
         // The same bytes would be refused again: count them as consumed.
-        failure = std::make_exception_ptr(ContentTooLargeError(
-            QString(QStringLiteral("数据文件已跳过: ") + remotePath + QStringLiteral(", ") + e.message())));
+        failure = std::make_exception_ptr(ContentTooLargeError(QString(QStringLiteral("已跳过，") + e.message())));
         writeLocalSha256(remotePath, remoteChecksum);
     } catch (...) {
         failure = std::current_exception();

@@ -1,5 +1,6 @@
 #include "backup/src/service/file/zoltbak_file_service_impl.h"
 
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -65,7 +66,7 @@ QCoro::Task<QStringList> ZoltbakFileServiceImpl::storedNames()
     co_return names;
 }
 
-QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
+QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool askStored)
 {
     if (!QFile::exists(localPath))
         throw BackupError(QString(QStringLiteral("本地文件不存在: ") + localPath));
@@ -94,8 +95,10 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath)
         const QString digest = co_await digestOf(toSend);
         std::optional<QString> stored;
         try {
-            if (auto bytes = co_await storage->readFile(QString(remotePath + QStringLiteral(".sha256"))))
-                stored = QString::fromUtf8(*bytes).trimmed();
+            if (askStored) {
+                if (auto bytes = co_await storage->readFile(QString(remotePath + QStringLiteral(".sha256"))))
+                    stored = QString::fromUtf8(*bytes).trimmed();
+            }
         } catch (...) {
             stored.reset();
         }
@@ -136,8 +139,27 @@ QCoro::Task<void> ZoltbakFileServiceImpl::_downloadFile(QString remotePath, QStr
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
     QDir().mkpath(_config.getLocalAssetPath());
-    co_await storage->downloadFile(QString(remotePath + QStringLiteral(".sha256")), digestPath);
-    const QString expected = FileUtils::readText(digestPath).trimmed();
+    const QString sidecarPath = QString(remotePath + QStringLiteral(".sha256"));
+    std::exception_ptr failure;
+    try {
+        co_await storage->downloadFile(sidecarPath, digestPath);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (isNotFound(failure))
+            sidecarDigest(std::nullopt, true); // throws: the checksum is not there
+        std::rethrow_exception(sidecarUnreadable(failure, sidecarPath));
+    }
+    QString expected;
+    try {
+        QFile digest(digestPath);
+        expected = sidecarDigest(digest.open(QIODevice::ReadOnly) ? std::optional(digest.readAll()) : std::nullopt,
+                                 true);
+    } catch (...) {
+        FileUtils::deleteFile(digestPath);
+        throw;
+    }
     const QString downloaded = downloadEncrypted() ? QString(localPath + QStringLiteral(".enc")) : localPath;
     co_await storage->downloadFile(remotePath, downloaded);
     if (co_await digestOf(downloaded) == expected) {
@@ -153,7 +175,7 @@ QCoro::Task<void> ZoltbakFileServiceImpl::_downloadFile(QString remotePath, QStr
     const qint64 size = QFileInfo(downloaded).size();
     FileUtils::deleteFile(downloaded);
     FileUtils::deleteFile(digestPath);
-    throw BackupError(QString(QStringLiteral("文件校验失败,本地文件长度： ") + QString::number(size)));
+    throw BackupError(digestMismatch(size));
 }
 
 } // namespace backup

@@ -20,7 +20,10 @@ public:
     // The names of every object in the remote assets folder (digests
     // included), from one listing; none stored yet gives an empty list.
     QCoro::Task<QStringList> storedNames();
-    QCoro::Task<QString> uploadFile(QString localPath);
+    // Sends the file unless the storage holds it with the same digest;
+    // `askStored` false for one the storage's listing did not hold, whose
+    // digest there is not asked for.
+    QCoro::Task<QString> uploadFile(QString localPath, bool askStored = true);
     QCoro::Task<QString> downloadFile(QString remotePath);
 
 private:

@@ -3,6 +3,7 @@
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/device/zoltbak_device_service_impl.h"
 #include "backup/src/service/message/message_file_name.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/content_limits.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <deque>
 #include <optional>
@@ -30,6 +32,33 @@ const QString tag = QStringLiteral("DownloadService");
 bool isMessageFileName(const QString &name)
 {
     return name.contains(QStringLiteral(".msg-")) && !name.endsWith(QStringLiteral(".sha256"));
+}
+
+// How a reason names a device: its id is long, and its start tells it apart.
+QString deviceText(const QString &deviceId)
+{
+    return QString(QStringLiteral("设备 ") + deviceId.left(8));
+}
+
+// The lock is two times of the writer; bytes that give none it could have
+// written (cut short, or not a lock at all) must not be kept as read, or
+// a lock "newer" than any real one would hide the device's later messages.
+ZoltbakMessageLock checkedLock(const QByteArray &bytes, qint64 nowMs, const QString &device)
+{
+    const QString lockText = QString(device + QStringLiteral(" 的 msg.lock "));
+    if (bytes.isEmpty())
+        throw BackupError(QString(lockText + QStringLiteral("为空")));
+    if (bytes.size() < 16)
+        throw BackupError(QString(lockText + QStringLiteral("内容不完整（") + QString::number(bytes.size())
+                                  + QStringLiteral(" 字节，应为 16 字节）")));
+    const ZoltbakMessageLock lock = ZoltbakMessageLock::fromBytes(bytes);
+    // Devices' clocks differ; a month ahead is more than any of them is off.
+    const qint64 latest = nowMs + 30LL * 24 * 3600 * 1000;
+    for (const auto &time : {lock.timestamp, lock.msgTimestamp}) {
+        if (time && (*time < 0 || *time > latest))
+            throw BackupError(QString(lockText + QStringLiteral("内容无效，不是消息锁（文件已损坏）")));
+    }
+    return lock;
 }
 
 } // namespace
@@ -55,11 +84,18 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceiver
     }
     // No device has written its record yet: WebDAV answers 404 where S3 lists nothing.
     QStringList ids;
+    std::exception_ptr listFailure;
     try {
         ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
     } catch (const HttpStatusError &e) {
         if (e.statusCode() != 404)
-            throw;
+            listFailure = std::current_exception();
+    } catch (...) {
+        listFailure = std::current_exception();
+    }
+    if (listFailure) {
+        _config.log().error(QString(QStringLiteral("读取设备列表失败: ") + errorText(listFailure)), tag);
+        throw BackupError(QString(QStringLiteral("设备列表无法读取：") + failureCause(listFailure)));
     }
     const QString root = _config.getRemoteMessageRootPath();
     std::vector<QCoro::Task<FileOutcome>> devices;
@@ -91,14 +127,26 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     QString root, QString deviceId, Storage storage, MessageReceivers receivers)
 {
     std::exception_ptr failure;
+    const QString device = deviceText(deviceId);
+    // Every failure below says in its text what failed of which device.
     try {
         if (!base::isSafeName(deviceId))
-            throw BackupError(QStringLiteral("非法的设备 id"));
+            throw BackupError(QString(device + QStringLiteral("：非法的设备 id")));
         const QString folder = QString(root + u'/' + deviceId);
-        const auto lockBytes = co_await storage->readFile(QString(folder + QStringLiteral("/msg.lock")));
-        if (!lockBytes || lockBytes->size() < 16)
+        std::optional<QByteArray> lockBytes;
+        std::exception_ptr lockFailure;
+        try {
+            lockBytes = co_await storage->readFile(QString(folder + QStringLiteral("/msg.lock")));
+        } catch (...) {
+            lockFailure = std::current_exception();
+        }
+        if (lockFailure)
+            throw BackupError(QString(device + QStringLiteral(" 的 msg.lock 无法读取：") + failureCause(lockFailure)));
+        // Written after every file and its checksum: a device without one
+        // has finished sending nothing yet.
+        if (!lockBytes)
             co_return FileOutcome{};
-        const ZoltbakMessageLock lock = ZoltbakMessageLock::fromBytes(*lockBytes);
+        const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs(), device);
         if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
             const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
             const bool messageNewer = lock.msgTimestamp
@@ -106,7 +154,19 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
             if (!writeNewer && !messageNewer)
                 co_return FileOutcome{};
         }
-        const auto entries = co_await storage->listFiles(folder);
+        QList<ZoltbakStorageFile> entries;
+        std::exception_ptr listFailure;
+        try {
+            entries = co_await storage->listFiles(folder);
+        } catch (...) {
+            listFailure = std::current_exception();
+        }
+        if (listFailure) {
+            // The device has no messages there (yet).
+            if (isNotFound(listFailure))
+                co_return FileOutcome{};
+            throw BackupError(QString(device + QStringLiteral(" 的消息文件夹无法读取：") + failureCause(listFailure)));
+        }
         std::optional<QDateTime> latest;
         for (const ZoltbakStorageFile &entry : entries) {
             if (entry.isDir.value_or(false) || !entry.path)
@@ -149,19 +209,9 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     }
     if (!failure)
         co_return FileOutcome{};
-    bool notFound = false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const HttpStatusError &e) {
-        notFound = e.statusCode() == 404;
-    } catch (...) {
-    }
-    // The device has no messages there (yet).
-    if (notFound)
-        co_return FileOutcome{};
-    const QString reason = QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ")
-                                   + errorText(failure));
-    _config.log().error(reason, tag);
+    const QString reason = errorText(failure);
+    _config.log().error(QString(QStringLiteral("处理设备消息失败: ") + deviceId + QStringLiteral(", 错误: ") + reason),
+                        tag);
     co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
 }
 
@@ -174,38 +224,54 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     const auto hour = parseMessageFileHour(name, _config);
     if (!hour || *hour < start || *hour > end)
         co_return FileOutcome{};
+    const QString sidecarPath = QString(path + QStringLiteral(".sha256"));
+    // The writer removes its files of more than two hours ago, each with its
+    // checksum: one of those gone between the listing and its read was
+    // read before or is no longer wanted.
+    const bool mayBeRemoved = *hour < _config.nowLocal().addSecs(-2 * 3600);
     std::optional<QByteArray> sidecar;
     std::exception_ptr failure;
     try {
-        sidecar = co_await storage->readFile(QString(path + QStringLiteral(".sha256")));
+        sidecar = co_await storage->readFile(sidecarPath);
     } catch (...) {
-        failure = std::current_exception();
+        failure = sidecarUnreadable(std::current_exception(), sidecarPath);
     }
-    if (failure)
-        co_return FileOutcome{failure}; // ends the device's part of the pass
-    if (!sidecar)
+    if (!failure && !sidecar && mayBeRemoved)
         co_return FileOutcome{};
-    const QString expected = QString::fromUtf8(*sidecar).trimmed();
-    if (auto it = _fileSha256Cache.constFind(path); it != _fileSha256Cache.constEnd() && *it == expected)
-        co_return FileOutcome{};
-    try {
-        co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
-        _fileSha256Cache.insert(path, expected);
-    } catch (const ContentTooLargeError &) {
-        // These bytes will always be refused; fetch the file again only when it changes.
-        failure = std::current_exception();
-        _fileSha256Cache.insert(path, expected);
-    } catch (...) {
-        failure = std::current_exception();
+    QString expected;
+    if (!failure) {
+        // A file without its checksum is not read, and the device's lock is
+        // not kept as read, so it is read once the checksum is there.
+        try {
+            expected = sidecarDigest(sidecar, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure) {
+        if (auto it = _fileSha256Cache.constFind(path); it != _fileSha256Cache.constEnd() && *it == expected)
+            co_return FileOutcome{};
+        try {
+            co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
+            _fileSha256Cache.insert(path, expected);
+        } catch (const ContentTooLargeError &) {
+            // These bytes will always be refused; fetch the file again only when it changes.
+            failure = std::current_exception();
+            _fileSha256Cache.insert(path, expected);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && mayBeRemoved && isNotFound(failure))
+            co_return FileOutcome{};
     }
     if (!failure)
         co_return FileOutcome{};
     // Not read: the device's lock is not recorded, so the file is fetched
     // again at the next pass.
-    const QString reason = QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ")
-                                   + errorText(failure));
-    _config.log().error(reason, tag);
-    co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
+    const QString cause = failureCause(failure);
+    _config.log().error(QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ") + cause), tag);
+    co_return FileOutcome{std::make_exception_ptr(BackupError(
+        QString(deviceText(deviceId) + QStringLiteral(" 的消息文件 ") + name + QStringLiteral("：") + cause)))};
 }
 
 bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const
@@ -233,11 +299,11 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     const QString name = FileUtils::getFileName(path);
     const QString target = base::requireInside(folder, name);
     co_await storage->downloadFile(path, target);
-    auto job1 = [target] { return Sha256Util::sha256File(target); };
-    const QString actual = co_await base::runInBackground(job1);
+    auto job1 = [target] { return qMakePair(Sha256Util::sha256File(target), QFileInfo(target).size()); };
+    const auto [actual, size] = co_await base::runInBackground(job1);
     if (actual != expected) {
         FileUtils::deleteFile(target);
-        throw BackupError(QStringLiteral("文件校验失败"));
+        throw BackupError(digestMismatch(size));
     }
     QString toParse = target;
     if (_config.hasSecretKey()) {

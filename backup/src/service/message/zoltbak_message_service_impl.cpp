@@ -70,11 +70,16 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::readOnTimer()
         _config.log().debug(QStringLiteral("消息读取进行中，跳过本次读取"), QStringLiteral("MessageService"));
         co_return;
     }
+    const std::weak_ptr<const bool> alive = _alive;
+    std::optional<QString> failure;
     try {
         co_await readPass();
     } catch (...) {
         // Logged by the pass; the next tick reads again.
+        failure = errorText(std::current_exception());
     }
+    if (!alive.expired() && _timedReadListener)
+        _timedReadListener(failure);
 }
 
 QCoro::Task<void> ZoltbakMessageServiceImpl::readMessage()

@@ -10,7 +10,9 @@
 
 #include "base/async_mutex.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace backup {
 
@@ -43,6 +45,10 @@ public:
     QCoro::Task<void> readMessage() override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void addMessageReceiver(ZoltbakMessageReceiver receiver) override;
+    // Told after each timed pass: why it did not read everything, or nothing
+    // when it did. Nobody waits on those passes, so this is all that tells.
+    using TimedReadListener = std::function<void(const std::optional<QString> &failure)>;
+    void setTimedReadListener(TimedReadListener listener) { _timedReadListener = std::move(listener); }
 
     // The facade hands over its new configuration when the interval changes.
     void setConfig(ZoltbakConfig config);
@@ -54,7 +60,7 @@ public:
 
 private:
     QCoro::Task<void> startUpload();
-    // A tick: skipped while a pass runs; a failure is only logged.
+    // A tick: skipped while a pass runs; its outcome goes to the listener.
     QCoro::Task<void> readOnTimer();
     QCoro::Task<void> readPass();
 
@@ -64,6 +70,7 @@ private:
     std::shared_ptr<ZoltbakMessageUploadServiceImpl> _uploadService;
     std::shared_ptr<ZoltbakMessageDownloadServiceImpl> _downloadService;
     MessageReceivers _messageReceivers;
+    TimedReadListener _timedReadListener;
     std::unique_ptr<QTimer> _timer;
     bool _isReading = false;
     std::shared_ptr<base::AsyncMutex> _readLock = std::make_shared<base::AsyncMutex>();

@@ -1,6 +1,7 @@
 #include "backup/src/service/storage/minio_storage_client.h"
 
 #include "backup/src/service/storage/s3_client.h"
+#include "backup/src/service/storage/storage_http.h"
 #include "backup/src/utils/file_utils.h"
 #include "base/protected_store.h"
 
@@ -34,13 +35,29 @@ bool isMissing(const S3Error &error)
     return error.code() == u"NoSuchKey" || error.code() == u"NotFound";
 }
 
+// A listing answer that is no listing names the folder asked for; a
+// failure of the network says so itself.
+[[noreturn]] void rethrowListing(const std::exception_ptr &failure, const QString &prefix)
+{
+    const QString operation = QStringLiteral("列出文件失败: ");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const S3Error &e) {
+        throw S3Error(e, operation, prefix);
+    } catch (const StorageNetworkError &) {
+        throw;
+    } catch (const BackupError &e) {
+        throw StorageAnswerError(QString(operation + e.message() + QStringLiteral(": ") + prefix), e.message());
+    }
+}
+
 QString text(const base::Json &settings, const char *key)
 {
     return base::fromStd(settings.at(key).get<std::string>());
 }
 
-void addListEntry(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const QString &rawKey,
-                  const QString &prefix, const QString &path)
+void addListEntry(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const QString &rawKey, const QString &prefix,
+                  const QString &path)
 {
     QString key = normalizePath(rawKey);
     if (key == prefix || key == path)
@@ -60,8 +77,8 @@ void addListEntry(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const
 // Adds one listing page, keys and common prefixes alike. Answers false when
 // listing must stop: the last page, or a marker that does not move (which
 // would page forever).
-bool addListPage(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const S3ListPage &page,
-                 const QString &marker, const QString &prefix, const QString &path)
+bool addListPage(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const S3ListPage &page, const QString &marker,
+                 const QString &prefix, const QString &path)
 {
     for (const QString &key : page.keys)
         addListEntry(entries, seen, key, prefix, path);
@@ -75,7 +92,7 @@ bool addListPage(QList<ZoltbakStorageFile> &entries, QSet<QString> &seen, const 
 MinioStorageClient::MinioStorageClient(const QString &endpoint, const QString &accessKey, const QString &secretKey,
                                        const QString &bucket, const std::optional<QString> &region)
     : _client(std::make_shared<S3Client>(
-          StorageClientUtil::createMinioClient(endpoint, accessKey, secretKey, bucket, region))),
+        StorageClientUtil::createMinioClient(endpoint, accessKey, secretKey, bucket, region))),
       _bucket(bucket)
 {
 }
@@ -88,9 +105,9 @@ std::shared_ptr<ZoltbakStorageClientService> MinioStorageClient::fromSettings(co
     std::optional<QString> region;
     if (const auto it = settings.find("region"); it != settings.end() && it->is_string())
         region = base::fromStd(it->get<std::string>());
-    return std::make_shared<MinioStorageClient>(text(settings, "endpoint"), store.unprotect(text(settings, "accessKey")),
-                                                store.unprotect(text(settings, "secretKey")), text(settings, "bucket"),
-                                                region);
+    return std::make_shared<MinioStorageClient>(
+        text(settings, "endpoint"), store.unprotect(text(settings, "accessKey")),
+        store.unprotect(text(settings, "secretKey")), text(settings, "bucket"), region);
 }
 
 bool MinioStorageClient::_isNotImplementedError(const S3Error &error)
@@ -112,7 +129,7 @@ QCoro::Task<void> MinioStorageClient::createFolder(QString path)
         co_await client->putObject(key, marker);
     } catch (const S3Error &e) {
         if (!_isNotImplementedError(e))
-            throw;
+            throw S3Error(e, QStringLiteral("创建文件夹失败: "), key);
     }
 }
 
@@ -124,7 +141,7 @@ QCoro::Task<void> MinioStorageClient::deleteFile(QString path)
         co_await client->removeObject(key);
     } catch (const S3Error &e) {
         if (e.code() != u"NoSuchKey")
-            throw;
+            throw S3Error(e, QStringLiteral("删除文件失败: "), key);
     }
 }
 
@@ -166,6 +183,7 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::listFiles(QString pat
     QList<ZoltbakStorageFile> entries;
     QSet<QString> seen;
     bool fallback = false;
+    std::exception_ptr failure;
     try {
         QString marker;
         for (;;) {
@@ -176,10 +194,15 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::listFiles(QString pat
             marker = page.nextMarker;
         }
     } catch (const S3Error &e) {
-        if (!_isNotImplementedError(e))
-            throw;
-        fallback = true;
+        if (_isNotImplementedError(e))
+            fallback = true;
+        else
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure)
+        rethrowListing(failure, prefix);
     if (fallback)
         co_return co_await _listFilesFallbackV2(prefix, path);
     co_return entries;
@@ -190,6 +213,7 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::_listFilesFallbackV2(
     const auto client = _client;
     QList<ZoltbakStorageFile> entries;
     QSet<QString> seen;
+    std::exception_ptr failure;
     try {
         QString token;
         for (;;) {
@@ -200,10 +224,15 @@ QCoro::Task<QList<ZoltbakStorageFile>> MinioStorageClient::_listFilesFallbackV2(
             token = page.nextMarker;
         }
     } catch (const S3Error &e) {
-        if (!isMissing(e))
-            throw;
-        entries.clear();
+        if (isMissing(e))
+            entries.clear();
+        else
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure)
+        rethrowListing(failure, prefix);
     co_return entries;
 }
 
@@ -219,7 +248,7 @@ QCoro::Task<std::optional<QByteArray>> MinioStorageClient::readFile(QString path
         if (isMissing(e))
             co_return std::nullopt;
         if (!_isNotImplementedError(e))
-            throw;
+            throw S3Error(e, QStringLiteral("读取文件失败: "), key);
         fallback = true;
     }
     Q_UNUSED(fallback);
@@ -237,7 +266,7 @@ QCoro::Task<std::optional<QByteArray>> MinioStorageClient::_readFileFallback(QSt
         co_return std::optional<QByteArray>(std::move(bytes));
     } catch (const S3Error &e) {
         if (!isMissing(e))
-            throw;
+            throw S3Error(e, QStringLiteral("读取文件失败: "), key);
     }
     co_return std::nullopt;
 }
@@ -245,8 +274,10 @@ QCoro::Task<std::optional<QByteArray>> MinioStorageClient::_readFileFallback(QSt
 QCoro::Task<void> MinioStorageClient::downloadFile(QString remotePath, QString localPath)
 {
     const auto bytes = co_await readFile(remotePath);
+    // Missing reads as the storage's "not found", as a WebDAV download's 404 does.
     if (!bytes)
-        throw BackupError(QString(QStringLiteral("文件不存在: ") + remotePath));
+        throw S3Error(S3Error(QStringLiteral("NoSuchKey"), QString(), 404), QStringLiteral("下载文件失败: "),
+                      normalizePath(remotePath));
     FileUtils::createParentDir(localPath);
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
@@ -260,10 +291,17 @@ QCoro::Task<void> MinioStorageClient::uploadFile(QString remotePath, QString loc
         throw fileSystemError(file.errorString(), localPath);
     QByteArray bytes = file.readAll();
     file.close();
-    co_await writeFile(std::move(remotePath), std::move(bytes));
+    QString failure = QStringLiteral("上传文件失败: ");
+    co_await _put(std::move(remotePath), std::move(bytes), std::move(failure));
 }
 
 QCoro::Task<void> MinioStorageClient::writeFile(QString path, QByteArray bytes)
+{
+    QString failure = QStringLiteral("写入文件失败: ");
+    co_await _put(std::move(path), std::move(bytes), std::move(failure));
+}
+
+QCoro::Task<void> MinioStorageClient::_put(QString path, QByteArray bytes, QString failure)
 {
     const QString key = normalizePath(path);
     const auto client = _client;
@@ -271,7 +309,7 @@ QCoro::Task<void> MinioStorageClient::writeFile(QString path, QByteArray bytes)
         co_await client->putObject(key, std::move(bytes));
     } catch (const S3Error &e) {
         if (!_isNotImplementedError(e))
-            throw;
+            throw S3Error(e, failure, key);
         throw BackupError(QString(QStringLiteral("当前存储服务不支持此操作(写入文件): ") + e.s3Message()));
     }
 }

@@ -37,6 +37,7 @@ public:
 private:
     QCoro::Task<QList<ZoltbakStorageFile>> _listFilesFallbackV2(QString prefix, QString path);
     QCoro::Task<std::optional<QByteArray>> _readFileFallback(QString key);
+    QCoro::Task<void> _put(QString path, QByteArray bytes, QString failure);
 
     std::shared_ptr<S3Client> _client;
     QString _bucket;

@@ -1,5 +1,6 @@
 #include "backup/src/service/storage/s3_client.h"
 
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "base/clock.h"
 
@@ -10,14 +11,12 @@ namespace backup {
 
 namespace {
 
+// The service's own message follows for whoever looks after it.
 QString errorMessageOf(const QString &code, const QString &message, int status)
 {
-    QString text = QStringLiteral("S3 错误");
-    if (!code.isEmpty())
-        text += QString(u' ' + code);
-    text += QString(QStringLiteral(" (HTTP ") + QString::number(status) + u')');
+    QString text = s3ErrorText(code, status);
     if (!message.isEmpty())
-        text += QString(QStringLiteral(": ") + message);
+        text += QString(QStringLiteral("：") + message);
     return text;
 }
 
@@ -54,16 +53,19 @@ QByteArray amzNow()
 } // namespace
 
 S3Error::S3Error(QString code, QString s3Message, int status)
-    : BackupError(errorMessageOf(code, s3Message, status)),
-      _code(std::move(code)),
-      _s3Message(std::move(s3Message)),
+    : BackupError(errorMessageOf(code, s3Message, status)), _code(std::move(code)), _s3Message(std::move(s3Message)),
       _status(status)
 {
 }
 
+S3Error::S3Error(const S3Error &answer, const QString &operation, const QString &key)
+    : BackupError(QString(operation + answer.message() + QStringLiteral(": ") + key)), _code(answer._code),
+      _s3Message(answer._s3Message), _status(answer._status)
+{
+}
+
 S3Client::S3Client(S3Endpoint endpoint)
-    : _endpoint(std::move(endpoint)),
-      _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
+    : _endpoint(std::move(endpoint)), _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
 
@@ -111,7 +113,7 @@ StorageHttpRequest S3Client::_signed(const Call &call) const
     if (!call.range.isEmpty())
         headers.append({"range", call.range});
     const QString region = _endpoint.region && !_endpoint.region->isEmpty() ? *_endpoint.region
-                                                                             : QStringLiteral("us-east-1");
+                                                                            : QStringLiteral("us-east-1");
     const QByteArray authorization = S3Signer::authorization(call.method, canonicalUri(call.key), call.query, headers,
                                                              payloadHash, amzDate, region, _endpoint.accessKey,
                                                              _endpoint.secretKey);
@@ -178,7 +180,8 @@ QCoro::Task<qint64> S3Client::statObject(QString key)
 
 QCoro::Task<QByteArray> S3Client::getPartialObject(QString key, qint64 offset, qint64 length)
 {
-    Call call{"GET", key, {}, {}, "bytes=" + QByteArray::number(offset) + '-' + QByteArray::number(offset + length - 1)};
+    Call call{
+        "GET", key, {}, {}, "bytes=" + QByteArray::number(offset) + '-' + QByteArray::number(offset + length - 1)};
     co_return co_await _send(call, nullptr);
 }
 
@@ -219,7 +222,9 @@ S3ListPage S3Client::parseListPage(const QByteArray &body, bool v2)
     S3ListPage page;
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement() || xml.name() != u"ListBucketResult")
-        throw BackupError(QString(QStringLiteral("列出文件失败: 不是 S3 列表响应: ") + StorageHttp::excerpt(body)));
+        throw BackupError(body.isEmpty()   ? QStringLiteral("存储服务的回答为空，不是文件列表")
+                          : xml.hasError() ? QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML")
+                                           : QStringLiteral("存储服务的回答不是文件列表"));
     while (xml.readNextStartElement()) {
         const auto name = xml.name();
         if (name == u"IsTruncated") {
@@ -241,7 +246,9 @@ S3ListPage S3Client::parseListPage(const QByteArray &body, bool v2)
         }
     }
     if (xml.hasError())
-        throw BackupError(QString(QStringLiteral("列出文件失败: S3 响应不是有效的 XML (") + xml.errorString() + u')'));
+        throw BackupError(xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                              ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
+                              : QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML"));
     return page;
 }
 

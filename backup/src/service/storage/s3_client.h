@@ -12,7 +12,6 @@
 
 #include <memory>
 
-
 namespace backup {
 
 struct StorageHttpRequest;
@@ -23,6 +22,8 @@ class S3Error final : public BackupError
 {
 public:
     S3Error(QString code, QString s3Message, int status);
+    // The same answer told of what was asked: "读取文件失败: 无权访问（403 AccessDenied）: key".
+    S3Error(const S3Error &answer, const QString &operation, const QString &key);
     QString code() const { return _code; }
     QString s3Message() const { return _s3Message; }
     int status() const { return _status; }
@@ -38,7 +39,7 @@ struct S3ListPage
     QStringList keys;
     QStringList commonPrefixes;
     bool truncated = false;
-    QString nextMarker;  // v1: NextMarker; v2: NextContinuationToken
+    QString nextMarker; // v1: NextMarker; v2: NextContinuationToken
 };
 
 // The few S3 calls the storage needs, signed with Signature V4 over plain

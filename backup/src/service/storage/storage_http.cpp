@@ -34,11 +34,13 @@ void throwIfNoAnswer(const StorageHttpExchange &exchange, const StorageHttpReque
     // The path only: a query may carry tokens.
     const QString where = QString(QString::fromLatin1(verb) + u' '
                                   + request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
-    throw StorageNetworkError(exchange.timedOut()
-                                  ? QString(QStringLiteral("网络请求超时: ") + where)
-                                  : QString(QStringLiteral("网络请求失败: ") + where + QStringLiteral(", ")
-                                            + exchange.error()),
-                              exchange.timedOut());
+    // What happened first: a reason shown in two lines keeps it in sight.
+    if (exchange.timedOut())
+        throw StorageNetworkError(QString(QStringLiteral("网络请求超时（连接超时，存储服务没有回应）: ") + where), true,
+                                  QStringLiteral("连接超时，存储服务没有回应"));
+    throw StorageNetworkError(
+        QString(QStringLiteral("网络请求失败（") + exchange.error() + QStringLiteral("）: ") + where), false,
+        exchange.error());
 }
 
 } // namespace
@@ -77,15 +79,15 @@ QCoro::Task<StorageHttpResponse> StorageHttp::sendToFile(const StorageHttpReques
     };
     auto state = std::make_shared<State>();
     // Pieces go to disk as they arrive, so a large object never sits in memory.
-    ExchangePtr exchange(new StorageHttpExchange(
-        request, method, QByteArray(), transferTimeoutMs, [state, sink, okStatus](int status, QByteArrayView piece) {
-            if (status != okStatus) {
-                state->errorBody.append(piece.first(std::min<qsizetype>(piece.size(), 4096 - state->errorBody.size())));
-                return;
-            }
-            if (!state->writeFailed && sink->write(piece.data(), piece.size()) != piece.size())
-                state->writeFailed = true;
-        }));
+    ExchangePtr exchange(new StorageHttpExchange(request, method, QByteArray(), transferTimeoutMs,
+                                                 [state, sink, okStatus](int status, QByteArrayView piece) {
+        if (status != okStatus) {
+            state->errorBody.append(piece.first(std::min<qsizetype>(piece.size(), 4096 - state->errorBody.size())));
+            return;
+        }
+        if (!state->writeFailed && sink->write(piece.data(), piece.size()) != piece.size())
+            state->writeFailed = true;
+    }));
     co_await run(exchange.get());
     throwIfNoAnswer(*exchange, request, method);
     StorageHttpResponse out;

@@ -17,11 +17,29 @@ namespace backup {
 class StorageNetworkError final : public BackupError
 {
 public:
-    StorageNetworkError(const QString &message, bool timedOut) : BackupError(message), _timedOut(timedOut) {}
+    StorageNetworkError(const QString &message, bool timedOut, QString cause = {})
+        : BackupError(message), _timedOut(timedOut), _cause(std::move(cause))
+    {
+    }
     bool timedOut() const { return _timedOut; }
+    // What happened to the connection, without the request.
+    const QString &cause() const { return _cause; }
 
 private:
     bool _timedOut;
+    QString _cause;
+};
+
+// An answer that is not what was asked for (a listing that is no listing);
+// keeps what is wrong with it apart from the request.
+class StorageAnswerError final : public BackupError
+{
+public:
+    StorageAnswerError(const QString &message, QString cause) : BackupError(message), _cause(std::move(cause)) {}
+    const QString &cause() const { return _cause; }
+
+private:
+    QString _cause;
 };
 
 struct StorageHttpResponse

@@ -37,16 +37,26 @@ bool statesLength(const QByteArray &verb)
     return verb == "PUT" || verb == "POST" || verb == "PROPFIND" || verb == "PATCH";
 }
 
+// Why a connection ended without a whole answer, as the person reads it;
+// the system's own words only where no plainer ones fit.
+QString closedText(QAbstractSocket::SocketError error, bool answerStarted, const QString &systemText)
+{
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return answerStarted ? QStringLiteral("连接中断，回答未传完") : QStringLiteral("连接中断，存储服务未回答");
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("连接被拒绝，存储服务未运行或地址有误");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("找不到存储服务的服务器");
+    case QAbstractSocket::NetworkError: return QStringLiteral("连接中断，网络不可用");
+    default: return systemText;
+    }
+}
+
 } // namespace
 
 StorageHttpExchange::StorageHttpExchange(StorageHttpRequest request, QByteArray verb, QByteArray body,
                                          int idleTimeoutMs, BodySink sink)
-    : _request(std::move(request)),
-      _verb(std::move(verb)),
-      _body(std::move(body)),
-      _idleTimeoutMs(idleTimeoutMs),
-      _sink(std::move(sink)),
-      _origin(originOf(_request.url))
+    : _request(std::move(request)), _verb(std::move(verb)), _body(std::move(body)), _idleTimeoutMs(idleTimeoutMs),
+      _sink(std::move(sink)), _origin(originOf(_request.url))
 {
     _idle.setSingleShot(true);
     connect(&_idle, &QTimer::timeout, this, &StorageHttpExchange::_onIdle);
@@ -192,9 +202,7 @@ void StorageHttpExchange::_onClosed()
         _finish(QString());
         return;
     }
-    _finish(_socket->error() == QAbstractSocket::RemoteHostClosedError && _parser->started()
-                ? QString(QStringLiteral("连接在响应结束前关闭"))
-                : _socket->errorString());
+    _finish(closedText(_socket->error(), _parser->started(), _socket->errorString()));
 }
 
 void StorageHttpExchange::_onIdle()

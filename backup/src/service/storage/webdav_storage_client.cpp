@@ -1,5 +1,6 @@
 #include "backup/src/service/storage/webdav_storage_client.h"
 
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/src/utils/file_utils.h"
 #include "base/protected_store.h"
@@ -27,6 +28,14 @@ QString normalize(const QString &path)
     return out;
 }
 
+// "读取文件失败: 无权访问（403）: a/b.txt": what was asked, what the answer
+// means, of which object; what happened first, so a reason cut short for
+// its two lines still says it.
+QString statusFailure(const QString &what, const QString &path, int status)
+{
+    return QString(what + storageStatusText(status) + QStringLiteral(": ") + normalize(path));
+}
+
 // "scheme://host[:port]" cut off as text, before any decoding: a decoded "%23"
 // or "%3F" in the path would otherwise read as the start of a fragment or query.
 QString withoutOrigin(const QString &href)
@@ -49,7 +58,7 @@ std::optional<QString> optionalSecret(const base::Json &settings, const char *ke
 
 // Children of the current element, read to its end; `visit` sees each child start
 // and must consume it (readElementText / skipCurrentElement / nested loop).
-template<typename Visit>
+template <typename Visit>
 void forEachChild(QXmlStreamReader &xml, Visit visit)
 {
     while (xml.readNextStartElement())
@@ -60,7 +69,7 @@ struct DavResponse
 {
     QString href;
     bool hasHref = false;
-    std::optional<bool> collection;  // from the first 200 propstat with a resourcetype
+    std::optional<bool> collection; // from the first 200 propstat with a resourcetype
 };
 
 DavResponse readResponse(QXmlStreamReader &xml)
@@ -105,11 +114,8 @@ DavResponse readResponse(QXmlStreamReader &xml)
 
 } // namespace
 
-WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> username,
-                                         std::optional<QString> password)
-    : _url(std::move(url)),
-      _username(std::move(username)),
-      _password(std::move(password)),
+WebDAVStorageClient::WebDAVStorageClient(QString url, std::optional<QString> username, std::optional<QString> password)
+    : _url(std::move(url)), _username(std::move(username)), _password(std::move(password)),
       _transferTimeoutMs(StorageHttp::defaultTransferTimeoutMs)
 {
 }
@@ -163,7 +169,7 @@ QCoro::Task<void> WebDAVStorageClient::createFolder(QString path)
         if (response.status == 201 || response.status == 405 || co_await _folderExists(path))
             break;
         if (response.status != 423 || attempt >= 4)
-            throw HttpStatusError(QString(QStringLiteral("创建文件夹失败: ") + QString::number(response.status)),
+            throw HttpStatusError(statusFailure(QStringLiteral("创建文件夹失败: "), path, response.status),
                                   response.status);
         co_await QCoro::sleepFor(std::chrono::milliseconds(25 << attempt));
     }
@@ -191,6 +197,19 @@ QCoro::Task<bool> WebDAVStorageClient::_folderExists(QString path)
     co_return false;
 }
 
+void WebDAVStorageClient::_rememberListed(const QString &path, const QList<ZoltbakStorageFile> &entries)
+{
+    QString prefix;
+    for (const QString &part : normalize(path).split(u'/', Qt::SkipEmptyParts)) {
+        prefix = prefix.isEmpty() ? part : QString(prefix + u'/' + part);
+        _knownFolders.insert(prefix);
+    }
+    for (const ZoltbakStorageFile &entry : entries) {
+        if (entry.isDir.value_or(false) && entry.path && !entry.path->isEmpty())
+            _knownFolders.insert(normalize(*entry.path));
+    }
+}
+
 void WebDAVStorageClient::_forgetFolders(const QString &path)
 {
     const QString folder = normalize(path);
@@ -205,8 +224,7 @@ QCoro::Task<void> WebDAVStorageClient::deleteFile(QString path)
     const QByteArray none;
     const auto response = co_await StorageHttp::send(request, "DELETE", none, _transferTimeoutMs);
     if (response.status != 200 && response.status != 204 && response.status != 404)
-        throw HttpStatusError(QString(QStringLiteral("删除文件失败: ") + QString::number(response.status)),
-                              response.status);
+        throw HttpStatusError(statusFailure(QStringLiteral("删除文件失败: "), path, response.status), response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::deleteFolder(QString path)
@@ -226,11 +244,13 @@ QCoro::Task<QList<ZoltbakStorageFile>> WebDAVStorageClient::listFiles(QString pa
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
     const auto response = co_await StorageHttp::send(request, "PROPFIND", body, _transferTimeoutMs);
     if (response.status != 207)
-        throw HttpStatusError(QString(QStringLiteral("列出文件失败: ") + QString::number(response.status)
+        throw HttpStatusError(QString(statusFailure(QStringLiteral("列出文件失败: "), path, response.status)
                                       + QStringLiteral(", URL: ") + url.toString(QUrl::RemoveUserInfo)
                                       + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
                               response.status);
-    co_return parseListing(response.body, url, path);
+    auto entries = parseListing(response.body, url, path);
+    _rememberListed(path, entries);
+    co_return entries;
 }
 
 QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &body, const QUrl &requested,
@@ -283,9 +303,14 @@ QList<ZoltbakStorageFile> WebDAVStorageClient::parseListing(const QByteArray &bo
             entryPath.chop(1);
         entries.append(ZoltbakStorageFile{entryPath, isDir});
     }
-    if (xml.hasError())
-        throw BackupError(QString(QStringLiteral("列出文件失败: 响应不是有效的 XML (") + xml.errorString()
-                                  + QStringLiteral("), URL: ") + requested.toString(QUrl::RemoveUserInfo)));
+    if (xml.hasError()) {
+        const QString what = body.isEmpty() ? QStringLiteral("存储服务的回答为空，不是文件列表")
+                             : xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                 ? QStringLiteral("存储服务的文件列表不完整，回答在中途结束")
+                                 : QStringLiteral("存储服务的文件列表已损坏，不是有效的 XML");
+        throw StorageAnswerError(
+            QString(QStringLiteral("列出文件失败: ") + what + QStringLiteral(": ") + normalize(listedPath)), what);
+    }
     return entries;
 }
 
@@ -298,7 +323,7 @@ QCoro::Task<std::optional<QByteArray>> WebDAVStorageClient::readFile(QString pat
         co_return std::optional<QByteArray>(std::move(response.body));
     if (response.status == 404)
         co_return std::nullopt;
-    throw HttpStatusError(QString(QStringLiteral("读取文件失败: ") + QString::number(response.status)
+    throw HttpStatusError(QString(statusFailure(QStringLiteral("读取文件失败: "), path, response.status)
                                   + QStringLiteral(", 响应: ") + StorageHttp::excerpt(response.body)),
                           response.status);
 }
@@ -311,11 +336,10 @@ QCoro::Task<void> WebDAVStorageClient::downloadFile(QString remotePath, QString 
     if (!sink->open(QIODevice::WriteOnly))
         throw fileSystemError(sink->errorString(), localPath);
     const StorageHttpRequest request = _request(fullUrl(remotePath));
-    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(),
-                                                           _transferTimeoutMs);
+    const auto response = co_await StorageHttp::sendToFile(request, "GET", 200, sink.get(), _transferTimeoutMs);
     if (response.status != 200) {
         sink->cancelWriting();
-        throw HttpStatusError(QString(QStringLiteral("下载文件失败: ") + QString::number(response.status)),
+        throw HttpStatusError(statusFailure(QStringLiteral("下载文件失败: "), remotePath, response.status),
                               response.status);
     }
     if (!sink->commit())
@@ -326,8 +350,21 @@ QCoro::Task<bool> WebDAVStorageClient::_ensureParentDirsExist(QString path)
 {
     QStringList parts = normalize(path).split(u'/');
     parts.removeLast();
+    parts.removeAll(QString());
     QString prefix;
     bool skipped = false;
+    const auto allKnown = [&] {
+        QString folder;
+        for (const QString &part : std::as_const(parts)) {
+            folder = folder.isEmpty() ? part : QString(folder + u'/' + part);
+            if (!_knownFolders.contains(folder))
+                return false;
+        }
+        return true;
+    };
+    if (allKnown())
+        co_return !parts.isEmpty();
+    auto guard = co_await _folderLock.scopedLock();
     for (const QString &part : std::as_const(parts)) {
         if (part.isEmpty())
             continue;
@@ -362,7 +399,7 @@ QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QStr
     }
     // A PUT that replaces a file may answer 200, 201 or 204.
     if (response.status != 200 && response.status != 201 && response.status != 204)
-        throw HttpStatusError(QString(failure + QString::number(response.status)), response.status);
+        throw HttpStatusError(statusFailure(failure, path, response.status), response.status);
 }
 
 QCoro::Task<void> WebDAVStorageClient::uploadFile(QString remotePath, QString localPath)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
+#include "base/async_mutex.h"
 
 #include <QSet>
 #include <QUrl>
 
 #include <memory>
-
 
 namespace backup {
 
@@ -47,12 +47,16 @@ private:
     QCoro::Task<bool> _ensureParentDirsExist(QString path);
     QCoro::Task<bool> _folderExists(QString path);
     void _forgetFolders(const QString &path);
+    // A listed folder, its ancestors and the folders it lists exist.
+    void _rememberListed(const QString &path, const QList<ZoltbakStorageFile> &entries);
 
     QString _url;
     std::optional<QString> _username;
     std::optional<QString> _password;
     int _transferTimeoutMs;
-    QSet<QString> _knownFolders;  // normalised paths of folders known to exist
+    QSet<QString> _knownFolders; // normalised paths of folders known to exist
+    // Uploads side by side make a missing folder once, not once each.
+    base::AsyncMutex _folderLock;
 };
 
 } // namespace backup

@@ -42,9 +42,10 @@ std::shared_ptr<ZoltbakStorageClientService> build(const QString &type, const ba
     } else if (type == u"s3" || type == u"minio") {
         for (const char *key : s3Keys) {
             if (!hasText(settings, key))
-                throw BackupError(type == u"s3"
-                    ? QStringLiteral("S3 storage requires \"endpoint\", \"accessKey\", \"secretKey\", and \"bucket\" in storageConfig")
-                    : QStringLiteral("MinIO storage requires \"endpoint\", \"accessKey\", \"secretKey\", and \"bucket\" in storageConfig"));
+                throw BackupError(type == u"s3" ? QStringLiteral("S3 storage requires \"endpoint\", \"accessKey\", "
+                                                                 "\"secretKey\", and \"bucket\" in storageConfig")
+                                                : QStringLiteral("MinIO storage requires \"endpoint\", \"accessKey\", "
+                                                                 "\"secretKey\", and \"bucket\" in storageConfig"));
         }
     }
     const QString creatorType = type == u"minio" ? QStringLiteral("s3") : type;
@@ -68,15 +69,23 @@ std::shared_ptr<ZoltbakStorageClientService> ZoltbakStorageClientService::getIns
         return config.storage;
     if (!config.storageType || !config.storageConfig)
         return nullptr;
+    // A copy given other settings builds its own, never the one of another storage.
+    const QString builtFor = QString(config.storageType->toLower() + u'\n' + *config.storageConfig);
+    if (config.storageHold && config.storageHold->client && config.storageHold->builtFor == builtFor)
+        return config.storageHold->client;
+    std::shared_ptr<ZoltbakStorageClientService> client;
     try {
         const QString type = config.storageType->toLower();
         const base::Json settings = base::parseJson(*config.storageConfig);
         if (!settings.is_object())
             throw BackupError(QStringLiteral("storageConfig is not a JSON object"));
-        return build(type, settings);
+        client = build(type, settings);
     } catch (const std::exception &e) {
         throw BackupError(QString(QStringLiteral("Failed to create storage client: ") + errorText(e)));
     }
+    if (config.storageHold)
+        *config.storageHold = StorageClientHold{builtFor, client};
+    return client;
 }
 
 void ZoltbakStorageClientService::registerCreator(const QString &type, Creator creator)

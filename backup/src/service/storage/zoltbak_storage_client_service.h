@@ -15,6 +15,16 @@
 namespace backup {
 
 struct ZoltbakConfig;
+class ZoltbakStorageClientService;
+
+// The client built for a configuration, kept by it and by every copy of it,
+// so the services of one backup client work through one client and what it
+// has learnt (the folders it made) carries from one upload to the next.
+struct StorageClientHold
+{
+    QString builtFor; // the kind and settings it was built from
+    std::shared_ptr<ZoltbakStorageClientService> client;
+};
 
 // The one interface through which the engine reaches a space's remote storage.
 // Paths are relative to the storage root, "/"-separated, no leading "/".
@@ -37,7 +47,8 @@ public:
     virtual QCoro::Task<void> uploadFile(QString remotePath, QString localPath) = 0;
     virtual QCoro::Task<void> writeFile(QString path, QByteArray bytes) = 0;
 
-    // The client of a configuration, built anew on every call; null when the
+    // The client of a configuration: the one its StorageClientHold keeps
+    // when it has one, else built anew on every call; null when the
     // configuration names no storage. Throws "Failed to create storage client: …".
     static std::shared_ptr<ZoltbakStorageClientService> getInstance(const ZoltbakConfig &config);
 

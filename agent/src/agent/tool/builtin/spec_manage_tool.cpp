@@ -5,6 +5,7 @@
 #include "agent/src/persistence/record_id.h"
 
 #include "base/clock.h"
+#include "base/text_bound.h"
 
 namespace agent {
 namespace {
@@ -15,17 +16,16 @@ using tool::ToolResult;
 
 QString SpecManageTool::description() const
 {
-    return QStringLiteral(
-        "管理持久化的规格说明文档，类似笔记的规格书。数据跨 Agent 重启持久保存。\n"
-        "\n"
-        "操作：\n"
-        "- \"add\"：创建新规格项（需要 title；可选：content、priority、tags）\n"
-        "- \"list\"：按范围查看项目（active/completed/all）\n"
-        "- \"update\"：修改项目状态、标题或内容\n"
-        "- \"remove\"：删除指定项目\n"
-        "- \"clear\"：清除所有已完成项\n"
-        "\n"
-        "规格说明持久化在数据库中。");
+    return QStringLiteral("管理持久化的规格说明文档，类似笔记的规格书。数据跨 Agent 重启持久保存。\n"
+                          "\n"
+                          "操作：\n"
+                          "- \"add\"：创建新规格项（需要 title；可选：content、priority、tags）\n"
+                          "- \"list\"：按范围查看项目（active/completed/all）\n"
+                          "- \"update\"：修改项目状态、标题或内容\n"
+                          "- \"remove\"：删除指定项目\n"
+                          "- \"clear\"：清除所有已完成项\n"
+                          "\n"
+                          "规格说明持久化在数据库中。");
 }
 
 base::Json SpecManageTool::inputJsonSchema() const
@@ -35,7 +35,8 @@ base::Json SpecManageTool::inputJsonSchema() const
     properties["title"] = stringProperty("规格项标题。\"add\" 时必需，\"update\" 时可选用于修改标题。");
     properties["content"] = stringProperty("规格项内容/描述。\"add\" 和 \"update\" 时可选。");
     properties["id"] = stringProperty("规格项 ID。\"update\" 和 \"remove\" 时必需。");
-    properties["status"] = stringProperty("项目的新状态。用于 \"update\" 操作。", {"draft", "pending", "in_progress", "completed"});
+    properties["status"] = stringProperty("项目的新状态。用于 \"update\" 操作。",
+                                          {"draft", "pending", "in_progress", "completed"});
     properties["priority"] = stringProperty("\"add\" 操作的优先级。默认：\"medium\"。", {"low", "medium", "high"});
     properties["tags"] = stringProperty("\"add\" 操作的标签，逗号分隔。");
     properties["scope"] = stringProperty("列表显示范围。默认：\"active\"。", {"active", "completed", "all"});
@@ -51,6 +52,12 @@ void SpecManageTool::_emit(base::Json data) const
 QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
 {
     using map_read::optText;
+    // A spec is stored as a note of the employee's: it takes no more than the
+    // app's note and document writers do.
+    if (const qint64 size = qint64(arguments.dump().size()); size > base::kDefaultTextBoundBytes)
+        co_return ToolResult::error(QStringLiteral("Arguments too large: %1 bytes, the limit is %2 bytes")
+                                        .arg(size)
+                                        .arg(base::kDefaultTextBoundBytes));
     const auto action = optText(arguments, "action");
     const auto title = optText(arguments, "title");
     const auto content = optText(arguments, "content");
@@ -89,11 +96,12 @@ QCoro::Task<ToolResult> SpecManageTool::execute(base::Json arguments)
         if (!isFilled(id))
             co_return ToolResult::error(QStringLiteral("id is required for update action"));
         if (!status && !isFilled(title) && !isFilled(content))
-            co_return ToolResult::error(QStringLiteral("At least one of status, title, or content is required for update action"));
+            co_return ToolResult::error(
+                QStringLiteral("At least one of status, title, or content is required for update action"));
         base::Json data{{"action", "updated"}, {"specId", id->toStdString()}};
         if (status) {
-            static const QStringList valid{QStringLiteral("draft"), QStringLiteral("pending"), QStringLiteral("in_progress"),
-                                           QStringLiteral("completed")};
+            static const QStringList valid{QStringLiteral("draft"), QStringLiteral("pending"),
+                                           QStringLiteral("in_progress"), QStringLiteral("completed")};
             if (!valid.contains(*status)) {
                 co_return ToolResult::error(QStringLiteral("Invalid status: ") + *status
                                             + QStringLiteral(". Use draft, pending, in_progress, or completed."));

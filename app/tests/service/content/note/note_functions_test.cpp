@@ -5,6 +5,7 @@
 #include "app/service/ai/markdown_converter.h"
 #include "app/service/ai/note_functions.h"
 #include "app/service/ai/permission_service.h"
+#include "app/service/ai/text_bound.h"
 #include "app/service/config/config_service_impl.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
@@ -122,6 +123,41 @@ TEST_F(NoteFunctionsTest, RefusedCallsChangeNothing)
     EXPECT_EQ(call("delete_note", {{"noteId", base::toStd(id)}}).error,
               QStringLiteral("该权限在全局配置中已被禁用或拒绝"));
     EXPECT_EQ(titles(call("search_notes", base::Json::object())), QStringList{"甲"});
+}
+
+// The note writers take no more than the MCP server's bound: a call past it
+// fails with the sizes named, before anything is stored, and one of the
+// bound's size goes through.
+TEST_F(NoteFunctionsTest, ACallPastTheTextBoundStoresNothing)
+{
+    constexpr qint64 kBound = 64 * 1024;
+    TextBound::setting().set(kBound);
+    const QString id = addNote("甲", "一");
+    // Arguments whose JSON takes `size` bytes, the content filling what the rest leaves.
+    const auto sized = [](base::Json args, qint64 size) {
+        args["content"] = "";
+        args["content"] = std::string(size - qint64(args.dump().size()), 'a');
+        return args;
+    };
+    struct Case
+    {
+        const char *tool;
+        base::Json args;
+    };
+    const QList<Case> refused{{"create_note", sized({{"title", "乙"}}, kBound + 1)},
+                              {"update_note", sized({{"noteId", base::toStd(id)}}, kBound + 1)}};
+    for (const Case &k : refused) {
+        const FunctionResult result = call(QString::fromLatin1(k.tool), k.args);
+        EXPECT_FALSE(result.isSuccess) << k.tool;
+        EXPECT_EQ(result.error, TextBound::tooLargeText(kBound + 1, kBound)) << k.tool;
+    }
+    EXPECT_EQ(TextBound::tooLargeText(65537, kBound), QStringLiteral("内容过大: 65537 字节，超过上限 65536 字节"));
+    EXPECT_EQ(titles(call("search_notes", base::Json::object())), QStringList{"甲"});
+    EXPECT_EQ(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id))->textContent, QStringLiteral("一"));
+
+    const base::Json atBound = sized({{"title", "乙"}}, kBound);
+    ASSERT_EQ(qint64(atBound.dump().size()), kBound);
+    EXPECT_TRUE(call("create_note", atBound).isSuccess);
 }
 
 TEST_F(NoteFunctionsTest, DefinitionsAsTheModelSeesThem)
@@ -250,7 +286,8 @@ TEST_F(NoteFunctionsTest, UpdateReplacesOrAppendsBlocksAndAnnouncesTheNote)
         co_return;
     });
     const auto before = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
-    const FunctionResult appended = call("update_note", {{"noteId", base::toStd(id)}, {"content", "新"}, {"append", true}});
+    const FunctionResult appended = call("update_note",
+                                         {{"noteId", base::toStd(id)}, {"content", "新"}, {"append", true}});
     ASSERT_TRUE(appended.isSuccess) << appended.error.value_or(QString()).toStdString();
     EXPECT_EQ(*appended.data, base::Json({{"noteId", base::toStd(id)}, {"title", "甲"}, {"appended", true}}));
     auto note = wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id));
@@ -308,14 +345,15 @@ TEST_F(NoteFunctionsTest, CurrentPrefersThePageThenTheSessionContext)
 {
     const QString onPage = addNote("页", "页面内容");
     const QString inContext = addNote("境", "上下文内容");
-    ContextService::instance().setContextForSession(QStringLiteral("s1"),
-                                                    ChatContext(ChatContextType::note, inContext, QStringLiteral("境")));
+    ContextService::instance().setContextForSession(
+        QStringLiteral("s1"), ChatContext(ChatContextType::note, inContext, QStringLiteral("境")));
     const auto session = std::optional<QString>(QStringLiteral("s1"));
     const auto currentWith = [&](std::optional<QString> s) {
         return wait(ChatFunctions::executeFunction("current_note", base::Json::object(), std::nullopt, s, spaceId));
     };
     GlobalRouteHistoryService::instance().push(
-        nullptr, NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + onPage, QVariantMap{{"noteId", onPage}}));
+        nullptr,
+        NavigationHelper::createPageItem(QStringLiteral("/note/detail/") + onPage, QVariantMap{{"noteId", onPage}}));
     const FunctionResult page = currentWith(session);
     ASSERT_TRUE(page.isSuccess);
     EXPECT_EQ(*page.data, base::Json({{"noteId", base::toStd(onPage)},

@@ -37,13 +37,31 @@ inline QString tabIds(const ui_kit::ReorderableTabController *tabs)
     return list.join(u' ');
 }
 
-class DocPagesTest : public test::DocWorkspaceTest, public ::testing::WithParamInterface<bool>
+// The document pages through the app's router in a window of their own.
+// The titles of the group and node rows a document page's tree shows, sorted.
+inline QStringList treeRowsOf(const QWidget *page)
+{
+    QStringList rows;
+    if (!page)
+        return rows;
+    for (auto *group : page->findChildren<DocGroupTreeItem *>())
+        if (group->isVisible())
+            rows << group->group().title.value_or(QString());
+    for (auto *row : page->findChildren<DuvuZirNodeTreeNodeWidget *>())
+        if (row->isVisible() && row->node())
+            rows << row->node()->docNode->title.value_or(QString());
+    rows.sort();
+    return rows;
+}
+
+class DocPagesBase : public test::DocWorkspaceTest
 {
 protected:
+    virtual bool darkTheme() const { return false; }
     void SetUp() override
     {
         DocWorkspaceTest::SetUp();
-        test::useTheme(GetParam());
+        test::useTheme(darkTheme());
         startRouter();
     }
     void TearDown() override
@@ -83,7 +101,6 @@ protected:
         clearDocWorkspaceCaches();
         startRouter();
     }
-    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
     QWidget *current() const { return Routes::webRouter().currentPage(); }
     DuvuZirGroupPage *docPage() const { return qobject_cast<DuvuZirGroupPage *>(current()); }
     DesktopWorkspaceEntryPage *entryPage() const { return qobject_cast<DesktopWorkspaceEntryPage *>(current()); }
@@ -178,21 +195,16 @@ protected:
         return waitUntil([&] { return config(QStringLiteral("doc.cache.") + id).contains(text); });
     }
     // The titles of the group and node rows the tree shows, sorted.
-    QStringList treeRows() const
-    {
-        QStringList rows;
-        if (!docPage())
-            return rows;
-        for (auto *group : docPage()->findChildren<DocGroupTreeItem *>())
-            if (group->isVisible())
-                rows << group->group().title.value_or(QString());
-        for (auto *row : docPage()->findChildren<DuvuZirNodeTreeNodeWidget *>())
-            if (row->isVisible() && row->node())
-                rows << row->node()->docNode->title.value_or(QString());
-        rows.sort();
-        return rows;
-    }
+    QStringList treeRows() const { return treeRowsOf(docPage()); }
     std::unique_ptr<QWidget> window;
+};
+
+// The same in the light and the dark theme.
+class DocPagesTest : public DocPagesBase, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool darkTheme() const override { return GetParam(); }
+    QString theme() const { return GetParam() ? QStringLiteral("dark") : QStringLiteral("light"); }
 };
 
 } // namespace tavrio::test

@@ -1,3 +1,4 @@
+#include "app/service/sync/data_change_hub.h"
 #include "app/tests/view/desktop/doc/doc_pages_fixture.h"
 #include "app/view/desktop/doc/doc_node_rename_dialog.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"

@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_note_provider.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/commons/util/rich_clipboard.h"
@@ -28,6 +29,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace tavrio::test {
 namespace {
@@ -176,9 +180,13 @@ TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
     for (QAction *action : bare->actions())
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 
-    // A tap on the image node stands its tool bar on it.
+    // A tap on the tapped image node adds no second bar: its own tool bar holds ⓘ and ⋮.
     view.canvas()->onNodeTap(node);
-    EXPECT_EQ(view.canvas()->imageToolBarNode(), node);
+    EXPECT_EQ(view.canvas()->imageToolBarNode(), nullptr);
+    EXPECT_FALSE(view.canvas()->imageToolBarRect());
+    const auto own = mindmap::toolButtonsFor(*node);
+    EXPECT_NE(std::find(own.begin(), own.end(), mindmap::ToolButton::Info), own.end());
+    EXPECT_NE(std::find(own.begin(), own.end(), mindmap::ToolButton::More), own.end());
     view.canvas()->onNodeTap(map->root());
     EXPECT_EQ(view.canvas()->imageToolBarNode(), nullptr);
     view.canvas()->onNodeTap(node);
@@ -192,7 +200,7 @@ TEST_F(MindNotePartsTest, TheImageEntriesReachTheDocHostAndAreGreyWithoutOne)
 }
 
 // A picture wider than the room right of its node: the canvas brings the node
-// in, with its tool bar above it and the picture's own bar at its corner.
+// in, with its tool bar above it.
 TEST_F(MindNotePartsTest, ANodeGivenALargePictureIsBroughtIntoViewWithItsToolBars)
 {
     auto controller = openController(makeMindNote(QStringLiteral("图"), kTwoLevels));
@@ -234,15 +242,12 @@ TEST_F(MindNotePartsTest, ANodeGivenALargePictureIsBroughtIntoViewWithItsToolBar
     };
     EXPECT_TRUE(waitUntil(reachable)) << boxNow().x() << "," << boxNow().y() << " " << boxNow().width() << "x"
                                       << boxNow().height() << " in " << canvas->width() << "x" << canvas->height();
-    // A tap on the picture stands the picture's own bar on its corner, in view too
+    // A tap on the picture keeps one bar, the node's own, in view
     // (a second click this soon would be a double click).
     canvas->onNodeTap(node);
-    const auto card = canvas->imageToolBarRect();
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(waitUntil([&] { return inside.contains(*canvas->imageToolBarRect()); }));
-    // It stands above the node's own bar and covers none of its buttons.
+    EXPECT_FALSE(canvas->imageToolBarRect());
     const QRectF nodeBar = mindmap::toolBarCard(*node, *map->style()->toolBarRect(*node, boxNow()));
-    EXPECT_FALSE(canvas->imageToolBarRect()->intersects(nodeBar));
+    EXPECT_TRUE(inside.contains(nodeBar));
     savePicture(view, QStringLiteral("mind-large-picture-node"));
 }
 
@@ -358,6 +363,48 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
     FileDialogService::resetForTesting();
 }
 
+// A map note's page, shown, with its canvas made.
+struct ShownMindPage
+{
+    ShownMindPage(const cloud_client::ZoltNote &note, const QString &space)
+        : controller(std::make_unique<ZoltNoteProvider>(note, space)), view(controller)
+    {
+        view.resize(900, 600);
+        view.show();
+        controller.onInit();
+        shown = waitUntil([&] { return view.canvas() != nullptr; });
+    }
+    // 插入图片 clicked: its dialog once it shows, with the keyboard in its field when asked.
+    ImageSelectDialog *openInsertPicture(bool keyboardInField)
+    {
+        for (auto *button : view.toolButtons())
+            if (button->toolTip() == QStringLiteral("插入图片"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ImageSelectDialog *dialog = nullptr;
+        waitUntil([&] {
+            for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
+                if (shown->isVisible() && (!keyboardInField || shown->field()->hasFocus()))
+                    dialog = shown;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
+    ZoltMindContentController controller;
+    ZoltMindContentView view;
+    bool shown = false;
+};
+
+// A picture file of 48 × 32 in `folder`.
+QString writeNodePicture(const QTemporaryDir &folder, const QString &name)
+{
+    const QString file = folder.filePath(name);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
+    return file;
+}
+
 // 插入图片 with the keyboard in its 请输入图片链接, 从文件夹选择图片..., the file
 // dialog closed by Escape: the keys typed next are the field's. Picked from
 // the folder, the picture goes into the node, and Ctrl+S typed straight
@@ -365,18 +412,12 @@ TEST_F(MindNotePartsTest, TheImageSelectDialogAnswersWhatTheUserChose)
 TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSaves)
 {
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("节点图.png"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pngBytes(QSize(48, 32), QColor(30, 150, 90)));
-    out.close();
+    const QString file = writeNodePicture(folder, QStringLiteral("节点图.png"));
     const auto note = makeMindNote(QStringLiteral("图"), kTwoLevels);
-    ZoltMindContentController controller(std::make_unique<ZoltNoteProvider>(note, spaceId));
-    ZoltMindContentView view(controller);
-    view.resize(900, 600);
-    view.show();
-    controller.onInit();
-    ASSERT_TRUE(waitUntil([&] { return view.canvas() != nullptr; }));
+    ShownMindPage page(note, spaceId);
+    ASSERT_TRUE(page.shown);
+    auto &controller = page.controller;
+    auto &view = page.view;
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 5000));
     auto *map = controller.mindMapController();
@@ -399,19 +440,8 @@ TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSave
         return shown;
     };
 
-    DesktopIconButton *insert = nullptr;
-    for (auto *button : view.toolButtons())
-        if (button->toolTip() == QStringLiteral("插入图片"))
-            insert = button;
-    ASSERT_TRUE(insert);
-    QTest::mouseClick(insert, Qt::LeftButton);
-    ImageSelectDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto *shown : view.window()->findChildren<ImageSelectDialog *>())
-            if (shown->isVisible() && shown->field()->hasFocus())
-                dialog = shown;
-        return dialog != nullptr;
-    }));
+    ImageSelectDialog *dialog = page.openInsertPicture(true);
+    ASSERT_TRUE(dialog);
     QTest::mouseClick(dialog->pickButton(), Qt::LeftButton);
     QFileDialog *picker = fileDialog();
     ASSERT_TRUE(picker);
@@ -440,6 +470,30 @@ TEST_F(MindNotePartsTest, TheFilePickerOfAPictureGivesTheKeyboardBackSoCtrlSSave
     })) << "Ctrl+S did not store the map";
     savePicture(view, QStringLiteral("mind-image-from-folder"));
     wait(controller.onDispose());
+}
+
+// 插入图片 with a file: address typed, as a file manager copies one: the
+// picture it names goes into the node, spaces in its name and all, with no
+// "处理图片失败".
+TEST_F(MindNotePartsTest, AFileAddressTypedIntoInsertPictureIsTheLocalFile)
+{
+    QTemporaryDir folder;
+    const QString file = writeNodePicture(folder, QStringLiteral("node pic.png"));
+    ShownMindPage page(makeMindNote(QStringLiteral("图"), kTwoLevels), spaceId);
+    ASSERT_TRUE(page.shown);
+    auto *map = page.controller.mindMapController();
+    const auto node = map->getNodeByUuid(QStringLiteral("b"));
+    map->selectState().setSelectNode(node);
+    ImageSelectDialog *dialog = page.openInsertPicture(false);
+    ASSERT_TRUE(dialog);
+    const QString before = Toast::lastMessage();
+    QTest::keyClicks(dialog->field(), QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return node->info->image.has_value() && !node->info->image->isEmpty(); }, 5000))
+        << Toast::lastMessage().toStdString();
+    EXPECT_EQ(node->info->imageWidth, 48);
+    EXPECT_EQ(Toast::lastMessage(), before) << "a toast such as 处理图片失败";
+    wait(page.controller.onDispose());
 }
 
 // 插入图片, a picture on the clipboard, 粘贴: the selected node shows the

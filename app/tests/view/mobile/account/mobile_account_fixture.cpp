@@ -7,6 +7,7 @@
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/user/account_flows.h"
 #include "app/service/user/cloud_config_store.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "base/testing/wait.h"
 #include "cloud_client/src/user_service.h"
@@ -21,23 +22,6 @@ namespace tavrio::test {
 
 using cloud_client::test::FakeCloudServer;
 
-namespace {
-
-QStringList *recording = nullptr;
-QtMessageHandler previous = nullptr;
-
-// The toast overlay logs each message it shows; that log is the record.
-void recordToasts(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    static const QString prefix = QStringLiteral("[Toast] ");
-    if (recording && message.startsWith(prefix))
-        recording->append(message.mid(prefix.size()));
-    if (previous)
-        previous(type, context, message);
-}
-
-} // namespace
-
 MobileAccountFixture::MobileAccountFixture(bool dark) : shell(dark, QStringLiteral("/mobile/terms"))
 {
     auto &users = cloud_client::UserServiceImpl::instance();
@@ -46,8 +30,8 @@ MobileAccountFixture::MobileAccountFixture(bool dark) : shell(dark, QStringLiter
     // Account pictures stay on loopback too; the fake has none, so the letter shows.
     server.imageHost = server.baseUrl() + QStringLiteral("/img/");
     server.addAccount(QStringLiteral("a@example.com"), QStringLiteral("secret-pw"), 7);
-    recording = &toasts;
-    previous = qInstallMessageHandler(recordToasts);
+    toastFeed = QObject::connect(&ToastEvents::instance(), &ToastEvents::shown,
+                                 [this](const QString &message) { toasts << message; });
 }
 
 MobileAccountFixture::~MobileAccountFixture()
@@ -64,8 +48,7 @@ MobileAccountFixture::~MobileAccountFixture()
     while (clock.elapsed() < 300 || (content::runningDetached() > 0 && clock.elapsed() < 10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     MobileShellFixture::settle();
-    qInstallMessageHandler(previous);
-    recording = nullptr;
+    QObject::disconnect(toastFeed);
 }
 
 void MobileAccountFixture::open(const QString &route, const QVariantMap &extra)

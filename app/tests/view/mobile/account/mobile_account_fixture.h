@@ -53,6 +53,7 @@ public:
     cloud_client::test::FakeCloudServer server;
     MobileShellFixture shell;
     QStringList toasts;
+    QMetaObject::Connection toastFeed;
     base::Json profile;
     base::Json updateAnswer = {{"code", 200}};
     QList<base::Json> updates;

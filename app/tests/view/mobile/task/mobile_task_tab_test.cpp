@@ -9,13 +9,11 @@
 #include "app/view/desktop/settings/blocks/settings_switch.h"
 #include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
 #include "app/view/mobile/main/mobile_main_page.h"
-#include "app/view/mobile/note/mobile_note_texts.h"
-#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
-#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/note/mobile_note_controller.h"
 #include "app/view/mobile/note/mobile_note_fab.h"
 #include "app/view/mobile/note/mobile_note_page.h"
 #include "app/view/mobile/note/mobile_note_tab_label.h"
+#include "app/view/mobile/note/mobile_note_texts.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/task/edit/mobile_task_edit_page.h"
 #include "app/view/mobile/task/edit/task_edit_field.h"
@@ -29,12 +27,15 @@
 #include "app/view/mobile/task/task_list_controller.h"
 #include "app/view/mobile/task/task_row_actions.h"
 #include "app/view/mobile/task/task_row_map.h"
+#include "app/view/mobile/widgets/mobile_drawer/mobile_drawer.h"
+#include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,6 +242,7 @@ TEST_F(MobileTaskTabTest, TabListsTasksCreatesOneAndEditsIt)
     ASSERT_TRUE(waitUntil([&] { return (host = shownSheet()) != nullptr; }));
     auto *sheet = qobject_cast<MobileTaskCreateSheet *>(host->dialog());
     ASSERT_TRUE(sheet);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(host)->text(QAccessible::Name), QStringLiteral("新建任务"));
     EXPECT_FALSE(sheet->createButton()->isEnabled());
     QTest::keyClicks(sheet->input(), QStringLiteral("   "));
     EXPECT_FALSE(sheet->createButton()->isEnabled()) << "spaces only";
@@ -447,7 +449,6 @@ TEST_F(MobileTaskTabTest, RowTimerActionsFollowTheStoredTimer)
     EXPECT_FALSE(storedTask(b)->isCompleted);
     tasks.onDispose();
 }
-
 
 // Today's tracked time reads in ☰ as on the desktop's task page, in its
 // largest whole unit, never as a count of milliseconds.

@@ -183,7 +183,7 @@ TEST_P(MobileThemePageTest, WallpapersAreCopiedShownMaskedAndKeptUntilDeleted)
     ASSERT_TRUE(p);
     const QString source = picture(f.home.file("Pictures/holiday.jpg"), QColor(0x3a, 0x7b, 0xb0));
     const QString outside = picture(f.home.file("Pictures/outside.png"), QColor(0xc0, 0x60, 0x40));
-    p->controller()->imagePicker = [&](QWidget *) { return source; };
+    p->controller()->imagePicker = [&](QWidget *) -> QCoro::Task<QString> { co_return source; };
 
     const qint64 before = base::Clock::current().nowMs();
     base::test::wait(p->controller()->pickBackgroundImage());
@@ -304,9 +304,9 @@ TEST_P(MobileThemePageTest, SheetWithoutWallpaperOrHistory)
     const QString gone = f.home.file("gone.png");
     base::test::wait(theme().setBackgroundImage(gone));
     int picks = 0;
-    p->controller()->imagePicker = [&](QWidget *) {
+    p->controller()->imagePicker = [&](QWidget *) -> QCoro::Task<QString> {
         ++picks;
-        return QString();
+        co_return QString();
     };
     p->controller()->loadSettings();
     f.settle();

@@ -243,7 +243,16 @@ void TaskTableView::openRowMenu(int row, QWidget *anchor)
     const TaskTimerState timer = TaskTimerState::read(uuid);
     QPointer<TaskController> c(_controller);
     std::vector<TaskMenuEntry> entries;
-    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [this, row] { openEditDialog(row); }});
+    // The list may load again while the menu is open: the edit is for this task, wherever it is now.
+    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"),
+                       [self = QPointer<TaskTableView>(this), uuid] {
+        if (!self)
+            return;
+        const auto &rows = self->_controller->pageController()->rows;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rows[size_t(i)]->value(QStringLiteral("uuid")).toString() == uuid)
+                return self->openEditDialog(i);
+                       }});
     entries.push_back({timer.thisTaskRuns ? QStringLiteral("停止计时") : QStringLiteral("开始计时"),
                        timer.thisTaskRuns ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
                        [c, uuid] {

@@ -1,5 +1,6 @@
 #include "app/view/desktop/terminal/emulator/terminal_screen_view.h"
 
+#include "app/view/desktop/terminal/emulator/terminal_screen_accessible.h"
 #include "app/view/desktop/terminal/emulator/terminal_view_controller.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,8 @@ TerminalScreenView::TerminalScreenView(TerminalEmulator *terminal, TerminalViewC
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
+    // Before the name: naming it makes its interface when a tool listens.
+    TerminalScreenAccessible::installFactory();
     setAccessibleName(QStringLiteral("终端"));
     connect(terminal, &TerminalEmulator::changed, this, [this] { scheduleFrame(); });
     if (selection)
@@ -73,6 +76,34 @@ void TerminalScreenView::fitToSize()
 int TerminalScreenView::firstVisibleLine() const
 {
     return _terminal ? _terminal->scrollbackLines() - _scrollOffset : 0;
+}
+
+QString TerminalScreenView::shownText() const
+{
+    if (!_terminal)
+        return {};
+    QStringList lines;
+    const int first = firstVisibleLine();
+    for (int r = 0; r < _terminal->rows(); ++r)
+        lines << _terminal->lineText(first + r);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+int TerminalScreenView::shownCursorOffset() const
+{
+    if (!_terminal)
+        return -1;
+    const QPoint cursor = _terminal->cursor();
+    const int row = _terminal->scrollbackLines() + cursor.y() - firstVisibleLine();
+    if (row < 0 || row >= _terminal->rows())
+        return -1;
+    int offset = 0;
+    const int first = firstVisibleLine();
+    for (int r = 0; r < row; ++r)
+        offset += int(_terminal->lineText(first + r).size()) + 1;
+    return offset + qMin(cursor.x(), int(_terminal->lineText(first + row).size()));
 }
 
 TerminalPos TerminalScreenView::positionAt(const QPoint &point) const

@@ -34,6 +34,11 @@ public:
     int paintCount() const { return _paints; }
     // The buffer position under a point of the widget.
     TerminalPos positionAt(const QPoint &point) const;
+    // The lines on show, one per row without trailing blanks, as assistive
+    // tools read them; and the shell's cursor as an offset into that text,
+    // -1 while it is scrolled out of view.
+    QString shownText() const;
+    int shownCursorOffset() const;
 
     static QFont terminalFont();
     // Off: whatever lies behind shows (the full-screen page's black).

@@ -23,11 +23,11 @@
 #include "app/widgets/ai/selectors/project_selector_controller.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/container/background_container.h"
+#include "app/widgets/file/file_dialog_service.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
@@ -815,7 +815,8 @@ void MobileAiChatPage::sendInputText(const QString &text)
 QCoro::Task<void> MobileAiChatPage::handlePickFile()
 {
     QPointer<MobileAiChatPage> self(this);
-    const QStringList paths = _picker ? _picker() : QFileDialog::getOpenFileNames(this, kSendFile);
+    // The app's own dialog: it fits the phone's window, Qt's static one does not.
+    const QStringList paths = _picker ? _picker() : co_await FileDialogService::openFiles(this, kSendFile);
     for (const QString &path : paths) {
         if (!self || !self->_chat)
             co_return;

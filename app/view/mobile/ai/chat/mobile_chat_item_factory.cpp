@@ -112,7 +112,7 @@ public:
     StatusLine(QString icon, QString text, QColor colour) : _icon(std::move(icon)), _colour(std::move(colour))
     {
         setText(text);
-        setAccessibleName(text.isEmpty() ? QStringLiteral("已中断") : text);
+        setAccessibleName(text.isEmpty() ? kInterrupted : text);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
@@ -381,7 +381,7 @@ QWidget *MobileChatItemFactory::statusIndicator(const ChatMessage &message) cons
         box->layout()->setAlignment(pill, Qt::AlignRight);
     }
     box->setObjectName(QStringLiteral("statusIndicator"));
-    box->setAccessibleName(text);
+    box->setAccessibleName(status == S::interrupted ? kInterrupted : text);
     return box;
 }
 

@@ -42,6 +42,8 @@ inline const QString kQueued = QStringLiteral("排队中");
 inline const QString kSendFailed = QStringLiteral("发送失败");
 inline const QString kExhausted = QStringLiteral("重试已耗尽");
 inline const QString kProcessing = QStringLiteral("处理中");
+// Shown as an icon alone; assistive tools read the word.
+inline const QString kInterrupted = QStringLiteral("已打断");
 inline const QString kTapRetry = QStringLiteral("点击重试");
 inline const QString kRetryAgain = QStringLiteral("重新尝试");
 inline const QString kForwardSoon = QStringLiteral("转发功能开发中");

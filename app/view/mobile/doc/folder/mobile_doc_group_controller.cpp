@@ -16,6 +16,7 @@
 #include "app/view/mobile/doc/folder/mobile_doc_group_texts.h"
 #include "app/view/mobile/doc/mobile_doc_deletions.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
+#include "app/widgets/app/toast.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "ui_kit/utils/split_layout/split_layout_controller.h"
 
@@ -336,7 +337,12 @@ void MobileDocGroupController::onDeletedElsewhere(const EditEvent &event)
     // page is built again, and the person's save brings the document back.
     if (event.type == EditEventType::docDeleted && !open.isEmpty() && gone.contains(open)) {
         NoteItemProvider &provider = _rich ? _rich->noteProvider() : _mind->noteProvider();
+        if (provider.isDeletedElsewhere())
+            return;
         provider.markDeletedElsewhere();
+        // Told as the note page tells it: the editor looks as before.
+        if (QWidget *page = context())
+            Toast::show(page, MobileDocGroupTexts::kDeletedWhileOpen);
         return;
     }
     const bool openGone =

@@ -35,6 +35,8 @@ struct MobileDocGroupTexts
     static inline const QString kDetails = QStringLiteral("详情");
     static inline const QString kVersions = QStringLiteral("历史版本");
     static inline const QString kLinkCopied = QStringLiteral("链接已复制");
+    // The open document was deleted on another device; the editor keeps what is typed.
+    static inline const QString kDeletedWhileOpen = QStringLiteral("该文档已被删除，保存可将它恢复");
 
     static inline const QString kFolderSheet = QStringLiteral("文件夹操作");
     static inline const QString kOpenFolder = QStringLiteral("展开文件夹");

@@ -319,19 +319,22 @@ void MobileDocRepositoryPage::showGroupActionSheet(const cloud_client::DuvuZirGr
                            QStringLiteral("打开文件夹菜单失败"));
 }
 
+DesktopDialogHost *MobileDocRepositoryPage::createGroupHost(QWidget *context, QList<cloud_client::DuvuZirGroup> groups,
+                                                            std::optional<QString> repoUuid)
+{
+    DesktopDialogHost *host = CreateGroupDialog::createHost(context, std::move(groups), std::move(repoUuid));
+    // Its field is as wide as a desktop dialog's, which no host narrows.
+    if (auto *dialog = host->findChild<CreateGroupDialog *>())
+        dialog->nameField()->setFixedWidth(MobileEditGroupDialog::contentWidthFor(context));
+    return host;
+}
+
 void MobileDocRepositoryPage::showCreateGroupDialog()
 {
     content::startDetached(
         [](QPointer<MobileDocRepositoryPage> page) -> QCoro::Task<void> {
-            DesktopDialogHost *host = CreateGroupDialog::createHost(page, page->controller()->groups,
-                                                                    page->controller()->docRepoId);
-            // The folder dialog is made for a desktop window: on a phone it narrows to fit.
-            if (auto *dialog = host->findChild<CreateGroupDialog *>()) {
-                const int width = MobileEditGroupDialog::contentWidthFor(page);
-                dialog->nameField()->setFixedWidth(width);
-                dialog->setFixedWidth(width + 36);
-            }
-            const auto result = co_await showDesktopDialog(host);
+            const auto result = co_await showDesktopDialog(
+                createGroupHost(page, page->controller()->groups, page->controller()->docRepoId));
             if (!page || !result || !result->toBool())
                 co_return;
             content::startDetached(page->controller()->refresh(), QStringLiteral("加载文档仓库失败"));
@@ -345,12 +348,7 @@ void MobileDocRepositoryPage::showUpdateDocDialog()
         return;
     content::startDetached(
         [](QPointer<MobileDocRepositoryPage> page, cloud_client::DuvuZirRepository repo) -> QCoro::Task<void> {
-            DesktopDialogHost *host = UpdateDocDialog::createHost(page, std::move(repo));
-            // Made for a desktop window: on a phone it narrows to fit.
-            if (auto *dialog = host->findChild<UpdateDocDialog *>())
-                dialog->setFixedWidth(
-                    std::min(dialog->sizeHint().width(), MobileEditGroupDialog::contentWidthFor(page) + 36));
-            const auto result = co_await showDesktopDialog(host);
+            const auto result = co_await showDesktopDialog(UpdateDocDialog::createHost(page, std::move(repo)));
             if (!page || !result || !result->toBool())
                 co_return;
             content::startDetached(page->controller()->refresh(), QStringLiteral("加载文档仓库失败"));

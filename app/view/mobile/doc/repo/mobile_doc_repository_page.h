@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace tavrio {
 
+class DesktopDialogHost;
 class MobileDocGroupItem;
 class MobileDocGroupSorter;
 class MobileDocRepoInfo;
@@ -44,6 +45,11 @@ public:
     // The two lines of the title block as shown.
     QString titleLine() const { return _titleLine; }
     QString subtitleLine() const { return _subtitleLine; }
+
+    // The desktop's folder dialog with its name field narrowed to what the
+    // window leaves, as the host narrows the dialog around it.
+    static DesktopDialogHost *createGroupHost(QWidget *context, QList<cloud_client::DuvuZirGroup> groups,
+                                              std::optional<QString> repoUuid);
 
     void showRepoActionSheet();
     void showGroupActionSheet(const cloud_client::DuvuZirGroup &group);

@@ -41,7 +41,9 @@ QLabel *line(const QString &text, const TextStyle &style)
 
 QString MobileNoteDetailDialogs::timeText(const base::DateTime &time)
 {
-    QString text = time.toLocal().toIso8601();
+    // To the millisecond, as stored: a time kept since this run may carry
+    // microseconds, and both lines read alike.
+    QString text = time.toLocal().toIso8601().left(23);
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
     return text;
 }
@@ -60,13 +62,11 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(line(T::kTitleLabel + values.title.value_or(T::kUntitled), style.body));
+    // The uuid gets a line of its own: a phone's row beside the label and the
+    // copy button is narrower than it, and a line break may fall only at a hyphen.
     auto *uuidRow = new QHBoxLayout;
     uuidRow->setSpacing(4);
-    uuidRow->addWidget(line(T::kUuidLabel, style.body));
-    auto *uuid = line(values.uuid, style.body);
-    uuid->setObjectName(QStringLiteral("noteDetailsUuid"));
-    uuid->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    uuidRow->addWidget(uuid, 1);
+    uuidRow->addWidget(line(T::kUuidLabel, style.body), 1);
     auto *copy = new DesktopIconButton(QStringLiteral("content_copy"), 16, tokens.iconButtonStyle(), T::kCopyUuid);
     copy->setAccessibleName(T::kCopyUuid);
     const QString id = values.uuid;
@@ -76,6 +76,10 @@ DesktopDialogHost *MobileNoteDetailDialogs::createDetailsHost(QWidget *context, 
     });
     uuidRow->addWidget(copy);
     column->addLayout(uuidRow);
+    auto *uuid = line(values.uuid, style.body);
+    uuid->setObjectName(QStringLiteral("noteDetailsUuid"));
+    uuid->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(uuid);
     if (values.createTime)
         column->addWidget(line(T::kCreatedLabel + timeText(*values.createTime), style.body));
     if (values.updateTime)

@@ -27,7 +27,7 @@ public:
         std::optional<qint64> wordCount;
     };
 
-    // "yyyy-MM-dd HH:mm:ss.zzz", six fraction digits when the time has microseconds.
+    // "yyyy-MM-dd HH:mm:ss.zzz" in the local zone, whatever precision the time has.
     static QString timeText(const base::DateTime &time);
     static QString taskMessage(const QString &taskName);
 

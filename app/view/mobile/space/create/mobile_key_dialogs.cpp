@@ -189,6 +189,8 @@ DesktopDialogHost *createHelp(QWidget *context)
                    1);
     column->addWidget(new WarningBox(warning));
     auto *scroll = new QScrollArea;
+    // The keyboard scrolls the text from here, a Tab stop read as the help it holds.
+    scroll->setAccessibleName(kHelpTitle);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -96,6 +96,8 @@ TaskItemCreateSheet::TaskItemCreateSheet(TaskTreeNodePtr parent, QWidget *widget
     headText->setSpacing(2);
     _title = new MobileText(child ? text::kChildTitle : text::kRootTitle, MobileKitStyle::font(16, QFont::DemiBold),
                             t.text, 1);
+    // Its host reads as this to assistive tools: the title is painted text.
+    setAccessibleName(_title->text());
     _context = new MobileText(child ? text::kParentPrefix + parentName : text::kRootContext, MobileKitStyle::font(12),
                               t.muted, 1);
     headText->addWidget(_title);

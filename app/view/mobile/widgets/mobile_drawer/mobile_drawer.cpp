@@ -203,6 +203,7 @@ QWidget *MobileDrawer::buildPanel(MobileTabFilters *f, bool tasks)
     style.selectedBorder = k.onSurface;
     auto *heat = new ui_kit::HeatMap(std::move(config), style);
     heat->setObjectName(QStringLiteral("mobileDrawerHeatMap"));
+    heat->setAccessibleName(kHeatMap);
     v->addWidget(heat);
     v->addSpacing(24);
 

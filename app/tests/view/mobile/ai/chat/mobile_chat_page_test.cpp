@@ -12,6 +12,7 @@
 #include "app/service/employee_chat/message_grouper.h"
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
@@ -366,14 +367,14 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
     struct Row
     {
         MessageProcessingStatus status;
-        QString text;
+        QString text; // what assistive tools read
         QString pill; // empty: none
     };
     const QList<Row> rows{{MessageProcessingStatus::queued, kQueued, {}},
                           {MessageProcessingStatus::failed, kSendFailed, kTapRetry},
                           {MessageProcessingStatus::exhausted, kExhausted, kRetryAgain},
                           {MessageProcessingStatus::processing, kProcessing, {}},
-                          {MessageProcessingStatus::interrupted, QString(), {}}};
+                          {MessageProcessingStatus::interrupted, kInterrupted, {}}};
     for (int i = 0; i < rows.size(); ++i) {
         ChatMessage m = msg(QStringLiteral("u%1").arg(i), ChatMessageRole::user, ChatMessageType::text, "hi");
         m.processingStatus = rows[i].status;
@@ -646,6 +647,39 @@ TEST_F(MobileChatPageTest, ARestoredDraftTakesTheCaretAtItsEnd)
     QTest::keyClicks(input, QStringLiteral(" ok"));
     EXPECT_EQ(input->toPlainText(), QStringLiteral("明天继续 ok"));
     savePng(QStringLiteral("mobile_chat_restored_draft"));
+}
+
+// 发送文件 through the app's own dialog, not a test hook: on the phone it
+// opens inside the window with its buttons in reach, and what is chosen there
+// waits to be sent; Escape picks nothing.
+TEST_F(MobileChatPageTest, SendFileOpensADialogThatFitsThePhoneWindow)
+{
+    openPage();
+    QFile file(home.file(QStringLiteral("weekly.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("week");
+    file.close();
+    const auto openDialog = [&]() -> QFileDialog * {
+        QTest::mouseClick(page->sendFileButton(), Qt::LeftButton);
+        waitUntil([&] { return shownFileDialog(page.get()) != nullptr; });
+        return shownFileDialog(page.get());
+    };
+
+    QFileDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shownFileDialog(page.get()); }));
+    pump();
+    EXPECT_TRUE(chat().pendingFiles().isEmpty());
+
+    dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    expectInsideWindow(dialog, page->window(),
+                       ui_kit::test::galleryPath(QStringLiteral("mobile_chat_send_file_dialog")));
+    chooseFile(dialog, file.fileName());
+    ASSERT_TRUE(waitUntil([&] { return chat().pendingFiles().size() == 1; }));
+    EXPECT_EQ(chat().pendingFiles().front().value(QStringLiteral("fileName")).toString(), QStringLiteral("weekly.txt"));
+    EXPECT_FALSE(shownFileDialog(page.get()));
 }
 
 TEST_F(MobileChatPageTest, TheComposerSendsWhenThereIsTextOrAFileAndStopsWhileTheAgentReplies)

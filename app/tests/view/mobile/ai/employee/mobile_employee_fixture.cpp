@@ -4,6 +4,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/mobile/main/mobile_main_pages.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/tests/gallery.h"
@@ -31,31 +32,14 @@ QList<T *> shown()
     return out;
 }
 
-QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-
-QStringList *&toastSink()
-{
-    static QStringList *sink = nullptr;
-    return sink;
-}
-
 } // namespace
 
 void MobileEmployeeTest::SetUp()
 {
     EmployeeLanTest::SetUp();
     SyncTimers::setCurrentForTesting(&timers);
-    toastSink() = &_toasts;
-    previousHandler() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
-        if (msg.startsWith(QLatin1String("[Toast] ")) && toastSink())
-            toastSink()->append(msg.mid(8));
-        if (previousHandler())
-            previousHandler()(type, ctx, msg);
-    });
+    QObject::connect(&ToastEvents::instance(), &ToastEvents::shown, &window,
+                     [this](const QString &message) { _toasts << message; });
     Routes::resetForTesting();
     GlobalRouteHistoryService::resetForTesting();
     Routes::webRouter().setSpaceProvider([] { return QStringLiteral("sp"); });
@@ -83,8 +67,7 @@ void MobileEmployeeTest::TearDown()
     // The main page a return to "/mobile" made is kept apart from the router.
     resetMobileMainPagesForTesting();
     settle();
-    qInstallMessageHandler(previousHandler());
-    toastSink() = nullptr;
+    QObject::disconnect(&ToastEvents::instance(), nullptr, &window, nullptr);
     SyncTimers::setCurrentForTesting(nullptr);
     EmployeeLanTest::TearDown();
 }

@@ -160,9 +160,9 @@ TEST_F(ModelConfigLanTest, AnUnpairedDeviceGetsNoConfiguration)
                          [&](const agent::LanMessage &message) {
             received << message.toJsonText().toUtf8();
             if (message.type == agent::LanMessageType::rpcResponse)
-                calls.handleResponse(agent::rpc_protocol::payloadOf(message));
+                calls.handleResponse(agent::rpc_protocol::payloadOf(message), message.fromId.value_or(QString()));
             else if (message.type == agent::LanMessageType::rpcError)
-                calls.handleError(agent::rpc_protocol::payloadOf(message));
+                calls.handleError(agent::rpc_protocol::payloadOf(message), message.fromId.value_or(QString()));
         });
         bool failed = false;
         try {

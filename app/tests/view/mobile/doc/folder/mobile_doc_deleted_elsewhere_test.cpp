@@ -12,7 +12,9 @@
 #include "app/view/mobile/doc/repo/mobile_doc_repository_page.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_surface_card.h"
+#include "app/widgets/app/toast.h"
 #include "editor/widget/edit_surface.h"
+#include "local_store/src/services/instance_map.h"
 
 namespace tavrio::test {
 namespace {
@@ -139,6 +141,47 @@ TEST_P(MobileDocDeletedElsewhereTest, TheOpenDocumentKeepsItsEditorAndASaveBring
     EXPECT_TRUE(waitUntil([&] {
         return rowTitles() == QStringList{QStringLiteral("别处删掉的文档"), QStringLiteral("留下的文档")};
     })) << rowTitles().join(u',').toStdString();
+}
+
+// The same deletion told as the note page tells it. Left by 返回 without the
+// person's save, the document stays deleted, with no word that it came back,
+// and what was typed is among its saved versions.
+TEST_P(MobileDocDeletedElsewhereTest, TheOpenDocumentSaysItWasDeletedAndStaysDeletedWhenLeft)
+{
+    const auto gone = addNode(repo, first, QStringLiteral("别处删掉的文档"), 0);
+    const QString id = gone.uuid.toString();
+    QStringList notices;
+    QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::receivedVersionKept, window.get(),
+                     [&](const QString &, const QString &, const QString &message) { notices << message; });
+    walkToFolder(repo, first);
+    ASSERT_TRUE(typeInto(gone));
+
+    wait(docs().mergeRows(ZoltbakDataType::docNode, {deletedElsewhere(*wait(docs().queryNode(id)))}));
+
+    ASSERT_TRUE(waitUntil([] { return Toast::lastMessage() == MobileDocGroupTexts::kDeletedWhileOpen; }))
+        << Toast::lastMessage().toStdString();
+    EXPECT_TRUE(controller()->richController()->noteProvider().isDeletedElsewhere());
+    settleUi();
+    png(window.get(), QStringLiteral("mobile_doc_deleted_elsewhere_notice"));
+
+    tap(page()->backButton());
+    ASSERT_TRUE(waitUntil([&] { return !page(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return content::runningDetached() == 0 && config(QStringLiteral("doc.cache.") + id).isEmpty();
+    }));
+    settle(30);
+    const auto flag = wait(local_store::queryRows(
+        databasePath(), QStringLiteral("SELECT deleted FROM zolt_doc_node WHERE uuid = ?"), {id}));
+    ASSERT_EQ(flag.size(), 1);
+    EXPECT_EQ(flag.first().optInt(QStringLiteral("deleted")), 1);
+    const auto kept = wait(
+        local_store::queryRows(databasePath(),
+                               QStringLiteral("SELECT docNodeContent FROM zolt_doc_node_content_record WHERE docNodeId "
+                                              "= ? AND docNodeContent LIKE '%unsaved%'"),
+                               {id}));
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_TRUE(notices.isEmpty()) << notices.value(0).toStdString();
 }
 
 TEST_P(MobileDocDeletedElsewhereTest, TheOpenFolderClosesItsDocumentAndShowsTheNextFolder)

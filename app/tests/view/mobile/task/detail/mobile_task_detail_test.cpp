@@ -22,6 +22,7 @@
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -423,6 +424,7 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
         auto *sheet = qobject_cast<TaskItemCreateSheet *>(host->dialog());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->titleText()->text(), QStringLiteral("新增任务项"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(host)->text(QAccessible::Name), QStringLiteral("新增任务项"));
         EXPECT_EQ(sheet->contextText()->text(), QStringLiteral("根级任务项"));
         EXPECT_EQ(sheet->titleInput()->placeholderText(), QStringLiteral("例如：确认信息层级"));
         EXPECT_EQ(sheet->parentSummary(), nullptr);
@@ -462,6 +464,7 @@ TEST_F(MobileTaskDetailTest, SheetAddsItemsWithTheirDescriptions)
     auto *sheet = qobject_cast<TaskItemCreateSheet *>(host->dialog());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleText()->text(), QStringLiteral("新增子任务项"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(host)->text(QAccessible::Name), QStringLiteral("新增子任务项"));
     EXPECT_EQ(sheet->contextText()->text(), QStringLiteral("父项：确认层级"));
     EXPECT_EQ(sheet->titleInput()->placeholderText(), QStringLiteral("例如：补齐空状态"));
     EXPECT_TRUE(sheet->parentSummary());
@@ -706,12 +709,16 @@ TEST_F(MobileTaskItemMoveTest, ItemsMadeOnThePhoneMoveUpAndDown)
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
     settleUi();
     EXPECT_EQ(page()->scrollArea()->verticalScrollBar()->value(), scrolled) << "the page stays where it was";
-    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"two", "one", "three"}; })) << shownNames().join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return shownNames() == QStringList{"two", "one", "three"};
+    })) << shownNames().join(',').toStdString();
     EXPECT_EQ(storedOrder(task), (QStringList{"two", "one", "three"}));
     png(window.get(), QStringLiteral("mobile_task_detail_moved_up"), false);
 
     chooseFromMenu(QStringLiteral("one"), QStringLiteral("移动到下方"));
-    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"two", "three", "one"}; })) << shownNames().join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return shownNames() == QStringList{"two", "three", "one"};
+    })) << shownNames().join(',').toStdString();
     EXPECT_EQ(storedOrder(task), (QStringList{"two", "three", "one"}));
 }
 
@@ -729,7 +736,9 @@ TEST_F(MobileTaskItemMoveTest, OldRowsWithoutAnOrderReadByRowIdAndMove)
     ASSERT_TRUE(open(task.uuid.toString(), 3));
     EXPECT_EQ(shownNames(), (QStringList{"a", "b", "c"}));
     chooseFromMenu(QStringLiteral("c"), QStringLiteral("移动到上方"));
-    ASSERT_TRUE(waitUntil([&] { return shownNames() == QStringList{"a", "c", "b"}; })) << shownNames().join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return shownNames() == QStringList{"a", "c", "b"};
+    })) << shownNames().join(',').toStdString();
     base::test::wait(page()->taskNodeList()->refresh());
     EXPECT_EQ(shownNames(), (QStringList{"a", "c", "b"})) << "the stored order reads the same";
 }

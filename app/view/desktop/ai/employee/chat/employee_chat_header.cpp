@@ -64,11 +64,14 @@ EmployeeChatHeader::EmployeeChatHeader(ChatViewController *controller, Fields fi
         if (self)
             co_await self->loadEmployeeInfo();
     }(this);
+    followDeviceClient();
     rebuild();
 }
 
 EmployeeChatHeader::~EmployeeChatHeader()
 {
+    for (const QMetaObject::Connection &connection : std::as_const(_following))
+        disconnect(connection);
     if (_recheckTimer)
         _timers.cancel(_recheckTimer);
 }
@@ -98,6 +101,8 @@ void EmployeeChatHeader::setController(ChatViewController *controller, Fields fi
     const bool changed = controller != _controller.data();
     _controller = controller;
     _fields = std::move(fields);
+    // The controller finds its device client while its session loads.
+    followDeviceClient();
     if (changed) {
         _lastConnectionState = _controller ? std::optional(_controller->employeeConnectionState) : std::nullopt;
         [](QPointer<EmployeeChatHeader> self) -> QCoro::Task<void> {
@@ -129,6 +134,63 @@ void EmployeeChatHeader::restyle()
 {
     rebuild();
     update();
+}
+
+void EmployeeChatHeader::followDeviceClient()
+{
+    AIDeviceClient *client = _controller ? _controller->viewDeviceClient() : nullptr;
+    if (client == _followed.data())
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(_following))
+        disconnect(connection);
+    _following.clear();
+    _followed = client;
+    if (!client)
+        return;
+    _following << connect(client, &AIDeviceClient::connectionStateChanged, this,
+                          [this](AIDeviceClient::ConnectionState state) { onLinkChanged(state); });
+    _following << connect(client, &AIDeviceClient::deviceEvent, this,
+                          [this](AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device) {
+        onDeviceEvent(type, device);
+    });
+}
+
+void EmployeeChatHeader::onLinkChanged(AIDeviceClient::ConnectionState state)
+{
+    if (state == AIDeviceClient::ConnectionState::disconnected) {
+        forgetDeviceName();
+        return;
+    }
+    if (state != AIDeviceClient::ConnectionState::connected)
+        return;
+    // The record may have changed on the other devices while the link was down.
+    [](QPointer<EmployeeChatHeader> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->loadEmployeeInfo();
+    }(this);
+}
+
+void EmployeeChatHeader::onDeviceEvent(AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device)
+{
+    if (!_employee || device.id.isEmpty() || device.id != _employee->currentDeviceId.value_or(QString()))
+        return;
+    if (type == AIDeviceClient::DeviceEventType::offline) {
+        forgetDeviceName();
+        return;
+    }
+    [](QPointer<EmployeeChatHeader> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->resolveDeviceName();
+    }(this);
+}
+
+void EmployeeChatHeader::forgetDeviceName()
+{
+    // A device out of reach has no name here, as at a load without it.
+    if (!_deviceName)
+        return;
+    _deviceName.reset();
+    rebuild();
 }
 
 void EmployeeChatHeader::checkConnectionState()

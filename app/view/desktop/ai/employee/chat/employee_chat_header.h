@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +83,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The bound device's name and the employee follow the link and the devices'
+    // comings and goings, or a link that was down at the load keeps them as it left them.
+    void followDeviceClient();
+    void onLinkChanged(AIDeviceClient::ConnectionState state);
+    void onDeviceEvent(AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device);
+    void forgetDeviceName();
     void checkConnectionState();
     void rebuild();
     // What the row shows, as one string: the same key needs no rebuild.
@@ -99,6 +106,8 @@ private:
     QCoro::Task<void> handleAnalyzeMessages();
 
     QPointer<ChatViewController> _controller;
+    QPointer<AIDeviceClient> _followed;
+    QList<QMetaObject::Connection> _following;
     Fields _fields;
     SyncTimers &_timers;
     ConfirmClear _confirmClear;

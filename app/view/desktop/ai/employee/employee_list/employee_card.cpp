@@ -70,11 +70,11 @@ void EmployeeCard::showContextMenu(const QPoint &at)
         return;
     ui_kit::DropMenu entry;
     entry.text = kDelete;
-    const QPointer<EmployeeCard> self(this);
-    entry.onTap = [self](QWidget *context) {
+    // A reload of the list deletes the card while its menu may still be open.
+    entry.onTap = [onDelete = _options.onDelete](QWidget *context) {
         ui_kit::hideDropMenu(context);
-        if (self && self->_options.onDelete)
-            self->_options.onDelete();
+        if (onDelete)
+            onDelete();
     };
     std::vector<ui_kit::DropMenu> entries;
     entries.push_back(std::move(entry));

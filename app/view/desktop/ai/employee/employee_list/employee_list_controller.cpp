@@ -53,7 +53,8 @@ QCoro::Task<void> EmployeeListController::createEmployee(std::optional<QString> 
     QPointer<EmployeeListController> self(this);
     QPointer<AIDeviceClient> device = client();
     try {
-        base::printLine(QStringLiteral("开始创建员工: ") + name);
+        // The name is the person's words: the log says only that a creation began.
+        base::printLine(QStringLiteral("开始创建员工"));
         if (!device)
             throw base::Error(QStringLiteral("设备未就绪"));
         const agent::AiEmployeeEntity record = newEmployeeRecord(QUuid::createUuid().toString(QUuid::WithoutBraces),

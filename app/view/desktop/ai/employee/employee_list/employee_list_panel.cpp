@@ -15,6 +15,7 @@
 #include "app/widgets/desktop/desktop_sidebar_section_header.h"
 #include "app/widgets/desktop/sidebar_section_action_button_style.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -116,7 +117,11 @@ void EmployeeListPanel::_rebuildRows()
             if (_options.onEmployeeSelected)
                 _options.onEmployeeSelected(id);
         };
-        options.onDelete = [this, id] { _controller->deleteEmployee(id); };
+        // Run from the card's menu, which may outlive the card and this panel.
+        options.onDelete = [c = QPointer<EmployeeListController>(_controller), id] {
+            if (c)
+                c->deleteEmployee(id);
+        };
         auto *card = new EmployeeCard(std::move(options), _list);
         _listLayout->addWidget(card);
         _rows << card;

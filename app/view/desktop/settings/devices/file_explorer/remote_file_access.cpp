@@ -1,13 +1,27 @@
 #include "app/view/desktop/settings/devices/file_explorer/remote_file_access.h"
 
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_file_transfer.h"
+
+#include "base/error.h"
 
 #include <QPointer>
 
 namespace tavrio {
 
 RemoteFileAccess::~RemoteFileAccess() = default;
+
+QCoro::Task<std::optional<QString>> RemoteFileAccess::remoteSha256(QString path, QString deviceId)
+{
+    const base::Json reply = co_await invokeFileRpc(
+        agent::agent_rpc_method::getFileInfo, base::Json{{"path", base::toStd(path)}, {"sha256", true}}, deviceId);
+    if (!reply.is_object())
+        co_return std::nullopt;
+    if (const auto error = base::stringMember(reply, "error"); error && !error->isEmpty())
+        throw base::Error(*error);
+    co_return base::stringMember(reply, "sha256");
+}
 
 namespace {
 
@@ -38,8 +52,8 @@ public:
     }
     QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString deviceId) override
     {
-        const base::Json reply =
-            co_await transfer().invokeFileRpc(std::move(method), std::move(params), std::move(deviceId));
+        const base::Json reply = co_await transfer().invokeFileRpc(std::move(method), std::move(params),
+                                                                   std::move(deviceId));
         const auto it = reply.find("result");
         co_return it != reply.end() ? *it : base::Json::object();
     }

@@ -30,6 +30,10 @@ public:
                                                                 bool append) = 0;
     // The target's reply, the answer's "result".
     virtual QCoro::Task<base::Json> invokeFileRpc(QString method, base::Json params, QString deviceId) = 0;
+    // The lower-case hex SHA-256 of the file as the target reads it; none from
+    // a target of an earlier version, which does not compute it. Throws the
+    // target's reason when it cannot.
+    virtual QCoro::Task<std::optional<QString>> remoteSha256(QString path, QString deviceId);
 
     // Over a device client's file transfer.
     static std::shared_ptr<RemoteFileAccess> over(agent::DeviceClient &client);

@@ -204,7 +204,9 @@ QCoro::Task<void> RemoteFileExplorerController::receive(agent::DirectoryItem ite
     }
     if (*cancelled)
         throw base::Error(kCancelled);
-    co_await sink.commit(total);
+    // The file as the other device reads it now against the bytes that came.
+    const std::optional<QString> digest = co_await access->remoteSha256(item.path, deviceId);
+    co_await sink.commit(total, digest);
 }
 
 QCoro::Task<void> RemoteFileExplorerController::downloadFile(agent::DirectoryItem item, QString localPath)
@@ -269,6 +271,10 @@ QCoro::Task<void> RemoteFileExplorerController::send(QString localPath, QString 
             throw base::Error(*arrived.error);
         if (!arrived.exists || arrived.size.value_or(-1) != length)
             throw base::Error(kUploadIncomplete);
+        // What the other device stored against what was read here.
+        const std::optional<QString> stored = co_await access->remoteSha256(partial, deviceId);
+        if (stored && stored->toLower() != source.sha256())
+            throw base::Error(kUploadCorrupt);
         co_await commitUpload(access, partial, target, deviceId);
     } catch (...) {
         failure = std::current_exception();

@@ -38,6 +38,8 @@ public:
     static inline const QString kTooLong = RemoteChunkSink::kTooLong;
     static inline const QString kCancelled = QStringLiteral("传输已取消");
     static inline const QString kUploadIncomplete = QStringLiteral("上传的文件不完整");
+    static inline const QString kUploadCorrupt = QStringLiteral("上传的文件与本地文件不一致（SHA-256 校验失败）");
+    static inline const QString kDownloadCorrupt = RemoteChunkSink::kCorrupt;
     static inline const QString kOverwriteTitle = QStringLiteral("覆盖文件");
     static inline const QString kOverwrite = QStringLiteral("覆盖");
     static QString overwriteQuestion(const QString &name);

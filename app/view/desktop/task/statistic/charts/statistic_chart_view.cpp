@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace tavrio {
 
 namespace {
@@ -257,9 +259,13 @@ QChart *StatisticChartView::buildChart() const
         s->attachAxis(x);
         s->attachAxis(y);
     }
+    // From zero up to the highest value, never empty: one point or only zeros
+    // would give the axis no span, and rounding it to nice numbers then fails.
+    double top = 0;
+    for (double v : values)
+        top = std::max(top, v);
+    y->setRange(0, top > 0 ? top : 1);
     y->applyNiceNumbers();
-    if (y->min() > 0)
-        y->setMin(0);
     if (labelled)
         new CategoryLabelLayer(chart, labelled, categories);
     return chart;

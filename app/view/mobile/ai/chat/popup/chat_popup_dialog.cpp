@@ -51,8 +51,8 @@ DesktopDialogHost *ChatPopupDialog::openOver(QWidget *context, QWidget *view, in
 {
     auto *host = new DesktopDialogHost(context, view);
     host->layout()->setContentsMargins(kInsetX, 24, kInsetX, 24);
-    const int window = host->parentWidget() ? host->parentWidget()->width() : 390;
-    view->setFixedWidth(qMin(contentWidth + 2 * kPad, window - 2 * kInsetX));
+    // Narrowed by the host to what the window leaves within these margins.
+    view->setFixedWidth(contentWidth + 2 * kPad);
     return host;
 }
 

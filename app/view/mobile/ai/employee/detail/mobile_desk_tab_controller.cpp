@@ -1,5 +1,7 @@
 #include "app/view/mobile/ai/employee/detail/mobile_desk_tab_controller.h"
 
+#include "app/service/ai/employee_agent_proxy.h"
+
 #include "app/service/ai/ai_device_client.h"
 #include "app/service/ai/ai_logger.h"
 #include "app/view/mobile/ai/employee/detail/mobile_employee_info_controller.h"
@@ -82,19 +84,7 @@ QCoro::Task<void> MobileDeskTabController::settled()
 
 QCoro::Task<agent::CachedAgentProxy *> MobileDeskTabController::lookUpAgentProxy(QString employeeId)
 {
-    QPointer<AIDeviceClient> device(AIDeviceClient::forCurrentSpace());
-    if (!device)
-        co_return nullptr;
-    try {
-        const std::optional<agent::AiEmployeeEntity> record = co_await device->getEmployee(employeeId);
-        if (!device)
-            co_return nullptr;
-        co_return co_await device->getOrCreateAgentProxyWithoutSession(employeeId,
-                                                                       record ? record->currentDeviceId : std::nullopt);
-    } catch (const std::exception &e) {
-        AILogger::error(QStringLiteral("获取员工代理失败"), base::errorMessage(e));
-    }
-    co_return nullptr;
+    co_return co_await lookUpEmployeeAgentProxy(std::move(employeeId));
 }
 
 void MobileDeskTabController::onReplace(QWidget *context, ui_kit::MvcController *old)

@@ -9,7 +9,10 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/reset_agents.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/employee_tab/config/employee_config_controller.h"
+#include "app/widgets/ai/chat_input/chat_input_editor.h"
 
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
@@ -17,6 +20,13 @@
 #include "agent/src/service/employee_manager.h"
 
 #include "base/testing/wait.h"
+#include "editor/widget/edit_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 
 namespace tavrio::test {
 
@@ -46,7 +56,14 @@ void ConfigTwoDevicesTest::SetUp()
     wait(SpaceConfigService::instance().updateCurrentSpace(a));
     useTheme(false);
     startHost(hostSettings());
-    for (const QString &id : {a, b}) {
+    _startDevices();
+    AIDeviceClient::setFactory(
+        [this](const QString &) -> AIDeviceClient * { return withoutClient ? nullptr : adapter.get(); });
+}
+
+void ConfigTwoDevicesTest::_startDevices()
+{
+    for (const QString &id : std::as_const(devices)) {
         agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
         client.setClientSettings(clientSettings());
         agent::DeviceClientConfig config;
@@ -57,17 +74,15 @@ void ConfigTwoDevicesTest::SetUp()
         wait(client.initialize(config));
         wait(client.connect());
     }
-    ASSERT_TRUE(waitUntil([&] { return registered(a) && registered(b); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(devices.cbegin(), devices.cend(), [&](const QString &id) { return registered(id); });
+    }));
     adapter = std::make_unique<DeviceClientAdapter>(a);
-    AIDeviceClient::setFactory(
-        [this](const QString &) -> AIDeviceClient * { return withoutClient ? nullptr : adapter.get(); });
 }
 
-void ConfigTwoDevicesTest::TearDown()
+void ConfigTwoDevicesTest::_endDevices()
 {
-    AIDeviceClient::setFactory({});
-    EmployeeConfigController::setSelectorPeersFactoryForTesting({});
-    for (const QString &id : {a, b}) {
+    for (const QString &id : std::as_const(devices)) {
         agent::DeviceClient &client = agent::DeviceClient::getInstance(id);
         if (!client.isInitialized())
             continue;
@@ -77,6 +92,26 @@ void ConfigTwoDevicesTest::TearDown()
     agent::test::settle(50);
     adapter.reset();
     resetDeviceLayer();
+}
+
+void ConfigTwoDevicesTest::restartDevices()
+{
+    // As the exit's last step: the services go at once, with no event taken in between.
+    adapter.reset();
+    resetDeviceLayer();
+    agent::LanClientServiceImpl::resetForTesting();
+    // The host saw them leave before they come back.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(devices.cbegin(), devices.cend(), [&](const QString &id) { return registered(id); });
+    }));
+    _startDevices();
+}
+
+void ConfigTwoDevicesTest::TearDown()
+{
+    AIDeviceClient::setFactory({});
+    EmployeeConfigController::setSelectorPeersFactoryForTesting({});
+    _endDevices();
     agent::test::LanLoopbackTest::TearDown();
     resetAppSingletonsForTesting();
 }
@@ -118,6 +153,38 @@ void ConfigTwoDevicesTest::saveConfig(const AIConfigInfo &config)
 bool ConfigTwoDevicesTest::waitUntil(const std::function<bool()> &done, int ms)
 {
     return agent::test::waitUntil(done, ms);
+}
+
+ConfigTwoDevicesTest::ChatWindow ConfigTwoDevicesTest::openChat()
+{
+    ChatWindow open;
+    open.chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), adapter.get());
+    open.window = std::make_unique<QWidget>();
+    open.window->resize(1000, 760);
+    // The stack owns the chat from here and lets it go with itself.
+    open.stack = new DesktopEmployeeChatStack(open.chat, {}, open.window.get());
+    open.stack->setGeometry(open.window->rect());
+    open.window->show();
+    QApplication::setActiveWindow(open.window.get());
+    return open;
+}
+
+void ConfigTwoDevicesTest::send(ChatInputEditor *editor, const QString &text)
+{
+    ASSERT_TRUE(agent::test::waitUntil([&] { return editor->isReady() && editor->documentEmpty(); }, 10000));
+    // A click into the box, as a person does, puts the caret there.
+    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(agent::test::waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(editor->surface(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, {}, QString(c));
+        QApplication::sendEvent(editor->surface(), &release);
+    }
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QApplication::sendEvent(editor->surface(), &enter);
+    }
 }
 
 } // namespace tavrio::test

@@ -35,25 +35,6 @@ namespace {
 using agent::test::FakeLlmServer;
 using base::test::wait;
 
-// Typed into the composer and sent with Enter, once it is ready for it.
-void send(ChatInputEditor *editor, const QString &text)
-{
-    ASSERT_TRUE(agent::test::waitUntil([&] { return editor->isReady() && editor->documentEmpty(); }, 10000));
-    // A click into the box, as a person does, puts the caret there.
-    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-    ASSERT_TRUE(agent::test::waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &release);
-    }
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-        QApplication::sendEvent(editor->surface(), &enter);
-    }
-}
-
 // Every text the thread shows for its groups: replies and their errors.
 QStringList shownTexts(DesktopEmployeeChatStack *stack)
 {
@@ -108,21 +89,18 @@ protected:
 
     FakeLlmServer model{[](const FakeLlmServer::Request &) {
         return FakeLlmServer::Reply{
-            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"书房的模型在答"},"finish_reason":null}]})",
-                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+            200, FakeLlmServer::sse(
+                     {R"({"choices":[{"index":0,"delta":{"content":"书房的模型在答"},"finish_reason":null}]})",
+                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
     }};
 };
 
 TEST_F(DefaultModelOnItsDevice, TheOtherDevicesModelAnswersAndWithoutOneTheChatSaysWhy)
 {
-    QPointer<ChatViewController> chat =
-        new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"), adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
+    ChatWindow open = openChat();
+    QPointer<ChatViewController> chat = open.chat;
+    DesktopEmployeeChatStack *stack = open.stack;
+    QWidget &window = *open.window;
     ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
     ChatInputEditor *editor = stack->inputSection()->editor();
     ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
@@ -140,7 +118,8 @@ TEST_F(DefaultModelOnItsDevice, TheOtherDevicesModelAnswersAndWithoutOneTheChatS
     EXPECT_TRUE(shownTexts(stack).contains(why)) << shownTexts(stack).join(u'|').toStdString();
     EXPECT_TRUE(model.requests.isEmpty());
     stack->chatView()->scrollToEnd();
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_default_model_missing_light"))));
+    EXPECT_TRUE(
+        window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_default_model_missing_light"))));
 
     // Chosen there: dev-b's model answers the next message.
     selectOnB(true);

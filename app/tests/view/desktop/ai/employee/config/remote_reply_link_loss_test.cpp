@@ -109,6 +109,7 @@ protected:
 
     void TearDown() override
     {
+        window.reset();
         link.reset();
         ConfigTwoDevicesTest::TearDown();
     }
@@ -131,6 +132,18 @@ protected:
             startHost(settings);
         }
         link->restore();
+    }
+
+    // The chat of emp-1 here in a window of its own, its question typed and sent with Enter.
+    void askInTheChat()
+    {
+        ChatWindow open = openChat();
+        chat = open.chat;
+        window = std::move(open.window);
+        stack = open.stack;
+        ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
+        ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
+        ASSERT_NO_FATAL_FAILURE(send(stack->inputSection()->editor(), QStringLiteral("周报怎么写")));
     }
 
     static Shown shownIn(DesktopEmployeeChatStack *stack, const ChatViewController *chat)
@@ -170,32 +183,14 @@ protected:
     }};
     quint16 hostPort = 0;
     std::unique_ptr<TcpLinkProxy> link;
+    QPointer<ChatViewController> chat;
+    std::unique_ptr<QWidget> window;
+    DesktopEmployeeChatStack *stack = nullptr;
 };
 
 TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheReturnBringsTheWholeReply)
 {
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                               adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
-    ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
-    ChatInputEditor *editor = stack->inputSection()->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
-    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-    for (const QChar c : QStringLiteral("周报怎么写")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &press);
-    }
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-        QApplication::sendEvent(editor->surface(), &enter);
-    }
+    ASSERT_NO_FATAL_FAILURE(askInTheChat());
     Shown shown;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -229,7 +224,7 @@ TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheRet
     EXPECT_EQ(storedRows(*chat->agentProxy),
               (QStringList{QStringLiteral("user:text:周报怎么写:failed"), QStringLiteral("assistant:text:先列出"),
                            QStringLiteral("assistant:error:处理失败: ") + reason}));
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_lost_light"))));
+    EXPECT_TRUE(window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_lost_light"))));
 
     // The reply ends on the other device while this one cannot hear of it.
     model.finishStalled(FakeLlmServer::sse(
@@ -256,7 +251,92 @@ TEST_P(RemoteReplyLinkLoss, TheTurnEndsWithTheReasonKeepingWhatStreamedAndTheRet
     EXPECT_EQ(storedRows(*chat->agentProxy), (QStringList{QStringLiteral("user:text:周报怎么写:"),
                                                           QStringLiteral("assistant:text:先列出本周完成的事。")}));
     EXPECT_EQ(model.requests.size(), 1);
-    EXPECT_TRUE(window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_back_light"))));
+    EXPECT_TRUE(window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_link_back_light"))));
+}
+
+// The link goes and comes back three times while the reply still runs over
+// there, and only then does the reply end: the chat ends with the one whole
+// reply, the copies kept here and their failures gone from the page, the
+// store and the session's preview, also after a later drop.
+TEST_P(RemoteReplyLinkLoss, AReplyThatEndsAfterTheReturnsReplacesEveryCopyKeptHere)
+{
+    ASSERT_NO_FATAL_FAILURE(askInTheChat());
+    Shown shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownIn(stack, chat);
+        return model.stalledCount() == 1 && shown.replies.contains(QStringLiteral("先列出"));
+        },
+        20000))
+        << shown.text().toStdString();
+
+    const QString reason = GetParam().reason;
+    const QByteArrayList more{"本周", "完成", "的事"};
+    QString streamed = QStringLiteral("先列出");
+    for (const QByteArray &piece : more) {
+        ASSERT_TRUE(chat->agentProxy->hasOpenTurn());
+        loseTheLink();
+        // One copy here holds all that streamed of the reply so far, whichever stretch came since the last return.
+        const QStringList kept{QStringLiteral("user:text:周报怎么写:failed"),
+                               QStringLiteral("assistant:text:") + streamed,
+                               QStringLiteral("assistant:error:处理失败: ") + reason};
+        QStringList rows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            shown = shownIn(stack, chat);
+            rows = storedRows(*chat->agentProxy);
+            return !chat->agentProxy->hasOpenTurn() && !chat->isSending() && rows == kept
+                   && shown.chips == QStringList{QStringLiteral("失败 - ") + reason};
+            },
+            20000))
+            << shown.text().toStdString() << " / " << rows.join(u'|').toStdString();
+        streamed += QString::fromUtf8(piece);
+        giveTheLinkBack();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+            return registered(a) && registered(b)
+                   && agent::DeviceClient::getInstance(a).isEmployeeOnline(QStringLiteral("emp-1")) == true;
+            },
+            30000));
+        // The reply goes on over there and reaches this device again.
+        model.streamStalled(FakeLlmServer::sse({content(piece)}));
+        ASSERT_TRUE(waitUntil(
+            [&] { return chat->agentProxy && chat->agentProxy->streamedText().endsWith(QString::fromUtf8(piece)); },
+            30000))
+            << piece.toStdString() << " / " << shownIn(stack, chat).text().toStdString();
+    }
+    model.finishStalled(FakeLlmServer::sse(
+        {content("。"), R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"}));
+    const QString whole = QStringLiteral("先列出本周完成的事。");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        shown = shownIn(stack, chat);
+        return !chat->isSending() && shown.replies == QStringList{whole} && shown.chips.isEmpty()
+               && shown.errors.isEmpty();
+        },
+        30000))
+        << shown.text().toStdString() << " / " << storedRows(*chat->agentProxy).join(u'|').toStdString();
+    EXPECT_EQ(storedRows(*chat->agentProxy),
+              (QStringList{QStringLiteral("user:text:周报怎么写:"), QStringLiteral("assistant:text:") + whole}));
+    const auto preview = [&] {
+        for (const agent::SessionSummaryEntity &s : base::test::wait(adapter->getAllSummaries()))
+            if (s.employeeId == QStringLiteral("emp-1") && s.deviceId == b)
+                return s.lastMsgContent.value_or(QString());
+        return QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return preview() == whole; })) << preview().toStdString();
+    EXPECT_TRUE(
+        window->grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_reply_after_returns_light"))));
+
+    // A later drop finds no turn open here: the chat and its preview keep the reply.
+    loseTheLink();
+    ASSERT_TRUE(waitUntil([&] {
+        return agent::DeviceClient::getInstance(a).isEmployeeOnline(QStringLiteral("emp-1")) != std::optional(true);
+    }));
+    EXPECT_EQ(preview(), whole);
+    shown = shownIn(stack, chat);
+    EXPECT_EQ(shown.replies, QStringList{whole}) << shown.text().toStdString();
+    EXPECT_TRUE(shown.errors.isEmpty()) << shown.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, RemoteReplyLinkLoss, ::testing::ValuesIn(kLosses),

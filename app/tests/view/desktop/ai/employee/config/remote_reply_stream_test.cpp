@@ -56,28 +56,13 @@ protected:
 
 TEST_F(RemoteReplyStream, TheReplyShowsAsItStreamsOnTheOtherDeviceAndThenAsStored)
 {
-    QPointer<ChatViewController> chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"),
-                                                               adapter.get());
-    QWidget window;
-    window.resize(1000, 760);
-    auto *stack = new DesktopEmployeeChatStack(chat, {}, &window);
-    stack->setGeometry(window.rect());
-    window.show();
-    QApplication::setActiveWindow(&window);
+    ChatWindow open = openChat();
+    QPointer<ChatViewController> chat = open.chat;
+    DesktopEmployeeChatStack *stack = open.stack;
+    QWidget &window = *open.window;
     ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 20000));
     ASSERT_EQ(chat->agentProxy->deviceId(), b) << "the agent runs on the other device";
-    ChatInputEditor *editor = stack->inputSection()->editor();
-    ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
-    QTest::mouseClick(editor->surface(), Qt::LeftButton, {}, QPoint(20, 12));
-    ASSERT_TRUE(waitUntil([&] { return editor->surface()->hasFocus(); }, 10000));
-    for (const QChar c : QStringLiteral("周报怎么写")) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, {}, QString(c));
-        QApplication::sendEvent(editor->surface(), &press);
-    }
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent enter(type, Qt::Key_Return, {}, QStringLiteral("\r"));
-        QApplication::sendEvent(editor->surface(), &enter);
-    }
+    send(stack->inputSection()->editor(), QStringLiteral("周报怎么写"));
     const auto shownReplies = [&] {
         stack->chatView()->scrollToEnd();
         QStringList out;

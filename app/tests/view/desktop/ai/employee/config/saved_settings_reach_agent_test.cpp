@@ -7,11 +7,13 @@
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_mode_chip.h"
 #include "app/view/desktop/ai/employee/employee_tab/permission/permission_rule_dialog.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/agent/entity/agent_event.h"
 #include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"

@@ -354,6 +354,30 @@ TEST_F(DesktopAiEmployeePageTest, ANewEmployeeIsListedByTheNewSessionDialogAndOp
     EXPECT_TRUE(window.isVisible());
 }
 
+// An employee made through the page's dialog leaves its name, the person's
+// words, out of every log line the page and the device write.
+TEST_F(DesktopAiEmployeePageTest, ANewEmployeesNameStaysOutOfTheLog)
+{
+    const QString name = QStringLiteral("王小明的体检助手");
+    Routes::webRouter().goTo(QStringLiteral("/ai/employee"));
+    auto *page = qobject_cast<DesktopAiEmployeePage *>(Routes::webRouter().currentPage());
+    ASSERT_NE(page, nullptr);
+    EmployeeListPanel *panel = page->listPanel();
+    settle(200);
+    QTest::mouseClick(panel->createButton(), Qt::LeftButton);
+    CreateEmployeeDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = openDialog()) && dialog->showsForm(); }, 10000));
+    dialog->nameField()->insert(name);
+    QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == EmployeeListController::kCreated; }, 20000))
+        << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return panel->rows().size() == 1; }, 5000));
+    EXPECT_EQ(panel->rows().first()->employee().name, name);
+    ASSERT_FALSE(console.filter(QStringLiteral("createEmployee")).isEmpty()) << "the creation is logged";
+    for (const QString &line : console)
+        EXPECT_FALSE(line.contains(QStringLiteral("体检助手"))) << line.toStdString();
+}
+
 // The frame's tabs are the real ones: a prompt edited inline, a permission rule
 // and an MCP server added, each read back from the stores after a fresh load.
 TEST_F(DesktopAiEmployeePageTest, TheFramesTabsEditThePromptAddARuleAndAnMcpServerThatAFreshLoadReadsBack)

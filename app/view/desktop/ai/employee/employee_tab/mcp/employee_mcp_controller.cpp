@@ -1,6 +1,7 @@
 #include "app/view/desktop/ai/employee/employee_tab/mcp/employee_mcp_controller.h"
 
 #include "app/service/ai/ai_device_client.h"
+#include "app/service/ai/employee_agent_proxy.h"
 #include "app/service/ai/employee_skill_client.h"
 #include "app/widgets/app/toast.h"
 
@@ -223,6 +224,22 @@ QList<base::Json> EmployeeMcpController::extractMcpConfigMaps() const
     return maps;
 }
 
+QCoro::Task<void> EmployeeMcpController::_findAgentProxy()
+{
+    if (_agentProxy)
+        co_return;
+    QPointer<EmployeeMcpController> self(this);
+    // The tab can be used before its frame handed it the agent's proxy: a
+    // change stored only in this device's records would never reach the
+    // running agent, and its next message would go out without the server.
+    agent::CachedAgentProxy *proxy = co_await lookUpEmployeeAgentProxy(employeeId);
+    if (!self || !proxy || _agentProxy)
+        co_return;
+    _agentProxy = proxy;
+    // A change rewrites the agent's whole list, so it starts from that list.
+    co_await loadMcpServers();
+}
+
 QCoro::Task<void> EmployeeMcpController::saveMcpConfigsViaProxy()
 {
     if (QPointer<agent::CachedAgentProxy> proxy = _agentProxy)
@@ -235,6 +252,9 @@ QCoro::Task<void> EmployeeMcpController::addMcpServer(EmployeeMcpForm form)
     // One change at a time: two stores to the agent could land in either order.
     const std::shared_ptr<base::AsyncMutex> queue = _changes;
     const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
+    co_await _findAgentProxy();
     if (!self)
         co_return;
     const agent::McpServerConfig config = EmployeeMcpEntry::buildConfig(form);
@@ -277,6 +297,9 @@ QCoro::Task<void> EmployeeMcpController::updateMcpServer(QString id, EmployeeMcp
     const auto turn = co_await queue->scopedLock();
     if (!self)
         co_return;
+    co_await _findAgentProxy();
+    if (!self)
+        co_return;
     const qsizetype index = std::find_if(entries.cbegin(), entries.cend(),
                                          [&id](const auto &e) { return e.uuid == id; })
                             - entries.cbegin();
@@ -315,6 +338,9 @@ QCoro::Task<void> EmployeeMcpController::deleteMcpServer(QString id)
     const auto turn = co_await queue->scopedLock();
     if (!self)
         co_return;
+    co_await _findAgentProxy();
+    if (!self)
+        co_return;
     try {
         if (_agentProxy) {
             entries.removeIf([&id](const agent::AiEmployeeSkillEntity &e) { return e.uuid == id; });
@@ -341,6 +367,9 @@ QCoro::Task<void> EmployeeMcpController::toggleMcpServer(QString id, bool enable
     // One change at a time: two stores to the agent could land in either order.
     const std::shared_ptr<base::AsyncMutex> queue = _changes;
     const auto turn = co_await queue->scopedLock();
+    if (!self)
+        co_return;
+    co_await _findAgentProxy();
     if (!self)
         co_return;
     try {

@@ -73,6 +73,7 @@ private:
     QList<agent::AiEmployeeSkillEntity> buildMcpEntities(const QList<base::Json> &maps) const;
     QList<base::Json> extractMcpConfigMaps() const;
     QCoro::Task<void> saveMcpConfigsViaProxy();
+    QCoro::Task<void> _findAgentProxy();
     void showToast(const QString &text);
 
     QPointer<agent::CachedAgentProxy> _agentProxy;

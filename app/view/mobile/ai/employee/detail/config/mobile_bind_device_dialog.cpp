@@ -98,6 +98,8 @@ BindDeviceDialog::BindDeviceDialog(agent::AiEmployeeEntity employee, QString loc
     column->addLayout(heading);
 
     auto *scroll = new QScrollArea;
+    // Tab stops on the list when it holds no device to bind; read by its heading.
+    scroll->setAccessibleName(isBound() ? texts::chooseNewDevice : texts::lanDevices);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

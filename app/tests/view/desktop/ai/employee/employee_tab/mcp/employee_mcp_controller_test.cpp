@@ -5,8 +5,10 @@
 #include "agent/src/agent/client/agent_event_source.h"
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/entity/message_input.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/skill_manager.h"
+#include "agent/tests/fakes/fake_llm_server.h"
 #include "base/async_mutex.h"
 
 #include <QFileInfo>
@@ -210,12 +212,69 @@ TEST_F(EmployeeMcpControllerTest, ConnectionTestAgainstARealServerOverStdioAndSt
     }
 
     // A stored configuration that is no JSON object is not tested at all.
-    agent::AiEmployeeSkillEntity broken = controller.entries[0];
-    broken.config = QStringLiteral("[]");
-    wait(EmployeeSkillClient::forCurrentSpace().updateSkill(broken));
-    wait(controller.loadMcpServers());
-    wait(controller.testMcpServer(broken.uuid));
-    EXPECT_EQ(controller.testResults.value(broken.uuid).error, EmployeeMcpController::kUnreadableConfig);
+    controller.entries[0].config = QStringLiteral("[]");
+    wait(controller.testMcpServer(controller.entries[0].uuid));
+    EXPECT_EQ(controller.testResults.value(controller.entries[0].uuid).error, EmployeeMcpController::kUnreadableConfig);
+}
+
+// The names of the tools in one model request.
+QStringList toolNamesOf(const QByteArray &body)
+{
+    QStringList names;
+    const base::Json request = base::Json::parse(body.toStdString(), nullptr, false);
+    if (request.is_object())
+        for (const base::Json &tool : request.value("tools", base::Json::array()))
+            names << QString::fromStdString(tool["function"].value("name", std::string()));
+    return names;
+}
+
+// The tab used before its frame handed it the agent's proxy, while the
+// employee's agent runs for a chat: the two servers it adds (server-everything
+// over stdio and over HTTP) are in the very next request the model gets.
+TEST_F(EmployeeMcpControllerTest, ServersAddedWithoutAProxyAreInTheRunningAgentsNextRequest)
+{
+    if (everythingScript().isEmpty() || nodeProgram().isEmpty())
+        GTEST_SKIP() << "npm @modelcontextprotocol/server-everything is not installed (run npm ci)";
+    EverythingHttp http;
+    ASSERT_TRUE(http.waitReady());
+    agent::test::FakeLlmServer model([](const agent::test::FakeLlmServer::Request &) {
+        return agent::test::FakeLlmServer::Reply{
+            200, agent::test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"好"}}]})",
+                                                  R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})",
+                                                  "[DONE]"})};
+    });
+    agent::AiEmployeeEntity employee;
+    employee.uuid = QStringLiteral("emp-1");
+    employee.name = QStringLiteral("助手");
+    employee.provider = QStringLiteral("openai");
+    employee.model = QStringLiteral("gpt-4o");
+    employee.apiKey = QStringLiteral("sk-test");
+    employee.apiBaseUrl = model.baseUrl();
+    employee = wait(device->createEmployee(employee));
+    agent::CachedAgentProxy *chat = wait(device->getOrCreateAgentProxy("emp-1", employee.currentDeviceId, employee));
+    ASSERT_TRUE(chat);
+    const auto send = [&](const QString &text) {
+        const qsizetype before = model.requests.size();
+        agent::MessageInput input;
+        input.content = text;
+        wait(chat->sendMessage(input));
+        EXPECT_TRUE(test::waitUntil([&] { return model.requests.size() > before && !chat->isSending(); }, 30000));
+        return toolNamesOf(model.requests.value(before).body);
+    };
+    const QStringList first = send(QStringLiteral("你好"));
+    EXPECT_FALSE(first.contains(QStringLiteral("mcp_everything_call_tool")));
+
+    EmployeeMcpController controller(employee);
+    wait(controller.addMcpServer(stdioForm("everything", nodeProgram(), QStringList{everythingScript(), "stdio"})));
+    wait(controller.addMcpServer(httpForm("web", QStringLiteral("http://127.0.0.1:%1/mcp").arg(http.port))));
+    ASSERT_EQ(controller.entries.size(), 2);
+    EXPECT_EQ(controller.agentProxy(), chat) << "the running agent's own proxy";
+
+    const QStringList next = send(QStringLiteral("再来"));
+    for (const char *tool :
+         {"mcp_everything_list_tools", "mcp_everything_call_tool", "mcp_web_list_tools", "mcp_web_call_tool"})
+        EXPECT_TRUE(next.contains(QString::fromLatin1(tool))) << tool << ": " << next.join(u',').toStdString();
+    EXPECT_EQ(next.size(), first.size() + 4);
 }
 
 } // namespace

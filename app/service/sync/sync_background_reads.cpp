@@ -1,0 +1,105 @@
+#include "app/service/sync/sync_service_impl.h"
+
+#include "app/service/sync/sync_task_coverage.h"
+#include "app/service/sync/sync_task_row.h"
+#include "base/clock.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "local_store/src/dao/sync_task_dao.h"
+
+#include <QSet>
+
+namespace tavrio {
+
+namespace {
+
+bool sameTargets(const QStringList &one, const QStringList &other)
+{
+    return QSet<QString>(one.begin(), one.end()) == QSet<QString>(other.begin(), other.end());
+}
+
+} // namespace
+
+QCoro::Task<void> SyncServiceImpl::recordTimedRead(std::optional<QString> failure)
+{
+    const auto alive = keepAlive();
+    if (failure) {
+        _timedReadFailed = true;
+        if (!co_await checkSpaceConfigured())
+            co_return;
+        co_await recordFailedRead(newTask(SyncTaskType::data, SyncOperation::download), *failure, true);
+        co_return;
+    }
+    if (!_timedReadFailed)
+        co_return;
+    _timedReadFailed = false;
+    const QString path = co_await databasePath();
+    bool failedData = false;
+    for (const auto &row : co_await local_store::SyncTaskDao::getInstance(path).queryFailed()) {
+        const SyncTask task = fromSyncTaskRow(row);
+        // A send that failed is settled by the uploads that send its rows.
+        if (task.type == SyncTaskType::data && !isFailedSendRecord(task))
+            failedData = true;
+    }
+    if (failedData) {
+        base::printLine(QStringLiteral("🔄 [SyncService] 消息已能读取，重新同步此前失败的数据"));
+        co_await syncData(SyncOperation::sync);
+    }
+}
+
+QCoro::Task<void> SyncServiceImpl::recordFileRead(QString fileId, std::optional<QString> failure, qint64 startedMs)
+{
+    const auto alive = keepAlive();
+    SyncTask shape = newTask(SyncTaskType::file, SyncOperation::download);
+    shape.dataType = DataType::file;
+    shape.targetUuids = {fileId};
+    if (failure) {
+        if (co_await checkSpaceConfigured())
+            co_await recordFailedRead(std::move(shape), *failure, false);
+        co_return;
+    }
+    co_await settleCoveredFailures(std::move(shape), startedMs);
+}
+
+QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reason, bool unlessShown)
+{
+    const QString path = co_await databasePath();
+    const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
+    const auto failed = co_await dao().queryFailed();
+    const auto ofShape = [&](const SyncTask &task) { return task.type == shape.type && !isFailedSendRecord(task); };
+    if (unlessShown) {
+        for (const auto &row : failed) {
+            const SyncTask task = fromSyncTaskRow(row);
+            if (ofShape(task) && task.errorMessage == reason)
+                co_return;
+        }
+    }
+    std::optional<SyncTask> stored;
+    // One row however often the read fails, with its latest reason.
+    for (auto row : failed) {
+        const SyncTask task = fromSyncTaskRow(row);
+        if (!ofShape(task) || task.operation != shape.operation || !sameTargets(task.targetUuids, shape.targetUuids))
+            continue;
+        if (task.errorMessage == reason)
+            co_return;
+        row.errorMessage = reason;
+        row.completedAt = base::Clock::current().nowMs();
+        co_await dao().update(row);
+        if (const auto updated = co_await dao().queryByTaskId(task.taskId))
+            stored = fromSyncTaskRow(*updated);
+        break;
+    }
+    if (!stored) {
+        shape.status = SyncTaskStatus::failed;
+        shape.errorMessage = reason;
+        shape.completedAt = shape.updatedAt;
+        base::printLine(QStringLiteral("🔄 [SyncService] 读取失败: taskId=") + shape.taskId + QStringLiteral(", ")
+                        + reason);
+        co_await dao().insert(toSyncTaskRow(shape));
+        stored = shape;
+    }
+    co_await publishTaskChanged(*stored);
+    co_await publishFinished(*stored);
+}
+
+} // namespace tavrio

@@ -1,0 +1,141 @@
+#include "backup/src/service/storage/storage_failure.h"
+
+#include "backup/src/service/storage/s3_client.h"
+#include "backup/src/service/storage/storage_http.h"
+#include "backup/src/utils/backup_error.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace backup {
+
+namespace {
+
+QString nameOf(const QString &path)
+{
+    return path.section(u'/', -1);
+}
+
+QString withStatus(const char *text, int status)
+{
+    return QString(QString::fromUtf8(text) + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"));
+}
+
+} // namespace
+
+QString storageStatusText(int status)
+{
+    switch (status) {
+    case 401: return withStatus("用户名或密码错误，存储服务拒绝访问", status);
+    case 403: return withStatus("无权访问", status);
+    case 404:
+    case 410: return withStatus("不存在", status);
+    case 409: return withStatus("上级文件夹不存在", status);
+    case 413: return withStatus("文件过大，存储服务拒绝接收", status);
+    case 423: return withStatus("已被锁定", status);
+    case 507: return withStatus("存储空间已满", status);
+    default: break;
+    }
+    if (status >= 500)
+        return withStatus("存储服务出错", status);
+    return QString(QStringLiteral("存储服务返回 ") + QString::number(status));
+}
+
+QString s3ErrorText(const QString &code, int status)
+{
+    const QString suffix = code.isEmpty() ? QString::number(status) : QString(QString::number(status) + u' ' + code);
+    auto text = [&](const char *what) {
+        return QString(QString::fromUtf8(what) + QStringLiteral("（") + suffix + QStringLiteral("）"));
+    };
+    if (code == u"NoSuchKey" || code == u"NotFound")
+        return text("不存在");
+    if (code == u"NoSuchBucket")
+        return text("存储桶不存在");
+    if (code == u"InvalidAccessKeyId" || code == u"SignatureDoesNotMatch")
+        return text("访问密钥错误，存储服务拒绝访问");
+    if (code == u"AccessDenied" || code == u"AllAccessDisabled" || code == u"AccountProblem")
+        return text("无权访问");
+    if (code == u"QuotaExceeded" || code == u"XMinioStorageFull" || code == u"StorageFull")
+        return text("存储空间已满");
+    if (code == u"EntityTooLarge")
+        return text("文件过大，存储服务拒绝接收");
+    if (code == u"SlowDown" || code == u"ServiceUnavailable")
+        return text("存储服务繁忙");
+    if (code == u"RequestTimeTooSkewed")
+        return text("本机时间与存储服务相差过多");
+    const QString plain = storageStatusText(status);
+    if (code.isEmpty() || !plain.endsWith(QStringLiteral("）")))
+        return plain;
+    return QString(plain.chopped(1) + u' ' + code + QStringLiteral("）"));
+}
+
+QString failureCause(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const S3Error &e) {
+        return s3ErrorText(e.code(), e.status());
+    } catch (const HttpStatusError &e) {
+        return storageStatusText(e.statusCode());
+    } catch (const StorageNetworkError &e) {
+        return e.cause().isEmpty() ? errorText(e) : e.cause();
+    } catch (const StorageAnswerError &e) {
+        return e.cause();
+    } catch (...) {
+    }
+    return errorText(error);
+}
+
+bool isNotFound(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const S3Error &e) {
+        return e.code() == u"NoSuchKey" || e.code() == u"NotFound";
+    } catch (const HttpStatusError &e) {
+        return e.statusCode() == 404 || e.statusCode() == 410;
+    } catch (...) {
+    }
+    return false;
+}
+
+QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
+{
+    if (!bytes)
+        throw BackupError(QStringLiteral("校验文件不存在（404）"));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(*bytes);
+    if (trim)
+        text = text.trimmed();
+    if (bytes->isEmpty() || (trim && text.isEmpty()))
+        throw BackupError(QStringLiteral("校验文件为空"));
+    static const QRegularExpression digest(QStringLiteral("\\A[0-9a-f]{64}\\z"));
+    if (decoder.hasError() || !digest.match(text).hasMatch())
+        throw BackupError(QStringLiteral("校验文件的内容不是有效的校验值（文件不完整或已损坏）"));
+    return text;
+}
+
+std::exception_ptr sidecarUnreadable(const std::exception_ptr &failure, const QString &sidecarPath)
+{
+    const QString what = QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath) + QStringLiteral(" 无法读取："));
+    const QString cause = QString(QStringLiteral("校验文件无法读取：") + failureCause(failure));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &e) {
+        return std::make_exception_ptr(StorageNetworkError(QString(what + e.message()), e.timedOut(), cause));
+    } catch (...) {
+    }
+    return std::make_exception_ptr(BackupError(cause));
+}
+
+QString digestMismatch(qint64 size)
+{
+    if (size == 0)
+        return QStringLiteral("下载的内容为空，与校验值不符");
+    return QString(QStringLiteral("内容与校验值不符（文件不完整或已损坏，下载了 ") + QString::number(size)
+                   + QStringLiteral(" 字节）"));
+}
+
+} // namespace backup

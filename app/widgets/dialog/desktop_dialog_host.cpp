@@ -16,11 +16,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -78,10 +75,8 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
 void DesktopDialogHost::setVisible(bool visible)
 {
     // Before the layout first sets the host's size from the dialog's.
-    if (visible && !isVisible()) {
+    if (visible && !isVisible())
         fitToWindow();
-        giveOpeningKeyboard();
-    }
     QDialog::setVisible(visible);
 }
 
@@ -122,33 +117,6 @@ void DesktopDialogHost::fitToWindow()
         margins.setBottom(margins.top());
     }
     layout()->setContentsMargins(margins);
-}
-
-bool DesktopDialogHost::isTextField(const QWidget *w)
-{
-    if (!w->isEnabled())
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(w))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-        return !plain->isReadOnly();
-    return false;
-}
-
-void DesktopDialogHost::giveOpeningKeyboard()
-{
-    // Left to itself the toolkit gives a new window's keyboard to its first
-    // control, often 取消 or 关闭, where a Space or an Enter closes the dialog.
-    if (QWidget *chosen = focusWidget(); chosen && chosen != this)
-        return;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && w->isVisibleTo(this) && isTextField(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopDialogHost::showEvent(QShowEvent *event)

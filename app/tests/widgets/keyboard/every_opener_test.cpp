@@ -206,19 +206,15 @@ const std::map<QString, QString> &notDoors()
                         "AppearanceSettingsController::AppearanceSettingsController › QFileDialog::getOpenFileName"),
          kBlocking},
         {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
-                        "QFileDialog::getOpenFileNames"),
-         kBlocking},
+                        "FileDialogService::openFiles"),
+         kPhonePages},
         {QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › "
-                        "QFileDialog::getOpenFileName"),
-         kBlocking},
-        {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › QFileDialog::getSaveFileName"),
-         kBlocking},
-        {QStringLiteral(
-             "editor/block/image/image_block.cpp ImageSystemActions::desktop › QFileDialog::getSaveFileName"),
-         kBlocking},
-        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
-                        "ZoltEditMobileToolbarController::showAddImageDialog › QFileDialog::getOpenFileNames"),
-         kBlocking},
+                        "FileDialogService::openFile"),
+         kPhonePages},
+        {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
+         kOtherPages},
+        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
+        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getSaveFileName"), kBlocking},
         {QStringLiteral("ui_kit/utils/link_opener.cpp LinkOpener::open › QMessageBox::question"), kBlocking},
         {QStringLiteral("app/view/desktop/doc/create_doc_button.cpp CreateDocButton::showMenu › showDropMenu"),
          kDocPage},
@@ -670,7 +666,8 @@ TEST(EveryOpener, IsDrivenByADoorOfAPage)
             for (const QString &opener : door.openers)
                 driven.insert(opener);
     const std::vector<Opener> found = openersInTheSources();
-    ASSERT_GE(found.size(), 100u) << "the sources were not read from " << TAVRIO_SOURCE_ROOT;
+    ASSERT_GE(found.size(), 100u) << "the sources were not read from TAVRIO_SOURCE_DIR="
+                                  << qEnvironmentVariable("TAVRIO_SOURCE_DIR").toStdString();
     std::set<QString> inTheSources;
     for (const Opener &opener : found) {
         inTheSources.insert(opener.key());

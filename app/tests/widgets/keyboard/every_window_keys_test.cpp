@@ -669,7 +669,8 @@ const std::map<QString, QString> &exemptions()
 TEST(EveryWindowClass, IsCoveredByTheKeysTable)
 {
     const auto found = windowClassesInTheSources();
-    ASSERT_GE(found.size(), 20u) << "the sources were not read from " << TAVRIO_SOURCE_ROOT;
+    ASSERT_GE(found.size(), 20u) << "the sources were not read from TAVRIO_SOURCE_DIR="
+                                 << qEnvironmentVariable("TAVRIO_SOURCE_DIR").toStdString();
     std::set<QString> covered;
     for (const WindowClass &c : windowClasses())
         covered.insert(QString::fromLatin1(c.name));

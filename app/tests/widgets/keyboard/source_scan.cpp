@@ -97,7 +97,7 @@ QString receiverType(const QString &code, const QString &receiver)
 const std::map<QString, QString> &viewSources()
 {
     static const std::map<QString, QString> texts = [] {
-        const QString root = QStringLiteral(TAVRIO_SOURCE_ROOT);
+        const QString root = qEnvironmentVariable("TAVRIO_SOURCE_DIR");
         std::map<QString, QString> read;
         for (const QString &package :
              {QStringLiteral("app"), QStringLiteral("editor"), QStringLiteral("mindmap"), QStringLiteral("ui_kit")}) {

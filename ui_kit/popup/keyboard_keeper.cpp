@@ -236,7 +236,7 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape && key < Qt::Key_Shift)
             if (Place *place = find(static_cast<QWidget *>(watched)))
-                place->chosen = true;
+                place->chosen = place->typed = true;
     }
     return false;
 }
@@ -295,8 +295,10 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
         // A button pressed with the mouse took the keyboard only with the
         // press (the one that opened the window, say): the keys were going
         // to the field it took them from. From nowhere, or from what they
-        // were not going to, they stay on the button.
-        if (it->reason == Qt::MouseFocusReason && (it->byButton || qobject_cast<QAbstractButton *>(place))) {
+        // were not going to, they stay on the button. Once keys were typed
+        // into it (the body a press on its header's chip gave them to), they go there.
+        if (it->reason == Qt::MouseFocusReason && !it->typed
+            && (it->byButton || qobject_cast<QAbstractButton *>(place))) {
             if (!pressed) {
                 pressed = place;
                 pressedFrom = it->from;

@@ -78,6 +78,8 @@ private:
         QPointer<QWidget> from;
         // It took the keyboard for a button pressed inside it (a list, a row).
         bool byButton = false;
+        // Keys were typed into it after it took the keyboard.
+        bool typed = false;
     };
 
     explicit KeyboardKeeper(QObject *parent);

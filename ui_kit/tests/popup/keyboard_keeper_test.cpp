@@ -234,6 +234,40 @@ TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowGivesWayOnlyToAChosenPlace)
     }
 }
 
+// A press on a chip that takes no keyboard gives it to the body around it, as
+// the toolkit climbs; once the person types there, a dialog opened next gives
+// the keys back to the body, not to the field they were in before the press.
+TEST(KeyboardKeeperTest, APlaceAPressGaveTheKeysTakesThemBackOnceTypedInto)
+{
+    KeptWindow w;
+    auto *body = new QLineEdit(&w.window);
+    body->setGeometry(10, 100, 300, 80);
+    body->setFocusPolicy(Qt::StrongFocus);
+    QPushButton *chip = w.button("标签", QRect(0, 0, 60, 30));
+    chip->setParent(body);
+    chip->setFocusPolicy(Qt::NoFocus);
+    QPushButton *opener = w.button("更多", QRect(400, 10, 80, 30));
+    opener->setFocusPolicy(Qt::NoFocus);
+    body->show();
+    chip->show();
+    QPointer<QDialog> dialog;
+    QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+        dialog = plainDialog(&w.window);
+        dialog->open();
+    });
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, chip->mapTo(&w.window, QPoint(5, 5)));
+    ASSERT_TRUE(body->hasFocus());
+    type("k");
+    ASSERT_EQ(body->text(), "k");
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, opener->mapTo(&w.window, QPoint(5, 5)));
+    ASSERT_TRUE(waitFor([&] { return dialog && dialog->isAncestorOf(QApplication::focusWidget()); }));
+    dialog->reject();
+    type("m");
+    EXPECT_EQ(body->text(), "km");
+    EXPECT_EQ(w.field->text(), "hello world");
+    EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
 // A click on a label in a scrolling area, or on its empty part: the area is
 // a filler, the keyboard stays in the field. Tab still reaches the area.
 TEST(KeyboardKeeperTest, AClickOnAScrollingAreaLeavesTheKeyboardWhereItWas)

@@ -34,7 +34,7 @@ namespace {
 
 // A phone-sized window of its own holding one phone page, as the phone's
 // frame does; a tap outside lands on the page's empty part.
-class PhoneDoorsTest : public AppDoorsTest
+class PhoneSearchDoorsTest : public AppDoorsTest
 {
 public:
     void TearDown() override
@@ -65,7 +65,7 @@ public:
 
 // The phone's search with the keys in its field: a hit's ⋮ closed by Escape
 // or a tap outside gives them back to the field at its caret.
-TEST_F(PhoneDoorsTest, ThePhoneSearchsHitMenuGivesTheKeysBackToTheField)
+TEST_F(PhoneSearchDoorsTest, ThePhoneSearchsHitMenuGivesTheKeysBackToTheField)
 {
     // The keys typed after the doors spell the alphabet into the field, which the note keeps matching.
     addNote(QStringLiteral("起点"), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));

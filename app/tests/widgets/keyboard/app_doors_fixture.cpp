@@ -276,10 +276,13 @@ DoorClose clickOutside()
         if (auto *host = qobject_cast<DesktopDialogHost *>(taker)) {
             const QPoint at = besideTheCard(host, host->dialog());
             ASSERT_FALSE(at.isNull());
+            // One the click closes may be gone as the click returns.
+            const bool stays = !host->barrierDismissible();
+            const QPointer<DesktopDialogHost> guard(host);
             QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
-            if (!host->barrierDismissible()) {
+            if (stays) {
                 // It stays and keeps the keys, so Escape still reaches it.
-                ASSERT_TRUE(host->isVisible());
+                ASSERT_TRUE(guard && guard->isVisible());
                 ASSERT_TRUE(holds(host, QApplication::focusWidget())) << keyboardPlace();
                 press(Qt::Key_Escape);
             }

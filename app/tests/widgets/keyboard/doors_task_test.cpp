@@ -6,6 +6,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -264,13 +265,29 @@ const DoorTable &taskDetailDoors()
          },
          {},
          [](AppDoorsTest &t) {
-        // Open again, as the round before left it done.
-        QAbstractButton *done = nullptr;
-        for (auto *b : t.root->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->accessibleName() == QStringLiteral("子项一") && b->isCheckable() && b->isChecked())
-                done = b;
-        if (done)
-            click(done);
+        // Open again, as the round before left it done. The list's title
+        // counts the stored change last, so it tells when a change is whole.
+        const auto titleReads = [&t](const QString &count) {
+            for (auto *label : t.root->findChildren<QLabel *>())
+                if (label->isVisible() && label->text().endsWith(count))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(
+            waitUntil([&] { return titleReads(QStringLiteral("(0/1)")) || titleReads(QStringLiteral("(1/1)")); }));
+        if (titleReads(QStringLiteral("(0/1)")))
+            return;
+        QPointer<QAbstractButton> done;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto *b : t.root->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->accessibleName() == QStringLiteral("子项一") && b->isCheckable()
+                    && b->isChecked())
+                    done = b;
+            return done != nullptr;
+        }));
+        click(done);
+        ASSERT_TRUE(waitUntil([&] { return titleReads(QStringLiteral("(0/1)")); }))
+            << "the item was not stored as open again";
          }},
         {"item_menu",
          {taskOpener("tree/task_node_widget.cpp", "TaskNodeWidget::showActionMenu › showDropMenu")},

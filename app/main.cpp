@@ -28,6 +28,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/status_bar/sync_service_task_queue.h"
 #include "base/app_paths.h"
+#include "base/platform/freed_memory.h"
 #include "base/platform/termination_signals.h"
 #include "ui_kit/popup/press_through_qt_popups.h"
 #include "ui_kit/utils/platform.h"
@@ -108,6 +109,11 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &tavrio::SingleInstance::activationRequested, shown,
                      [shown] { tavrio::bringWindowForward(shown); });
     tavrio::ExitDrill::startIfAsked(shown);
+    // A long note's copies, once stored, leave the allocator holding what they
+    // were freed from: it goes back to the system instead of staying with the app.
+    QTimer freedMemory;
+    QObject::connect(&freedMemory, &QTimer::timeout, [] { base::releaseFreedMemory(qint64(64) << 20); });
+    freedMemory.start(std::chrono::seconds(20));
 
     const int code = app.exec();
     // Pages finish, pending writes drain, then every service goes, all while

@@ -45,7 +45,7 @@ QCoro::Task<QString> SpaceUtil::getDataDownloadCacheDir(const QString &spaceId)
     const auto space = SpaceConfigLookup::current().findConfig(spaceId);
     if (!space || !space->storagePath || space->storagePath->isEmpty())
         throw base::Error(QStringLiteral("没有空间配置"));
-    co_return *space->storagePath + QStringLiteral("/.cache");
+    co_return *space->storagePath + u'/' + QLatin1String(kCacheFolderName);
 }
 
 } // namespace tavrio

@@ -11,6 +11,7 @@ class SpaceUtil final
 {
 public:
     static constexpr auto kDatabaseFileName = "tavrio_local.db";
+    static constexpr auto kCacheFolderName = ".cache";
 
     // "" when no space is current (or the store is unopened).
     static QString getCurrentSpaceId();

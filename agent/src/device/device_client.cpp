@@ -150,8 +150,9 @@ QCoro::Task<void> DeviceClient::_initializeLocked(DeviceClientConfig config)
     if (_initialized)
         co_return;
     QPointer<DeviceClient> self(this);
-    const QString dbPath = QDir(config.storagePath).filePath(QStringLiteral("db"));
-    const QString skillsDir = QDir(config.storagePath).filePath(QStringLiteral("skills/folder"));
+    const QString dbPath = QDir(config.storagePath).filePath(QString::fromLatin1(kDatabaseFolder));
+    const QString skillsDir =
+        QDir(config.storagePath).filePath(QString::fromLatin1(kSkillsFolder) + QStringLiteral("/folder"));
     _ensureDirExists(dbPath, QStringLiteral("dbPath"));
     _ensureDirExists(skillsDir, QStringLiteral("skillsDir"));
     co_await _services.database.initialize(dbPath);

@@ -54,6 +54,9 @@ class DeviceClient final : public QObject, public DeviceSelf
 public:
     using ModelConfigProvider = std::function<QCoro::Task<QList<base::Json>>()>;
     static constexpr qint64 kModelConfigCacheMs = 300'000;
+    // What the device keeps in its storage folder: a deleted space takes them along.
+    static constexpr auto kDatabaseFolder = "db";
+    static constexpr auto kSkillsFolder = "skills";
 
     static DeviceClient &getInstance(const QString &deviceId);
     static void resetForTesting();

@@ -33,6 +33,84 @@ QString ArchiveKind::entryName(const base::Json &row) const
     return prefix + id + QStringLiteral(".json");
 }
 
+namespace {
+
+// The row of `table` whose uuid `column` names is there and live; `more` adds
+// conditions on it as `alias`.
+QString liveRow(const QString &table, const QString &alias, const QString &column, const QString &more = {})
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + table + u' ' + alias + QStringLiteral(" WHERE ") + alias
+           + QStringLiteral(".uuid = ") + column + QStringLiteral(" AND ") + alias + QStringLiteral(".deleted = 0")
+           + (more.isEmpty() ? QString() : QString(QStringLiteral(" AND ") + more)) + u')';
+}
+
+// When set, the row `column` names is there and live.
+QString liveIfSet(const QString &table, const QString &alias, const QString &column, const QString &more = {})
+{
+    return u'(' + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = '' OR ")
+           + liveRow(table, alias, column, more) + u')';
+}
+
+// A document node as `n` sits in a live group and repository.
+QString nodePlaced(const QString &n)
+{
+    return liveRow(QStringLiteral("zolt_doc_repository"), n + QStringLiteral("_repo"), n + QStringLiteral(".docRepoId"))
+           + QStringLiteral(" AND ")
+           + liveIfSet(QStringLiteral("zolt_doc_group"), n + QStringLiteral("_group"),
+                       n + QStringLiteral(".docGroupId"));
+}
+
+// A task item as `n` belongs to a live task.
+QString itemPlaced(const QString &n)
+{
+    return liveRow(QStringLiteral("zolt_task"), n + QStringLiteral("_task"), n + QStringLiteral(".taskId"));
+}
+
+} // namespace
+
+QString ArchiveKind::liveOwners() const
+{
+    const QString node = QStringLiteral("zolt_task_node");
+    switch (type) {
+    case T::taskNode: return itemPlaced(QStringLiteral("t"));
+    case T::taskNodeNote:
+    case T::taskNodeFile:
+    case T::taskNodeIssue:
+    case T::taskNodeLink:
+        return liveRow(node, QStringLiteral("o"), QStringLiteral("t.taskNodeId"), itemPlaced(QStringLiteral("o")));
+    case T::taskNodeRecord:
+        return liveRow(QStringLiteral("zolt_task"), QStringLiteral("o"), QStringLiteral("t.taskId"))
+               + QStringLiteral(" AND ") + liveIfSet(node, QStringLiteral("p"), QStringLiteral("t.taskNodeId"));
+    case T::docGroup:
+        return liveRow(QStringLiteral("zolt_doc_repository"), QStringLiteral("o"), QStringLiteral("t.docRepoId"));
+    case T::docNode: return nodePlaced(QStringLiteral("t"));
+    case T::docNodeContent:
+        return liveRow(QStringLiteral("zolt_doc_node"), QStringLiteral("o"), QStringLiteral("t.docNodeId"),
+                       nodePlaced(QStringLiteral("o")));
+    case T::link: return liveRow(QStringLiteral("zolt_link_set"), QStringLiteral("o"), QStringLiteral("t.linkSetId"));
+    default: return {};
+    }
+}
+
+QString liveTagTarget()
+{
+    const std::pair<const char *, const char *> targets[] = {{"note", "zolt_note"},
+                                                             {"task", "zolt_task"},
+                                                             {"doc_repo", "zolt_doc_repository"},
+                                                             {"doc_node", "zolt_doc_node"}};
+    QStringList known;
+    QStringList live;
+    for (const auto &[type, table] : targets) {
+        const QString quoted = u'\'' + QString::fromLatin1(type) + u'\'';
+        known << quoted;
+        live << QStringLiteral("(t.targetType = ") + quoted + QStringLiteral(" AND ")
+                    + liveRow(QString::fromLatin1(table), QStringLiteral("o"), QStringLiteral("t.targetId")) + u')';
+    }
+    // A target of another kind keeps its relations as they are.
+    return QStringLiteral("t.targetType NOT IN (") + known.join(u',') + QStringLiteral(") OR ")
+           + live.join(QStringLiteral(" OR "));
+}
+
 const std::vector<ArchiveKind> &archiveKinds()
 {
     static const std::vector<ArchiveKind> kinds = {

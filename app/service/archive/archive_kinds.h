@@ -30,6 +30,11 @@ struct ArchiveKind
     bool isCountedItem() const;
 
     QString entryName(const base::Json &row) const;
+    // An SQL condition on the row as `t`: whatever it belongs to (a task, a
+    // document's node, group and repository, a link set) is there and not
+    // deleted. Another device's delete marks only the owner's row here, so
+    // the rows under it stay live however long it is gone.
+    QString liveOwners() const;
     QString exportFailure() const { return QStringLiteral("导出") + noun + QStringLiteral("失败: "); }
     QString importFailure() const { return QStringLiteral("导入") + noun + QStringLiteral("失败: "); }
     QString handOverFailure() const { return QStringLiteral("同步") + noun + QStringLiteral("到zoltbak失败: "); }
@@ -38,6 +43,10 @@ struct ArchiveKind
 // Row kinds in the order the export writes and the import walks them.
 const std::vector<ArchiveKind> &archiveKinds();
 std::vector<const ArchiveKind *> archiveKindsOf(ArchiveSection section);
+
+// The condition on a tag relation as `t` that its target is there and not
+// deleted, for the targets the tags name.
+QString liveTagTarget();
 
 bool jsonFlag(const base::Json &row, const char *key);
 QString jsonText(const base::Json &row, const char *key);

@@ -181,7 +181,8 @@ QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(Space
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
             const ImportKind &source = importKind(kind->type);
-            SpaceRowPages pages(path, source.table, kind->exportLiveOnly);
+            // What belongs to a deleted item goes with it, whichever device deleted it.
+            SpaceRowPages pages(path, source.table, kind->exportLiveOnly, kind->liveOwners());
             for (;;) {
                 const auto rows = co_await pages.next();
                 if (rows.isEmpty())
@@ -225,9 +226,10 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportProjects(SpaceArchiveWriter &
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("导出项目列表失败: ") + base::errorMessage(e));
     }
+    // A deleted project's modules, skills, issues and permissions go with it.
+    list.removeIf([](const ZoltProject &project) { return project.deleted; });
     for (const auto &project : list)
-        if (!project.deleted)
-            addRow(zip, *kinds[0], project.toJson());
+        addRow(zip, *kinds[0], project.toJson());
     auto children = [&](const ArchiveKind &kind, const char *listFailure, auto query) -> QCoro::Task<void> {
         for (const auto &project : list) {
             try {
@@ -273,7 +275,7 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
     }
     // A task's tags, and any target's, live as relations too; they go with
     // the tags they name.
-    SpaceRowPages relations(path, QStringLiteral("zolt_tag_relation"), true);
+    SpaceRowPages relations(path, QStringLiteral("zolt_tag_relation"), true, liveTagTarget());
     for (;;) {
         const auto rows = co_await relations.next();
         if (rows.isEmpty())
@@ -362,20 +364,29 @@ QCoro::Task<DataStats> ZipExportService::getDataStats()
     struct Count
     {
         qint64 DataStats::*field;
-        std::vector<const char *> tables;
+        std::vector<std::pair<const char *, ZoltbakDataType>> tables;
         const char *failure;
     };
     const Count counts[] = {
-        {&DataStats::noteCount, {"zolt_note"}, "获取笔记统计失败: "},
-        {&DataStats::taskCount, {"zolt_task"}, "获取任务统计失败: "},
-        {&DataStats::docCount, {"zolt_doc_node"}, "获取文档统计失败: "},
-        {&DataStats::linkCount, {"zolt_link_set", "zolt_link"}, "获取链接统计失败: "},
-        {&DataStats::fileCount, {"zolt_file_info"}, "获取文件统计失败: "},
+        {&DataStats::noteCount, {{"zolt_note", ZoltbakDataType::note}}, "获取笔记统计失败: "},
+        {&DataStats::taskCount, {{"zolt_task", ZoltbakDataType::task}}, "获取任务统计失败: "},
+        {&DataStats::docCount, {{"zolt_doc_node", ZoltbakDataType::docNode}}, "获取文档统计失败: "},
+        {&DataStats::linkCount,
+         {{"zolt_link_set", ZoltbakDataType::linkSet}, {"zolt_link", ZoltbakDataType::link}},
+         "获取链接统计失败: "},
+        {&DataStats::fileCount, {{"zolt_file_info", ZoltbakDataType::file}}, "获取文件统计失败: "},
+    };
+    // Counted as the export writes them: what belongs to a deleted item is no item.
+    const auto ownersOf = [](ZoltbakDataType type) {
+        for (const ArchiveKind &kind : archiveKinds())
+            if (kind.type == type)
+                return kind.liveOwners();
+        return QString();
     };
     for (const auto &count : counts) {
         try {
-            for (const char *table : count.tables)
-                stats.*(count.field) += co_await countLiveRows(path, QString::fromLatin1(table));
+            for (const auto &[table, type] : count.tables)
+                stats.*(count.field) += co_await countLiveRows(path, QString::fromLatin1(table), ownersOf(type));
         } catch (const std::exception &e) {
             base::printLine(QString::fromUtf8(count.failure) + base::errorMessage(e));
         }

@@ -73,7 +73,7 @@ QCoro::Task<QString> ZoltWebAssetsFileManager::getAssetFilePath(QString id, QStr
 QCoro::Task<QString> ZoltWebAssetsFileManager::assetFilePathOf(StatePtr state, QString id, QString fileName,
                                                                std::optional<QString> subFolder)
 {
-    const QString assets = co_await rootDirOf(state) + QStringLiteral("/assets");
+    const QString assets = co_await rootDirOf(state) + u'/' + QLatin1String(kAssetsFolderName);
     if (!base::isSafeName(id))
         throw base::UnsafePathError(id);
     QString folder = id;
@@ -96,7 +96,7 @@ QCoro::Task<QString> ZoltWebAssetsFileManager::assetFilePathOf(StatePtr state, Q
 
 QCoro::Task<bool> ZoltWebAssetsFileManager::insideAssets(StatePtr state, QString path)
 {
-    const QString assets = co_await rootDirOf(state) + QStringLiteral("/assets");
+    const QString assets = co_await rootDirOf(state) + u'/' + QLatin1String(kAssetsFolderName);
     co_return QDir::isAbsolutePath(path) && base::isInside(assets, path);
 }
 
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFile(
 }
 
 QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::createFileOf(StatePtr state, QString fileName,
-                                                                                 QByteArray bytes)
+                                                                                  QByteArray bytes)
 {
     base::printLine(QStringLiteral("create assets file: ") + fileName + QStringLiteral(" length: ")
                     + QString::number(bytes.size()));

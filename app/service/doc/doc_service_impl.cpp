@@ -200,6 +200,18 @@ QCoro::Task<QList<DocService::Node>> DocServiceImpl::queryDocNodeList(std::optio
     co_return co_await docs(path).queryDocNodeList(std::move(groupUuid));
 }
 
+QCoro::Task<QHash<QString, qint64>> DocServiceImpl::queryDocCountsOfGroups(QStringList groupUuids)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocCountsOfGroups(std::move(groupUuids));
+}
+
+QCoro::Task<local_store::LocalDuvuZirService::CountedNodes> DocServiceImpl::queryDocNodeListCounted(QString groupUuid)
+{
+    const QString path = co_await databasePath();
+    co_return co_await docs(path).queryDocNodeListCounted(std::move(groupUuid));
+}
+
 QCoro::Task<std::optional<DocService::Node>> DocServiceImpl::queryNode(QString uuid)
 {
     const QString path = co_await databasePath();

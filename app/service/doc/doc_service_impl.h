@@ -2,6 +2,9 @@
 
 #include "app/service/doc/doc_service.h"
 #include "base/async_mutex.h"
+#include "local_store/src/services/local_duvu_zir_service.h"
+
+#include <QHash>
 
 namespace tavrio {
 
@@ -32,6 +35,9 @@ public:
     QCoro::Task<void> deleteDocGroup(Group group) override;
 
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid) override;
+    // Documents per group: the folders among the nodes are not counted.
+    QCoro::Task<QHash<QString, qint64>> queryDocCountsOfGroups(QStringList groupUuids);
+    QCoro::Task<local_store::LocalDuvuZirService::CountedNodes> queryDocNodeListCounted(QString groupUuid);
     QCoro::Task<std::optional<Node>> queryNode(QString uuid) override;
     QCoro::Task<void> createDocNode(Node node) override;
     QCoro::Task<void> updateDocNode(Node node) override;

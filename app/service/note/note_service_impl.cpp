@@ -183,6 +183,22 @@ QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteList(QString keyword, QSt
     co_return co_await LocalZoltNoteService::getInstance(path).queryNoteList(keyword, tagNames, day, before, order);
 }
 
+QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteListing(QString keyword, QStringList tagNames, QString day,
+                                                               std::optional<qint64> before,
+                                                               local_store::NoteListOrder order)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteListing(keyword, tagNames, day, before, order);
+}
+
+QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteListingByUuids(QStringList uuids, QString keyword)
+{
+    if (uuids.isEmpty())
+        co_return QList<ZoltNote>{};
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteListingByUuids(uuids, keyword);
+}
+
 QCoro::Task<QList<cloud_client::ZoltNoteRecord>> NoteServiceImpl::queryNoteRecords(QString noteUuid)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);

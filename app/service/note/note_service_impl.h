@@ -35,6 +35,12 @@ public:
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(
         QString keyword, QStringList tagNames, QString day, std::optional<qint64> before,
         local_store::NoteListOrder order = local_store::NoteListOrder::createdDesc) override;
+    // The notes of queryNoteList / queryNoteByUuids in the list's shape: what
+    // a card shows, never the whole content (LocalZoltNoteService::listingOf).
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListing(QString keyword, QStringList tagNames, QString day,
+                                                                std::optional<qint64> before,
+                                                                local_store::NoteListOrder order);
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListingByUuids(QStringList uuids, QString keyword);
     QCoro::Task<QList<cloud_client::ZoltNoteRecord>> queryNoteRecords(QString noteUuid) override;
     QCoro::Task<QStringList> queryNoteTagList() override;
     QCoro::Task<cloud_client::ZoltResponse> queryCount() override;

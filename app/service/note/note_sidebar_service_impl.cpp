@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 #include "local_store/src/services/note_list_order.h"
 
 #include <QPointer>
@@ -84,8 +85,7 @@ void NoteSidebarServiceImpl::resetForTesting()
 }
 
 NoteSidebarServiceImpl::NoteSidebarServiceImpl(QString spaceId)
-    : _spaceId(std::move(spaceId)),
-      _noteService(NoteServiceImpl::getInstance(_spaceId)),
+    : _spaceId(std::move(spaceId)), _noteService(NoteServiceImpl::getInstance(_spaceId)),
       _editService(EditServiceImpl::getInstance(_spaceId))
 {
     // The typed hub, not the raw bus: a sync burst is one change per turn.
@@ -150,7 +150,7 @@ void takeWorkingCopies(QList<ZoltNote> &notes)
             if (copy.title)
                 note.title = copy.title;
             if (copy.previewContent)
-                note.previewContent = copy.previewContent;
+                note.previewContent = local_store::LocalZoltNoteService::listingOf(copy).previewContent;
         } catch (const std::exception &) {
             // An unreadable copy leaves the stored row as it is; its editor reports it.
         }
@@ -171,10 +171,26 @@ local_store::NoteListOrder listOrderOf(NoteSidebarSortMode mode)
 
 QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::query()
 {
+    QPointer<NoteSidebarServiceImpl> self(this);
     const QString day = _selectedDate ? ZoltDateUtils::getDateString(QVariant(*_selectedDate)) : QString();
-    // The list is capped: the notes the sort mode puts first must be the ones read.
-    QList<ZoltNote> notes = co_await _noteService.queryNoteList(_searchKeyword.value_or(QString()), _selectedTags, day,
-                                                                std::nullopt, listOrderOf(_sortMode));
+    QList<ZoltNote> notes;
+    try {
+        // The list is capped: the notes the sort mode puts first must be the ones read.
+        // Read in the list's shape: a note's whole text is never waited for nor kept here.
+        notes = co_await _noteService.queryNoteListing(_searchKeyword.value_or(QString()), _selectedTags, day,
+                                                       std::nullopt, listOrderOf(_sortMode));
+    } catch (const std::exception &e) {
+        if (self) {
+            _loaded = true;
+            _loadFailure = base::errorMessage(e);
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!self)
+        co_return notes;
+    _loaded = true;
+    _loadFailure.reset();
     takeWorkingCopies(notes);
     co_return notes;
 }
@@ -287,10 +303,9 @@ void NoteSidebarServiceImpl::sortNoteList()
                          [](const ZoltNote &a, const ZoltNote &b) { return createdKey(a) > createdKey(b); });
         break;
     case NoteSidebarSortMode::titleAsc:
-        std::stable_sort(_notes.begin(), _notes.end(),
-                         [](const ZoltNote &a, const ZoltNote &b) {
-                             return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
-                         });
+        std::stable_sort(_notes.begin(), _notes.end(), [](const ZoltNote &a, const ZoltNote &b) {
+            return local_store::noteTitleKeyLess(sortTitle(a), sortTitle(b));
+        });
         break;
     }
 }
@@ -345,7 +360,9 @@ bool NoteSidebarServiceImpl::mergeUpdatedNotes(const std::vector<base::Json> &ro
     for (const base::Json &row : rows) {
         std::optional<ZoltNote> note;
         try {
-            note = ZoltNote::fromJson(row);
+            // An editor's copy carries the whole note: the list keeps what it shows.
+            note = local_store::LocalZoltNoteService::listingOf(ZoltNote::fromJson(row),
+                                                                _searchKeyword.value_or(QString()));
         } catch (const std::exception &) {
             continue;
         }
@@ -374,8 +391,9 @@ bool NoteSidebarServiceImpl::mergeUpdatedNotes(const std::vector<base::Json> &ro
 QCoro::Task<QList<ZoltNote>> NoteSidebarServiceImpl::lookUp(QStringList ids)
 {
     QList<ZoltNote> found;
+    const QString keyword = _searchKeyword.value_or(QString());
     for (qsizetype from = 0; from < ids.size(); from += kLookupChunk)
-        found += co_await _noteService.queryNoteByUuids(ids.mid(from, kLookupChunk));
+        found += co_await _noteService.queryNoteListingByUuids(ids.mid(from, kLookupChunk), keyword);
     co_return found;
 }
 
@@ -477,8 +495,8 @@ QCoro::Task<void> NoteSidebarServiceImpl::onTagsChanged()
 
 QCoro::Task<void> NoteSidebarServiceImpl::onEditEvent(EditEvent event)
 {
-    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到编辑事件 - type: ") + editEventTypeName(event.type)
-                            + QStringLiteral(", id: ") + event.id));
+    base::printLine(QString(QStringLiteral("NoteSidebarServiceImpl: 收到编辑事件 - type: ")
+                            + editEventTypeName(event.type) + QStringLiteral(", id: ") + event.id));
     if (event.type == EditEventType::noteDeleted) {
         co_await refreshInBackground();
         co_return;

@@ -42,6 +42,11 @@ public:
     const std::optional<QString> &searchKeyword() const { return _searchKeyword; }
     const QStringList &allNoteTags() const { return _allNoteTags; }
     const std::optional<QDateTime> &selectedDate() const { return _selectedDate; }
+    // The list has not been read yet: what it shows is no answer. Later reads
+    // keep the last answer shown until theirs comes.
+    bool isLoading() const { return !_loaded; }
+    // Why the last read of the list failed; none once one succeeded.
+    const std::optional<QString> &loadFailure() const { return _loadFailure; }
 
     // Written and read by the page's controller only.
     std::optional<double> savedScrollOffset;
@@ -77,6 +82,8 @@ private:
     std::optional<QDateTime> _selectedDate;
     NoteSidebarSortMode _sortMode = NoteSidebarSortMode::updatedDesc;
     QList<cloud_client::ZoltNote> _notes;
+    bool _loaded = false;
+    std::optional<QString> _loadFailure;
 };
 
 } // namespace tavrio

@@ -58,7 +58,7 @@ QCoro::Task<void> SyncServiceImpl::recordFileRead(QString fileId, std::optional<
             co_await recordFailedRead(std::move(shape), *failure, false);
         co_return;
     }
-    co_await settleCoveredFailures(std::move(shape), startedMs);
+    co_await settleCoveredFailures(std::move(shape), startedMs, false);
 }
 
 QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reason, bool unlessShown)

@@ -394,6 +394,9 @@ QCoro::Task<QList<SyncTask>> SyncServiceImpl::getTasksByStatus(SyncTaskStatus st
 
 QCoro::Task<bool> SyncServiceImpl::hasRunningTasks()
 {
+    // A row left running by an ended process is no work going on.
+    if (!_running)
+        co_return false;
     co_return !(co_await getRunningTasks()).isEmpty();
 }
 
@@ -544,18 +547,17 @@ QCoro::Task<void> SyncServiceImpl::executePendingTasks()
 
 QCoro::Task<void> SyncServiceImpl::recoverRunningTasks()
 {
+    // Called with the runner's lock held and no run going: one process owns
+    // a space, so a row still marked running was cut off by a quit or a
+    // crash, however recently, and waits to run again.
     const QString path = co_await databasePath();
     const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
-    const auto running = co_await dao().queryRunning();
-    const qint64 now = nowMs();
-    for (auto row : running) {
-        if (now - row.updatedAt <= kStaleRunningMs) {
-            base::printLine(QStringLiteral("🔄 [SyncService] 跳过未超时的 running 任务: taskId=") + row.taskId);
-            continue;
-        }
+    for (auto row : co_await dao().queryRunning()) {
         row.status = local_store::SyncTaskStatus::pending;
         co_await dao().update(row);
-        base::printLine(QStringLiteral("🔄 [SyncService] 恢复超时任务: taskId=") + row.taskId);
+        base::printLine(QStringLiteral("🔄 [SyncService] 恢复中断的任务: taskId=") + row.taskId);
+        if (const auto stored = co_await dao().queryByTaskId(row.taskId))
+            co_await publishTaskChanged(fromSyncTaskRow(*stored));
     }
 }
 
@@ -570,13 +572,19 @@ QCoro::Task<bool> SyncServiceImpl::executeTask(SyncTask task)
     std::optional<QString> stack;
     bool stopped = false;
     try {
+        // Any upload sends what a failed send left behind, and so settles it:
+        // 立即同步 or a retry as well as a timed round.
+        const bool sendCurrentHour = task.type == SyncTaskType::data
+                                     && (task.operation == SyncOperation::upload
+                                         || task.operation == SyncOperation::sync)
+                                     && co_await hasFailedSend();
         auto bridge = SyncBridge::of(_spaceId);
-        co_await doWork(task, *bridge);
+        co_await doWork(task, *bridge, sendCurrentHour);
         if (!base::PendingWork::isDraining())
             co_await SyncTimers::current().sleep(kPauseAfterTaskMs);
         // Before the completion is told, so the status shows no failure
         // whose work is done now.
-        co_await settleCoveredFailures(task, startedMs);
+        co_await settleCoveredFailures(task, startedMs, sendCurrentHour);
         co_await updateTaskStatus(task.taskId, SyncTaskStatus::completed, std::nullopt, std::nullopt, nowMs());
         if (task.operation == SyncOperation::syncTimer)
             co_await removeTaskSilently(task.taskId);
@@ -625,7 +633,17 @@ QCoro::Task<void> SyncServiceImpl::removeFailedTimerTasks(QString except)
     }
 }
 
-QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 startedMs)
+QCoro::Task<bool> SyncServiceImpl::hasFailedSend()
+{
+    const QString path = co_await databasePath();
+    for (const auto &row : co_await local_store::SyncTaskDao::getInstance(path).queryFailed()) {
+        if (isFailedSendRecord(fromSyncTaskRow(row)))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour)
 {
     try {
         const QString path = co_await databasePath();
@@ -633,7 +651,8 @@ QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 s
         for (auto row : co_await dao().queryFailed()) {
             const SyncTask failed = fromSyncTaskRow(row);
             // What failed while this work ran may have missed it.
-            if (failed.taskId == done.taskId || row.updatedAt > startedMs || !coversWorkOf(done, failed))
+            if (failed.taskId == done.taskId || row.updatedAt > startedMs
+                || !coversWorkOf(done, failed, sentCurrentHour))
                 continue;
             if (failed.operation == SyncOperation::syncTimer) {
                 co_await removeTaskSilently(failed.taskId);
@@ -697,7 +716,7 @@ QCoro::Task<void> SyncServiceImpl::recordFailedSend(std::optional<ZoltbakDataTyp
     co_await publishFinished(*stored);
 }
 
-QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &bridge)
+QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &bridge, bool sendCurrentHour)
 {
     switch (task.type) {
     case SyncTaskType::data:
@@ -705,10 +724,10 @@ QCoro::Task<void> SyncServiceImpl::doWork(const SyncTask &task, SyncBridge &brid
                         + QStringLiteral(", operation=") + operationText(task.operation));
         switch (task.operation) {
         // Sends that failed wrote into the current hour: its block goes too.
-        case SyncOperation::upload: co_await bridge.uploadAllData(!isFailedSendRecord(task)); break;
+        case SyncOperation::upload: co_await bridge.uploadAllData(!isFailedSendRecord(task) && !sendCurrentHour); break;
         case SyncOperation::download: co_await bridge.downloadAllData(); break;
         case SyncOperation::sync:
-            co_await bridge.uploadAllData(true);
+            co_await bridge.uploadAllData(!sendCurrentHour);
             co_await bridge.downloadAllData();
             break;
         case SyncOperation::syncImport:

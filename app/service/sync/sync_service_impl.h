@@ -33,7 +33,6 @@ class SyncServiceImpl final : public QObject,
     Q_DISABLE_COPY_MOVE(SyncServiceImpl)
 
 public:
-    static constexpr qint64 kStaleRunningMs = 300000;
     static constexpr qint64 kPauseAfterTaskMs = 1000;
     static constexpr qint64 kOldFinishedMs = 86400LL * 1000;
     static constexpr int kCacheChunkSize = 500;
@@ -96,6 +95,7 @@ public:
     QCoro::Task<QList<SyncTask>> getRunningTasks();
     QCoro::Task<QList<SyncTask>> getFailedTasks();
     QCoro::Task<QList<SyncTask>> getTasksByStatus(SyncTaskStatus status);
+    // Whether a task runs now in this process.
     QCoro::Task<bool> hasRunningTasks();
     QCoro::Task<SyncTaskStats> getTaskStats();
 
@@ -136,7 +136,11 @@ private:
     QCoro::Task<void> recoverRunningTasks();
     // False when the task stopped for the exit and waits for the next start.
     QCoro::Task<bool> executeTask(SyncTask task);
-    QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge);
+    // `sendCurrentHour`: an upload sends the current hour's block too.
+    QCoro::Task<void> doWork(const SyncTask &task, SyncBridge &bridge, bool sendCurrentHour);
+    // Whether a send of this device's rows stands failed: its rows wait in
+    // the current hour's block, which uploads of ended hours leave behind.
+    QCoro::Task<bool> hasFailedSend();
     QCoro::Task<void> executeUploadCachedData(SyncBridge &bridge);
     // A file task that uploads every file the storage does not hold yet,
     // unless one waits already; the caller starts the run.
@@ -148,13 +152,13 @@ private:
                                        std::optional<qint64> completedAt = std::nullopt);
     QCoro::Task<void> removeTaskSilently(QString taskId);
     QCoro::Task<void> removeFailedTimerTasks(QString except);
-    // Failed tasks whose work `done`, started at `startedMs`, did: completed
-    // now (timed rounds removed), so the status no longer shows them.
-    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs);
     // The failed row of `shape` (its type, operation and targets) takes
     // `reason`, or one is stored; nothing when `unlessShown` and a failed
     // row of the type reads that reason already.
     QCoro::Task<void> recordFailedRead(SyncTask shape, QString reason, bool unlessShown);
+    // Failed tasks whose work `done`, started at `startedMs`, did: completed
+    // now (timed rounds removed), so the status no longer shows them.
+    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour);
     QCoro::Task<void> publishFinished(SyncTask task);
     QCoro::Task<void> uploadFileToLan(QString fileId);
     QCoro::Task<void> publishTaskChanged(SyncTask task);

@@ -16,14 +16,15 @@ enum Step : unsigned {
     uploadCached = 16,
 };
 
-unsigned dataSteps(const SyncTask &task)
+unsigned dataSteps(const SyncTask &task, bool sentCurrentHour)
 {
     if (isFailedSendRecord(task))
         return uploadEnded | uploadCurrent;
+    const unsigned current = sentCurrentHour ? unsigned(uploadCurrent) : 0u;
     switch (task.operation) {
-    case SyncOperation::upload: return uploadEnded;
+    case SyncOperation::upload: return uploadEnded | current;
     case SyncOperation::download: return download;
-    case SyncOperation::sync: return uploadEnded | download;
+    case SyncOperation::sync: return uploadEnded | current | download;
     case SyncOperation::syncImport:
     case SyncOperation::syncTimer: return uploadEnded | uploadCurrent | download;
     case SyncOperation::reload: return download | reload;
@@ -57,15 +58,15 @@ bool isFailedSendRecord(const SyncTask &task)
     return task.type == SyncTaskType::data && task.operation == SyncOperation::upload && task.dataType.has_value();
 }
 
-bool coversWorkOf(const SyncTask &done, const SyncTask &failed)
+bool coversWorkOf(const SyncTask &done, const SyncTask &failed, bool sentCurrentHour)
 {
     if (done.type != failed.type)
         return false;
     switch (failed.type) {
     case SyncTaskType::message: return false;
     case SyncTaskType::data: {
-        const unsigned wanted = dataSteps(failed);
-        return wanted != 0 && (dataSteps(done) & wanted) == wanted;
+        const unsigned wanted = dataSteps(failed, false);
+        return wanted != 0 && (dataSteps(done, sentCurrentHour) & wanted) == wanted;
     }
     case SyncTaskType::file:
         if (failed.operation == SyncOperation::download)

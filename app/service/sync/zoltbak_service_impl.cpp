@@ -436,17 +436,25 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         } else {
             std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
             co_await settlePending(type, versions);
+            bool queued = false;
             if (!uuids.isEmpty()) {
                 ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
-                if (!co_await sendMessage(std::move(message)) && !uploadFailure)
+                const Delivery delivery = co_await deliverMessage(std::move(message));
+                if (delivery == Delivery::failed && !uploadFailure)
                     uploadFailure = _sendFailure;
+                queued = delivery == Delivery::queued;
             }
             failure = std::move(uploadFailure);
             const QString sent = QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ")
                                  + typeName + QStringLiteral(" 数据到 zoltbak ");
-            // The rows are in the change log either way; the log says success only when they went up too.
-            base::printLine(failure ? QString(sent + QStringLiteral("未完成: ") + *failure)
-                                    : QString(sent + QStringLiteral("成功")));
+            // The rows are in the change log either way; the log says success only when they went up
+            // too. A queued message's own failure, if it comes, is told when its upload runs.
+            if (failure)
+                base::printLine(sent + QStringLiteral("未完成: ") + *failure);
+            else if (queued)
+                base::printLine(sent + QStringLiteral("未完成: ") + kMessageQueued);
+            else
+                base::printLine(sent + QStringLiteral("成功"));
             ok = true;
         }
     } catch (const std::exception &e) {
@@ -497,13 +505,19 @@ QCoro::Task<void> ZoltbakServiceImpl::replayPendingPushes()
 
 QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
 {
+    co_return co_await deliverMessage(std::move(message)) != Delivery::failed;
+}
+
+QCoro::Task<ZoltbakServiceImpl::Delivery> ZoltbakServiceImpl::deliverMessage(ZoltbakSyncMessage message)
+{
     const auto alive = keepAlive();
     if (!co_await initializeClient() || !co_await isConfigured())
-        co_return false;
+        co_return Delivery::failed;
     try {
         const QString text = base::jsonToString(message.toJson());
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
                         + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
+        bool queued = false;
         {
             auto guard = co_await _messageLock.scopedLock();
             backup::ZoltbakMessage wrapped;
@@ -511,14 +525,21 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
             wrapped.content = text;
             wrapped.timestamp = base::Clock::current().nowMs();
             co_await _client->sendMessage(std::move(wrapped));
+            // A send close after another is put off: only the queue holds it
+            // yet, and a failure of its upload is told later.
+            queued = _client && _client->hasUnsentMessages();
+        }
+        if (queued) {
+            base::printLine(kMessageQueued);
+            co_return Delivery::queued;
         }
         base::printLine(QStringLiteral("同步消息发送成功"));
-        co_return true;
+        co_return Delivery::uploaded;
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("发送同步消息失败: ") + what(e));
         base::printLine(what(e));
         _sendFailure = QStringLiteral("发送同步消息失败: ") + what(e);
-        co_return false;
+        co_return Delivery::failed;
     }
 }
 

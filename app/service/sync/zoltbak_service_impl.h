@@ -46,6 +46,7 @@ public:
 
     static inline const QString kKeyRefused = QStringLiteral("空间密钥错误：无法解密此空间已有的数据，请检查密钥");
     static inline const QString kNoClient = QStringLiteral("无法创建存储客户端，请检查空间的服务器配置");
+    static inline const QString kMessageQueued = QStringLiteral("同步消息已排队，尚未上传到存储");
 
     // Throws InvalidArgumentError("spaceId不能为空") for an empty id.
     static ZoltbakServiceImpl &getInstance(const QString &spaceId);
@@ -74,6 +75,8 @@ public:
     // done. Nothing for a space without a record.
     QCoro::Task<void> requireClient();
     QCoro::Task<bool> sendData(std::vector<base::Json> rows, ZoltbakDataType type, QString fromSpaceId);
+    // False when the message could not be stored; a stored one may still
+    // wait in the queue for its upload.
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
     // The lines are stored, then uploaded unless an upload runs already;
     // false when they were not stored.
@@ -108,6 +111,10 @@ public:
     QCoro::Task<bool> holdsAsset(QString path);
 
 private:
+    // What became of a message: not stored, on the storage, or stored in the
+    // queue with its upload put off (it is not on the storage yet).
+    enum class Delivery { failed, uploaded, queued };
+    QCoro::Task<Delivery> deliverMessage(ZoltbakSyncMessage message);
     // Every coroutine holds the bridge while it runs: its locks are held
     // across suspensions, and a reset of the bridges must not free them.
     std::shared_ptr<ZoltbakServiceImpl> keepAlive();

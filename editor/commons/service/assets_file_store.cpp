@@ -101,12 +101,12 @@ ZoltFileAssetsImporter::~ZoltFileAssetsImporter() = default;
 
 QCoro::Task<QString> ZoltFileAssetsImporter::getAssetsDir()
 {
-    co_return co_await getRootDir() + QStringLiteral("/assets");
+    co_return co_await getRootDir() + u'/' + QLatin1String(kAssetsFolderName);
 }
 
 QCoro::Task<QString> ZoltFileAssetsImporter::getDownloadDir()
 {
-    co_return co_await getRootDir() + QStringLiteral("/download");
+    co_return co_await getRootDir() + u'/' + QLatin1String(kDownloadFolderName);
 }
 
 QCoro::Task<QString> ZoltFileAssetsImporter::getAssetFilePath(QString id, QString fileName)

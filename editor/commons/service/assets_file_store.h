@@ -22,6 +22,10 @@ public:
         qint64 maxBytes = 50LL * 1024 * 1024;
     };
 
+    // The folders under the root it makes.
+    static constexpr auto kAssetsFolderName = "assets";
+    static constexpr auto kDownloadFolderName = "download";
+
     ZoltFileAssetsImporter();
     ~ZoltFileAssetsImporter() override;
 

@@ -413,6 +413,109 @@ QCoro::Task<QList<LocalDuvuZirService::Node>> LocalDuvuZirService::queryDocNodeL
 
 namespace {
 
+// What tells a document from a folder among the live nodes of a group.
+struct NodeShape
+{
+    QString uuid;
+    QString puuid;
+    QString type;
+};
+
+// A node without a type or a content row that holds others is a folder, the
+// shape an import gives one; a new document has no content until its first
+// save, but holds nothing either. Only the nodes that may be folders are
+// looked up.
+qint64 documentsAmong(SQLite::Database &raw, const QList<NodeShape> &nodes)
+{
+    QSet<QString> parents;
+    for (const NodeShape &node : nodes)
+        if (!node.puuid.isEmpty())
+            parents.insert(node.puuid);
+    QStringList candidates;
+    for (const NodeShape &node : nodes)
+        if (node.type.isEmpty() && parents.contains(node.uuid))
+            candidates << node.uuid;
+    qint64 folders = 0;
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype at = 0; at < candidates.size(); at += kChunk) {
+        const QStringList part = candidates.mid(at, kChunk);
+        base::sql::Args args;
+        for (const QString &uuid : part)
+            args << uuid;
+        const auto written = base::sql::queryFirst(
+            raw,
+            QStringLiteral("SELECT COUNT(DISTINCT docNodeId) AS c FROM zolt_doc_node_content WHERE "
+                           "COALESCE(deleted, 0) = 0 AND docNodeId IN (")
+                + base::sql::placeholders(part.size()) + u')',
+            args);
+        folders += part.size() - (written ? written->optInt(QStringLiteral("c")).value_or(0) : 0);
+    }
+    return nodes.size() - folders;
+}
+
+// The documents of each group, on the file's thread.
+QHash<QString, qint64> readDocCounts(SQLite::Database &raw, QStringList groupUuids)
+{
+    QHash<QString, QList<NodeShape>> byGroup;
+    groupUuids.removeDuplicates();
+    constexpr qsizetype kChunk = 400;
+    for (qsizetype at = 0; at < groupUuids.size(); at += kChunk) {
+        const QStringList part = groupUuids.mid(at, kChunk);
+        base::sql::Args args{qint64(0)};
+        for (const QString &group : part)
+            args << group;
+        base::sql::forEachRow(
+            raw,
+            QStringLiteral("SELECT uuid, puuid, docNodeType, docGroupId FROM zolt_doc_node WHERE deleted = 0 AND "
+                           "userId = ? AND docGroupId IN (")
+                + base::sql::placeholders(part.size()) + u')',
+            args, [&](const base::RowMap &row) {
+                byGroup[row.optText(QStringLiteral("docGroupId")).value_or(QString())].append(
+                    {row.optText(QStringLiteral("uuid")).value_or(QString()),
+                     row.optText(QStringLiteral("puuid")).value_or(QString()),
+                     row.optText(QStringLiteral("docNodeType")).value_or(QString())});
+            });
+    }
+    QHash<QString, qint64> counts;
+    for (const QString &group : groupUuids)
+        counts.insert(group, documentsAmong(raw, byGroup.value(group)));
+    return counts;
+}
+
+} // namespace
+
+QCoro::Task<QHash<QString, qint64>> LocalDuvuZirService::queryDocCountsOfGroups(QStringList groupUuids)
+{
+    if (groupUuids.isEmpty())
+        co_return QHash<QString, qint64>{};
+    auto db = co_await LocalDatabase::getInstance(_path);
+    co_return co_await db->run([groupUuids](SQLite::Database &raw) { return readDocCounts(raw, groupUuids); });
+}
+
+QCoro::Task<LocalDuvuZirService::CountedNodes> LocalDuvuZirService::queryDocNodeListCounted(QString groupUuid)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    // One read of the file for both, so the count is that of the rows.
+    auto job = [groupUuid](SQLite::Database &raw) {
+        CountedNodes out;
+        for (const base::RowMap &row : base::sql::query(
+                 raw,
+                 QStringLiteral("SELECT * FROM zolt_doc_node WHERE deleted = 0 AND userId = ? AND docGroupId = ? "
+                                "ORDER BY createTime ASC"),
+                 {qint64(0), groupUuid}))
+            out.nodes << ModelConverter::docNodeFromMap(row);
+        QList<NodeShape> shapes;
+        shapes.reserve(out.nodes.size());
+        for (const Node &node : out.nodes)
+            shapes.append({node.uuid.toString(), node.puuid.value_or(QString()), node.docNodeType.value_or(QString())});
+        out.documents = documentsAmong(raw, shapes);
+        return out;
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+namespace {
+
 template <typename Record, typename Decode>
 QCoro::Task<QList<Record>> queryLive(QString path, QString table, QStringList uuids, Decode decode)
 {

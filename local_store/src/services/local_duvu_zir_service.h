@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -54,6 +55,16 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNode(Node node);
     QCoro::Task<cloud_client::ZoltResponse> deleteDocNodeList(QList<Node> nodes);
     QCoro::Task<QList<Node>> queryDocNodeList(std::optional<QString> groupUuid);
+    // The documents of each group, a group without any counting 0. A node that
+    // holds others and has no content of its own is a folder, not a document.
+    QCoro::Task<QHash<QString, qint64>> queryDocCountsOfGroups(QStringList groupUuids);
+    // The nodes of one group, as queryDocNodeList, with its count of documents.
+    struct CountedNodes
+    {
+        QList<Node> nodes;
+        qint64 documents = 0;
+    };
+    QCoro::Task<CountedNodes> queryDocNodeListCounted(QString groupUuid);
     // The nodes among uuids that are not deleted here.
     QCoro::Task<QList<Node>> queryLiveDocNodes(QStringList uuids);
     QCoro::Task<QList<Repo>> queryLiveDocRepos(QStringList uuids);

@@ -191,44 +191,147 @@ QString orderClause(NoteListOrder order)
 
 } // namespace
 
+namespace {
+
+// What a list shows of a note, never its whole content: a mind map's map and
+// preview only while they are small enough for its card to draw, a bounded
+// preview, and in a search a bounded excerpt from the keyword's first hit.
+QString listingColumns()
+{
+    const QString mind = QStringLiteral("lower(COALESCE(n.noteType, '')) LIKE '%mind%'");
+    const QString mapLength = QString::number(LocalZoltNoteService::kListingMapLength);
+    const QString textLength = QString::number(LocalZoltNoteService::kListingTextLength);
+    const QString lead = QString::number(LocalZoltNoteService::kListingLeadIn);
+    return QStringLiteral("n.id, n.uuid, n.userId, n.title, n.tags, n.noteType, n.top, n.favorite, n.images, "
+                          "n.deleted, n.deleteBy, n.deleteTime, n.serverMergeTime, n.createBy, n.createTime, "
+                          "n.updateBy, n.updateTime, ")
+           + QStringLiteral("CASE WHEN ") + mind + QStringLiteral(" AND length(n.noteContent) <= ") + mapLength
+           + QStringLiteral(" THEN n.noteContent END AS noteContent, ")
+           + QStringLiteral("CASE WHEN length(n.previewContent) <= ") + mapLength
+           + QStringLiteral(" THEN n.previewContent WHEN ") + mind
+           + QStringLiteral(" THEN NULL ELSE substr(n.previewContent, 1, ") + textLength
+           + QStringLiteral(") END AS previewContent, ")
+           + QStringLiteral("CASE WHEN ?1 = '' THEN NULL ELSE substr(n.textContent, max(1, instr(lower(n.textContent), "
+                            "lower(?1)) - ")
+           + lead + QStringLiteral("), ") + textLength + QStringLiteral(") END AS textContent");
+}
+
+} // namespace
+
+ZoltNote LocalZoltNoteService::listingOf(ZoltNote note, const QString &keyword)
+{
+    const bool mind = note.noteType.value_or(QString()).toLower().contains(QLatin1String("mind"));
+    if (!mind || note.noteContent.value_or(QString()).size() > kListingMapLength)
+        note.noteContent.reset();
+    if (note.previewContent && note.previewContent->size() > kListingMapLength) {
+        if (mind)
+            note.previewContent.reset();
+        else
+            note.previewContent->truncate(kListingTextLength);
+    }
+    if (keyword.isEmpty() || !note.textContent) {
+        note.textContent.reset();
+    } else {
+        const qsizetype hit = note.textContent->indexOf(keyword, 0, Qt::CaseInsensitive);
+        const qsizetype from = hit < 0 ? 0 : std::max<qsizetype>(0, hit - kListingLeadIn);
+        note.textContent = note.textContent->mid(from, kListingTextLength);
+    }
+    return note;
+}
+
 QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames,
                                                                  QString dateText, std::optional<qint64> beforeTime,
                                                                  NoteListOrder listOrder)
 {
+    return queryNotes(QStringLiteral("n.*"), {}, std::move(keyword), std::move(tagNames), std::move(dateText),
+                      beforeTime, listOrder);
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteListing(QString keyword, QStringList tagNames,
+                                                                    QString dateText, std::optional<qint64> beforeTime,
+                                                                    NoteListOrder listOrder)
+{
+    return queryNotes(listingColumns(), keyword, keyword, std::move(tagNames), std::move(dateText), beforeTime,
+                      listOrder);
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteListingByUuids(QStringList uuids, QString keyword)
+{
+    if (uuids.isEmpty())
+        co_return QList<ZoltNote>{};
+    base::sql::Args args{keyword};
+    for (const QString &u : uuids)
+        args << u;
+    // ?1 is the keyword; the ids follow it.
+    QStringList idMarks;
+    for (qsizetype i = 0; i < uuids.size(); ++i)
+        idMarks << QStringLiteral("?") + QString::number(i + 2);
+    const QString text = QStringLiteral("SELECT ") + listingColumns()
+                         + QStringLiteral(" FROM zolt_note n WHERE n.uuid IN (") + idMarks.join(u',')
+                         + QStringLiteral(") AND n.deleted = 0");
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [text, args](SQLite::Database &raw) {
+        return base::sql::queryAs(raw, text, args,
+                                  [](const base::RowMap &r) { return ModelConverter::noteFromMap(r); });
+    };
+    co_return co_await db->run(std::move(job));
+}
+
+QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNotes(QString columns, std::optional<QString> listingKeyword,
+                                                              QString keyword, QStringList tagNames, QString dateText,
+                                                              std::optional<qint64> beforeTime, NoteListOrder listOrder)
+{
     QString text;
     base::sql::Args args;
+    // The listing's columns name the keyword as ?1: it goes first, and every
+    // later argument is numbered after it.
+    qsizetype next = 1;
+    const auto mark = [&next]() -> QString { return QStringLiteral("?") + QString::number(next++); };
+    if (listingKeyword) {
+        args << *listingKeyword;
+        ++next;
+    }
+    const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM zolt_note n");
     if (!tagNames.isEmpty()) {
         // A note with several of the tags is one hit: IN, not a join that repeats it.
-        text = QString(
-            QStringLiteral("SELECT n.* FROM zolt_note n WHERE n.uuid IN (SELECT r.targetId FROM zolt_tag_relation r "
-                           "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND r.deleted = 0 "
-                           "AND t.deleted = 0 AND t.name IN (")
-            + marks(tagNames.size()) + QStringLiteral(")) AND n.deleted = 0"));
-        for (const QString &n : tagNames)
+        QStringList names;
+        for (const QString &n : tagNames) {
+            names << mark();
             args << n;
+        }
+        text = select
+               + QStringLiteral(" WHERE n.uuid IN (SELECT r.targetId FROM zolt_tag_relation r "
+                                "INNER JOIN zolt_tag t ON r.tagUuid = t.uuid WHERE r.targetType = 'note' AND "
+                                "r.deleted = 0 AND t.deleted = 0 AND t.name IN (")
+               + names.join(u',') + QStringLiteral(")) AND n.deleted = 0");
     } else {
-        text = QStringLiteral("SELECT n.* FROM zolt_note n WHERE n.deleted = 0");
+        text = select + QStringLiteral(" WHERE n.deleted = 0");
     }
     if (!keyword.isEmpty()) {
-        text += QStringLiteral(" AND (n.title LIKE ? ESCAPE '\\' OR n.textContent LIKE ? ESCAPE '\\')");
+        const QString title = mark();
+        const QString body = mark();
+        text += QStringLiteral(" AND (n.title LIKE ") + title + QStringLiteral(" ESCAPE '\\' OR n.textContent LIKE ")
+                + body + QStringLiteral(" ESCAPE '\\')");
         const QString pattern = likePattern(keyword);
         args << pattern << pattern;
     }
     if (!dateText.isEmpty()) {
-        text += QStringLiteral(" AND date(n.createTime/1000, 'unixepoch') = ?");
+        text += QStringLiteral(" AND date(n.createTime/1000, 'unixepoch') = ") + mark();
         args << dateText;
     }
     if (beforeTime) {
-        text += QStringLiteral(" AND n.createTime < ?");
+        text += QStringLiteral(" AND n.createTime < ") + mark();
         args << *beforeTime;
     }
+    const QString match = mark();
     const QString order = orderClause(listOrder);
     auto db = co_await LocalDatabase::getInstance(_path);
-    auto job = [text, args, order, keyword](SQLite::Database &raw) {
+    auto job = [text, args, order, keyword, match](SQLite::Database &raw) {
         QString sql = text;
         base::sql::Args values = args;
         if (NoteSearchIndex::covers(raw, keyword)) {
-            sql += QStringLiteral(" AND n.id IN (SELECT rowid FROM zolt_note_fts WHERE zolt_note_fts MATCH ?)");
+            sql += QStringLiteral(" AND n.id IN (SELECT rowid FROM zolt_note_fts WHERE zolt_note_fts MATCH ") + match
+                   + u')';
             values << NoteSearchIndex::matchPhrase(keyword);
         }
         return base::sql::queryAs(
@@ -447,15 +550,44 @@ QCoro::Task<void> LocalZoltNoteService::keepRecords(QList<ZoltNote> notes, std::
 {
     if (notes.isEmpty())
         co_return;
-    SqlBatch batch;
+    QList<base::RowMap> records;
     for (ZoltNote &note : notes) {
         note.userId = _localUserId;
         ZoltNoteRecord record = recordOf(note);
         if (mark)
             record.createBy = mark;
-        batch.insert(kRecord, ModelConverter::noteRecordToMap(record), base::sql::Conflict::Replace);
+        records << ModelConverter::noteRecordToMap(record);
     }
-    co_await commitBatch(_path, std::move(batch));
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [records, mark](SQLite::Database &raw) {
+        // The version is among the history already when its own save or its
+        // arrival filed it: a second row would list it twice. The kept one
+        // takes the mark instead.
+        static const QStringList kSame = {QStringLiteral("noteId"),      QStringLiteral("updateTime"),
+                                          QStringLiteral("noteType"),    QStringLiteral("title"),
+                                          QStringLiteral("tags"),        QStringLiteral("noteContent"),
+                                          QStringLiteral("textContent"), QStringLiteral("images")};
+        QStringList terms;
+        for (const QString &column : kSame)
+            terms << column + QStringLiteral(" IS ?");
+        const QString find = QStringLiteral("SELECT id FROM zolt_note_record WHERE userId = ? AND deleted = 0 AND ")
+                             + terms.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+        SqlBatch batch;
+        for (const base::RowMap &record : records) {
+            base::sql::Args args{record.value(QStringLiteral("userId"))};
+            for (const QString &column : kSame)
+                args << record.value(column);
+            const auto filed = base::sql::queryFirst(raw, find, args);
+            if (!filed)
+                batch.insert(kRecord, record, base::sql::Conflict::Replace);
+            else if (mark)
+                batch.execute(QStringLiteral("UPDATE zolt_note_record SET createBy = ? WHERE id = ?"),
+                              {*mark, filed->value(QStringLiteral("id"))});
+        }
+        if (batch.size() > 0)
+            batch.commit(raw);
+    };
+    co_await db->run(std::move(job));
 }
 
 QCoro::Task<QList<base::RowMap>> LocalZoltNoteService::removeTagFromAllNotes(QString tagName)

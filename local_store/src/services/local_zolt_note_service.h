@@ -28,6 +28,20 @@ public:
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString dateText,
                                                              std::optional<qint64> beforeTime = std::nullopt,
                                                              NoteListOrder order = NoteListOrder::createdDesc);
+    // The same notes in the list's shape (listingOf): what a card shows, never
+    // the whole content, so a list neither reads nor keeps a note's text.
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListing(QString keyword, QStringList tagNames, QString dateText,
+                                                                std::optional<qint64> beforeTime = std::nullopt,
+                                                                NoteListOrder order = NoteListOrder::createdDesc);
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteListingByUuids(QStringList uuids, QString keyword = {});
+    // A note cut to the list's shape: a mind map keeps its map up to
+    // kListingMapLength characters, a preview longer than that keeps
+    // kListingTextLength, and with a keyword the text keeps kListingTextLength
+    // characters from kListingLeadIn before its first hit; no other content.
+    static cloud_client::ZoltNote listingOf(cloud_client::ZoltNote note, const QString &keyword = {});
+    static constexpr qsizetype kListingMapLength = 1 << 20;
+    static constexpr qsizetype kListingTextLength = 2000;
+    static constexpr qsizetype kListingLeadIn = 200;
     QCoro::Task<QStringList> queryNoteTagList();
     QCoro::Task<cloud_client::ZoltResponse> queryHeartMap();
     QCoro::Task<cloud_client::ZoltResponse> queryCount();
@@ -42,10 +56,11 @@ public:
     QCoro::Task<void> restoreSearchIndex();
     // Keeps versions of notes that a version from another device replaced as
     // history records marked `kConflictMark` (in createBy), so the user can
-    // get them back from the note's history.
+    // get them back from the note's history. A version already among them
+    // (same time and text) is marked, not filed again.
     QCoro::Task<void> keepConflictVersions(QList<cloud_client::ZoltNote> notes);
     static constexpr auto kConflictMark = "sync-conflict";
-    // Keeps versions of notes among their history records; the note rows stay as they are.
+    // Keeps versions of notes among their history records, each once; the note rows stay as they are.
     QCoro::Task<void> keepVersions(QList<cloud_client::ZoltNote> notes);
     QCoro::Task<QList<base::RowMap>> removeTagFromAllNotes(QString tagName);
     QCoro::Task<QList<base::RowMap>> renameTagInAllNotes(QString oldName, QString newName);
@@ -59,6 +74,10 @@ private:
     QCoro::Task<void> insertAll(QList<cloud_client::ZoltNote> notes);
     QCoro::Task<void> keepRecords(QList<cloud_client::ZoltNote> notes, std::optional<QString> mark);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryByUuids(QStringList uuids);
+    // `listingKeyword`: the columns name it as ?1.
+    QCoro::Task<QList<cloud_client::ZoltNote>> queryNotes(QString columns, std::optional<QString> listingKeyword,
+                                                          QString keyword, QStringList tagNames, QString dateText,
+                                                          std::optional<qint64> beforeTime, NoteListOrder order);
 
     qint64 _localUserId = 0;
     QString _path;

@@ -6,6 +6,7 @@
 #include "base/sql/sql.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 #include <numeric>
 
@@ -184,14 +185,30 @@ INSTANTIATE_TEST_SUITE_P(Notes, NotePagesTest,
 TEST_F(NoteServiceTest, TitlePageTakesTheTwentyTheListPutsFirst)
 {
     const QList<std::optional<QString>> titles = {
-        QStringLiteral("\u3000a"), QStringLiteral("\u00a0b"), QStringLiteral("\u2003c\u2003"),
-        QStringLiteral("\r\nd"),   QStringLiteral("k01"),     QStringLiteral("k02"),
-        QStringLiteral("k03"),     QStringLiteral("k04"),     QStringLiteral("k05"),
-        QStringLiteral("k06"),     QStringLiteral("k07"),     QStringLiteral("k08"),
-        QStringLiteral("k09"),     QStringLiteral("k10"),     QStringLiteral("   "),
-        std::nullopt,              QStringLiteral("\u3000"),  QStringLiteral("（注）"),
-        QStringLiteral("ｚ"),      QStringLiteral("😀 表情"), QStringLiteral("🚀"),
-        QStringLiteral("𠀀"),      QStringLiteral("笔记"),    QStringLiteral("\u3000中"),
+        QStringLiteral("\u3000a"),
+        QStringLiteral("\u00a0b"),
+        QStringLiteral("\u2003c\u2003"),
+        QStringLiteral("\r\nd"),
+        QStringLiteral("k01"),
+        QStringLiteral("k02"),
+        QStringLiteral("k03"),
+        QStringLiteral("k04"),
+        QStringLiteral("k05"),
+        QStringLiteral("k06"),
+        QStringLiteral("k07"),
+        QStringLiteral("k08"),
+        QStringLiteral("k09"),
+        QStringLiteral("k10"),
+        QStringLiteral("   "),
+        std::nullopt,
+        QStringLiteral("\u3000"),
+        QStringLiteral("（注）"),
+        QStringLiteral("ｚ"),
+        QStringLiteral("😀 表情"),
+        QStringLiteral("🚀"),
+        QStringLiteral("𠀀"),
+        QStringLiteral("笔记"),
+        QStringLiteral("\u3000中"),
     };
     for (int i = 0; i < titles.size(); ++i) {
         ZoltNote n = note(QString::asprintf("77777777-7777-4777-8777-7777777777%02d", i));
@@ -224,8 +241,9 @@ TEST_F(NoteServiceTest, TitleKeyCutsTheWhiteSpaceQtCuts)
     for (int c = 1; c < 0x10000; ++c)
         if ((c < 0xD800 || c > 0xDFFF) && QChar(char16_t(c)).isSpace())
             qt << c;
-    const QString sql = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 65535) "
-                                       "SELECT x FROM c WHERE (x < 55296 OR x > 57343) AND ")
+    const QString sql = QStringLiteral(
+                            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 65535) "
+                            "SELECT x FROM c WHERE (x < 55296 OR x > 57343) AND ")
                         + noteTitleSortSql(QStringLiteral("(char(x) || 'a' || char(x))")) + QStringLiteral(" = 'a'");
     auto db = wait(LocalDatabase::getInstance(path()));
     const QList<int> cut = wait(db->run([sql](SQLite::Database &raw) {
@@ -423,6 +441,65 @@ TEST_F(NoteServiceTest, BatchInsertIsOneTransaction)
     EXPECT_EQ(count("zolt_note_record"), 2);
 }
 
+// A version kept as replaced is one row of the history: one its own save or
+// its arrival filed already takes the mark, and only another text or another
+// time is a version of its own.
+TEST_F(NoteServiceTest, AKeptVersionAlreadyFiledIsNotFiledAgain)
+{
+    struct Case
+    {
+        const char *name;
+        // What filed the version before it is kept: 's' its save, 'r' its
+        // arrival, '-' nothing (the note has only its first version).
+        char filedBy;
+        const char *keptTitle;
+        qint64 keptMs; // 0: the time of the version filed last
+        bool conflict;
+        qint64 records; // of the note, after the keep
+        qint64 marked;
+    };
+    const Case cases[] = {
+        {"filed by its save", 's', "第二版", 0, true, 2, 1},
+        {"filed on arrival", 'r', "收到的", 0, true, 1, 1},
+        {"filed, kept unmarked", 's', "第二版", 0, false, 2, 0},
+        {"never filed", '-', "别处的", 5000, true, 2, 1},
+        {"same time, other text", '-', "同一刻另一版", 0, true, 2, 1},
+    };
+    int at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("77777777-7777-4777-8777-77777777777%1").arg(at++);
+        ZoltNote version = note(id);
+        if (c.filedBy == 'r') {
+            version.title = QString::fromUtf8(c.keptTitle);
+            version.updateTime = base::DateTime::fromMs(clock.nowMs());
+            wait(notes().batchInsertNotes({version}));
+        } else {
+            version = wait(notes().createNote(version));
+            if (c.filedBy == 's') {
+                clock.advanceMs(1000);
+                version.title = QString::fromUtf8(c.keptTitle);
+                version.updateTime.reset();
+                wait(notes().updateNote(version));
+            }
+        }
+        version = *wait(notes().queryNoteByUuid(id));
+        version.title = QString::fromUtf8(c.keptTitle);
+        if (c.keptMs)
+            version.updateTime = base::DateTime::fromMs(version.updateTime->ms() + c.keptMs);
+        if (c.conflict)
+            wait(notes().keepConflictVersions({version}));
+        else
+            wait(notes().keepVersions({version}));
+        const QString of = QStringLiteral("zolt_note_record WHERE noteId = '") + id + u'\'';
+        EXPECT_EQ(count(of), c.records);
+        EXPECT_EQ(count(of + QStringLiteral(" AND createBy = '")
+                        + QString::fromLatin1(LocalZoltNoteService::kConflictMark) + u'\''),
+                  c.marked);
+        clock.advanceMs(1000);
+    }
+}
+
 // Received notes replace a stored one unless it is newer: an edit made here
 // while the merge was deciding stays. Every received version joins the history.
 TEST_F(NoteServiceTest, ReceivedNotesNeverReplaceANewerStoredOne)
@@ -461,6 +538,67 @@ TEST_F(NoteServiceTest, ReceivedNotesNeverReplaceANewerStoredOne)
         EXPECT_EQ(storedTitle(), QString::fromUtf8(row.expected));
         EXPECT_EQ(count("zolt_note"), 1);
         EXPECT_EQ(count("zolt_note_record"), ++versions);
+    }
+}
+
+// The list's shape of a note, read from the file and cut from a copy in
+// memory, for every kind of content: both keep the same, and neither the
+// whole text of a long note.
+TEST_F(NoteServiceTest, TheListingKeepsWhatACardShowsAndTheSameWhetherReadOrCut)
+{
+    const qsizetype map = LocalZoltNoteService::kListingMapLength;
+    const qsizetype text = LocalZoltNoteService::kListingTextLength;
+    const qsizetype lead = LocalZoltNoteService::kListingLeadIn;
+    const QString longText = QString(QStringLiteral("前言")).repeated(5000) + QStringLiteral("关键词在这里")
+                             + QString(QStringLiteral("后记")).repeated(5000);
+    struct Case
+    {
+        const char *name;
+        QString type;
+        QString content;
+        QString preview;
+        QString keyword;
+        bool contentKept;
+        qsizetype previewLength;
+        // Where the excerpt starts in the text, -1 for none.
+        qsizetype excerptFrom;
+    };
+    const QList<Case> cases = {
+        {"a rich note", "richtext", longText, QStringLiteral("前言"), QString(), false, 2, -1},
+        {"a small mind map", "mindmap", QStringLiteral(R"({"nodes":[]})"), QStringLiteral(R"({"nodes":[]})"), QString(),
+         true, 12, -1},
+        {"a mind map past the bound", "mindmap", QString(u'x').repeated(map + 1), QString(u'x').repeated(map + 1),
+         QString(), false, 0, -1},
+        {"a rich note whose preview is past the bound", "richtext", QStringLiteral("[]"),
+         QString(u'y').repeated(map + 1), QString(), false, text, -1},
+        {"a search hit deep in the text", "richtext", longText, QStringLiteral("前言"), QStringLiteral("关键词"), false,
+         2, 10000 - lead},
+        {"a search hit only in the title", "richtext", longText, QStringLiteral("前言"), QStringLiteral("标题"), false,
+         2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoltNote stored = note(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        stored.title = QStringLiteral("标题");
+        stored.noteType = c.type;
+        stored.noteContent = c.content;
+        stored.previewContent = c.preview;
+        stored.textContent = longText;
+        wait(notes().createNote(stored));
+        const auto read = wait(notes().queryNoteListingByUuids({stored.uuid.toString()}, c.keyword));
+        ASSERT_EQ(read.size(), 1);
+        const ZoltNote cut = LocalZoltNoteService::listingOf(stored, c.keyword);
+        for (const ZoltNote &listed : {read.first(), cut}) {
+            EXPECT_EQ(listed.title, stored.title);
+            EXPECT_EQ(listed.noteContent.has_value(), c.contentKept);
+            EXPECT_EQ(listed.previewContent.value_or(QString()).size(), c.previewLength);
+            if (c.excerptFrom < 0) {
+                EXPECT_FALSE(listed.textContent);
+            } else {
+                EXPECT_EQ(listed.textContent, longText.mid(c.excerptFrom, text));
+            }
+        }
+        wait(notes().deleteNote({stored.uuid.toString()}));
     }
 }
 

@@ -1,7 +1,14 @@
 #include "app/service/archive/zip_export_service.h"
+#include "app/service/doc/doc_service_impl.h"
+#include "app/service/link/zolt_link_service_impl.h"
+#include "app/service/task/task_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/service/archive/archive_test_support.h"
+#include "app/tests/support/stored_document.h"
 #include "base/testing/wait.h"
+#include "local_store/src/database/local_database.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +16,8 @@
 #include <QRegularExpression>
 
 namespace tavrio::test {
+
+using base::test::wait;
 
 namespace {
 
@@ -189,6 +198,121 @@ TEST_F(ArchiveTest, DataStatsCountTheLiveRowsOfTheSpace)
     const DataStats stats = base::test::wait(ZipExportService::instance().getDataStats());
     EXPECT_EQ(stats, (DataStats{25, 2, 1, 2, 2}));
     EXPECT_TRUE(ZipExportService::instance().getDefaultFileName().startsWith(QStringLiteral("tavrio_export_")));
+}
+
+// Items deleted here through their services, and owners whose delete came
+// from another device (only the owner's row marked, as a received delete
+// leaves it): nothing of them or under them goes in, of any kind, and the
+// dialog's counts, the result's and the manifest's describe the same rows.
+TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
+{
+    const QString db = databasePath();
+    wait(local_store::LocalDatabase::getInstance(db));
+    const QString times = QStringLiteral("1700000000000, 1700000000000");
+    using Doc = StoredDocument;
+    auto &docs = DocServiceImpl::getInstance(spaceId);
+    auto &tasks = TaskServiceImpl::getInstance(spaceId);
+    auto &links = ZoltLinkServiceImpl::getInstance(spaceId);
+    const auto doc = [&](const QString &title) { return makeStoredDocument(spaceId, title); };
+    const auto task = [&](int items) {
+        cloud_client::ZoltTask made;
+        made.name = QStringLiteral("任务");
+        wait(tasks.createTask(made));
+        QStringList ids{made.uuid.toString()};
+        for (int i = 0; i < items; ++i) {
+            cloud_client::ZoltTaskNode node;
+            node.taskId = made.uuid.toString();
+            node.name = QStringLiteral("节点");
+            wait(tasks.createTaskNode(node));
+            cloud_client::ZoltTaskNodeIssue issue;
+            issue.taskNodeId = node.uuid.toString();
+            issue.title = QStringLiteral("问题");
+            wait(tasks.createTaskIssue(issue));
+            ids << node.uuid.toString();
+        }
+        return ids;
+    };
+    const auto linkSet = [&] {
+        cloud_client::ZoltLinkSet set;
+        set.title = QStringLiteral("集合");
+        const auto made = wait(links.createLinkSet(set));
+        cloud_client::ZoltLink link;
+        link.linkSetId = made->uuid.toString();
+        link.title = QStringLiteral("链接");
+        const auto item = wait(links.createLink(link));
+        return QStringList{made->uuid.toString(), item->uuid.toString()};
+    };
+    const Doc kept = doc(QStringLiteral("留下的"));
+    const Doc deletedHere = doc(QStringLiteral("这里删的"));
+    const Doc repoGoneElsewhere = doc(QStringLiteral("别处删了仓库"));
+    const Doc groupGoneElsewhere = doc(QStringLiteral("别处删了分组"));
+    const Doc nodeGoneElsewhere = doc(QStringLiteral("别处删了文档"));
+    const QStringList keptTask = task(1);
+    const QStringList taskDeletedHere = task(2);
+    const QStringList taskGoneElsewhere = task(2);
+    const QStringList keptSet = linkSet();
+    const QStringList setGoneElsewhere = linkSet();
+
+    wait(docs.deleteDocNode(*wait(docs.queryNode(deletedHere.node))));
+    wait(tasks.deleteTask({taskDeletedHere[0]}));
+    runSql(db, QStringLiteral("UPDATE zolt_doc_repository SET deleted = 1 WHERE uuid = '%1';"
+                              "UPDATE zolt_doc_group SET deleted = 1 WHERE uuid = '%2';"
+                              "UPDATE zolt_doc_node SET deleted = 1 WHERE uuid = '%3';"
+                              "UPDATE zolt_task SET deleted = 1 WHERE uuid = '%4';"
+                              "UPDATE zolt_link_set SET deleted = 1 WHERE uuid = '%5';")
+                   .arg(repoGoneElsewhere.repo, groupGoneElsewhere.group, nodeGoneElsewhere.node, taskGoneElsewhere[0],
+                        setGoneElsewhere[0]));
+    // A tag on a deleted document keeps no relation in the archive either.
+    const QString tag = newUuid();
+    runSql(db, QStringLiteral("INSERT INTO zolt_tag (uuid, name, createTime, updateTime) VALUES ('%1', '标签', %2);"
+                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES "
+                              "('%3', '%1', 'doc_node', '%4', 1700000000000);"
+                              "INSERT INTO zolt_tag_relation (uuid, tagUuid, targetType, targetId, createTime) VALUES "
+                              "('%5', '%1', 'doc_node', '%6', 1700000000000);")
+                   .arg(tag, times, newUuid(), kept.node, newUuid(), nodeGoneElsewhere.node));
+
+    const DataStats shown = wait(ZipExportService::instance().getDataStats());
+    const QString zip = home.file(QStringLiteral("deleted.zip"));
+    const ZipExportResult result = exportTo(zip);
+    ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
+    const QStringList entries =
+        runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}).out.split(u'\n', Qt::SkipEmptyParts);
+    const auto held = [&entries](const QString &uuid) {
+        return std::any_of(entries.begin(), entries.end(), [&uuid](const QString &e) { return e.contains(uuid); });
+    };
+    for (const QString &uuid : {kept.repo, kept.group, kept.node, kept.content, deletedHere.repo, deletedHere.group,
+                                keptTask[0], keptTask[1], keptSet[0], keptSet[1], tag})
+        EXPECT_TRUE(held(uuid)) << "left out though live: " << uuid.toStdString();
+    QStringList gone{deletedHere.node, deletedHere.content};
+    gone << repoGoneElsewhere.repo << repoGoneElsewhere.group << repoGoneElsewhere.node << repoGoneElsewhere.content;
+    gone << groupGoneElsewhere.group << groupGoneElsewhere.node << groupGoneElsewhere.content;
+    gone << nodeGoneElsewhere.node << nodeGoneElsewhere.content;
+    gone << taskDeletedHere << taskGoneElsewhere << setGoneElsewhere;
+    for (const QString &uuid : gone)
+        EXPECT_FALSE(held(uuid)) << "deleted, or under something deleted, yet exported: "
+                                 << entries.filter(uuid).join(u' ').toStdString();
+    EXPECT_EQ(entries.filter(QStringLiteral("tags/relations/")).size(), 1);
+    for (const QString &id : {taskDeletedHere[1], taskGoneElsewhere[1]})
+        EXPECT_EQ(sqlValue(db, QStringLiteral(
+                                   "SELECT COUNT(*) FROM zolt_task_node_issue WHERE taskNodeId = '%1' AND deleted = 0;")
+                                   .arg(id)),
+                  QStringLiteral("1"))
+            << "the test means an issue that stays live under its deleted task";
+
+    // Documents: one shown, one written; the manifest counts the entries of
+    // the documents' kinds, as the import reads them.
+    EXPECT_EQ(shown.docCount, 1);
+    EXPECT_EQ(result.items.docCount, shown.docCount);
+    EXPECT_EQ(result.items.docCount, entries.filter(QStringLiteral("docs/node/")).size());
+    EXPECT_EQ(result.items.taskCount, shown.taskCount);
+    EXPECT_EQ(result.items.linkCount, shown.linkCount);
+    EXPECT_EQ(result.stats.docCount, entries.filter(QStringLiteral("docs/")).size());
+    EXPECT_EQ(result.stats.taskCount, entries.filter(QStringLiteral("tasks/")).size());
+    EXPECT_EQ(result.stats.linkCount, entries.filter(QStringLiteral("links/")).size());
+    const ProgramRun manifest = runProgram(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("unzip -p '%1' manifest.json | jq -c .dataStats").arg(zip)});
+    EXPECT_EQ(manifest.out.trimmed(), QString::fromStdString(result.stats.toJson().dump()));
 }
 
 } // namespace tavrio::test

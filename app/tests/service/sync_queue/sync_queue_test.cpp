@@ -236,31 +236,29 @@ TEST_F(SyncQueueTest, AFailedTaskIsLoggedAndReportedAndTheRunGoesOn)
     EXPECT_EQ(logs[0].module, "SyncService");
 }
 
-TEST_F(SyncQueueTest, StaleRunningTasksComeBackOnlyPastFiveMinutes)
+// One process owns a space: a row still running when a run starts was cut
+// off by a quit or a crash, however recently it moved.
+TEST_F(SyncQueueTest, EveryTaskLeftRunningRunsAgainWhateverItsAge)
 {
     auto &dao = local_store::SyncTaskDao::getInstance(databasePath(spaceId));
-    struct Case
-    {
-        qint64 ageMs;
-        SyncTaskStatus after;
-    };
-    const QList<Case> cases = {{300000, SyncTaskStatus::running}, {300001, SyncTaskStatus::completed}};
+    const QList<qint64> ages = {0, 299000, 300001};
     QStringList ids;
     const qint64 now = clock.nowMs();
-    for (const Case &c : cases) {
+    for (const qint64 age : ages) {
         SyncTask task = makeTask(SyncTaskType::data, SyncOperation::download);
         task.status = SyncTaskStatus::running;
         ids << task.taskId;
         auto row = toSyncTaskRow(task);
-        row.updatedAt = now - c.ageMs;
+        row.updatedAt = now - age;
         wait(dao.insert(row));
     }
+    EXPECT_FALSE(wait(queue().hasRunningTasks())) << "nothing runs before the runner starts";
     runQueue(spaceId);
-    for (int i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(wait(queue().getTask(ids[i]))->status, cases[i].after) << cases[i].ageMs;
-    EXPECT_TRUE(printedLine("🔄 [SyncService] 跳过未超时的 running 任务: taskId=" + ids[0]));
-    EXPECT_TRUE(printedLine("🔄 [SyncService] 恢复超时任务: taskId=" + ids[1]));
-    EXPECT_EQ(bridge->calls, QStringList{"download"});
+    for (int i = 0; i < ages.size(); ++i) {
+        EXPECT_EQ(wait(queue().getTask(ids[i]))->status, SyncTaskStatus::completed) << ages[i];
+        EXPECT_TRUE(printedLine("🔄 [SyncService] 恢复中断的任务: taskId=" + ids[i])) << ages[i];
+    }
+    EXPECT_EQ(bridge->calls, (QStringList{"download", "download", "download"}));
 }
 
 TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
@@ -270,6 +268,7 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     const QString id = wait(queue().syncData(SyncOperation::download));
     ASSERT_TRUE(driveUntil([&] { return bridge->inFlight == 1; }));
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::running);
+    EXPECT_TRUE(wait(queue().hasRunningTasks()));
 
     auto abandonedRunEnded = std::make_shared<bool>(false);
     QObject::connect(&queue(), &SyncServiceImpl::stateChanged, [abandonedRunEnded](const SyncQueueState &state) {
@@ -279,12 +278,8 @@ TEST_F(SyncQueueTest, ATaskCaughtRunningByACrashRunsAgainInTheNextProcess)
     SyncServiceImpl::resetForTesting();
     bridge = std::make_shared<test::FakeBridge>();
 
-    clock.advanceMs(299000);
-    runQueue(spaceId);
-    EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::running) << "not stale yet";
-    EXPECT_TRUE(bridge->calls.isEmpty());
-
-    clock.advanceMs(1001);
+    clock.advanceMs(1000);
+    EXPECT_FALSE(wait(queue().hasRunningTasks())) << "the row left behind is no work going on";
     runQueue(spaceId);
     EXPECT_EQ(wait(queue().getTask(id))->status, SyncTaskStatus::completed);
     EXPECT_EQ(bridge->calls, QStringList{"download"});
@@ -437,9 +432,12 @@ TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
          SyncOperation::download,
          {SyncTaskType::data, SyncOperation::reload},
          false},
-        // Ended hours only: the current hour's block, where a failed send wrote, stays behind.
-        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, false},
+        // The current hour's block, where a failed send wrote, goes up with any upload then.
+        {"立即同步 after a failed send", SyncOperation::sync, sendOfANote, true},
+        {"an upload after a failed send", SyncOperation::upload, sendOfANote, true},
         {"a timed round after a failed send", SyncOperation::syncTimer, sendOfANote, true},
+        {"a download after a failed send", SyncOperation::download, sendOfANote, false},
+        {"a reload after a failed send", SyncOperation::reload, sendOfANote, false},
         {"a timed round after a failed cache upload",
          SyncOperation::syncTimer,
          {SyncTaskType::data, SyncOperation::uploadCached},
@@ -457,7 +455,11 @@ TEST_F(SyncQueueTest, ASucceedingTaskSettlesTheFailuresWhoseWorkItDid)
         failed.completedAt = base::DateTime::now(base::Clock::current());
         wait(dao.insert(toSyncTaskRow(failed)));
         const QString done = wait(queue().addTask(makeTask(SyncTaskType::data, c.done)));
+        bridge->calls.clear();
         runQueue(spaceId);
+        // Only while a send stands failed does an upload take the current hour.
+        if (c.done == SyncOperation::sync || c.done == SyncOperation::upload)
+            EXPECT_EQ(bridge->calls.first(), c.failed.dataType ? "upload:all" : "upload:ended") << c.name;
         const auto after = wait(queue().getTask(failed.taskId));
         ASSERT_TRUE(after) << c.name;
         EXPECT_EQ(after->status, c.settled ? SyncTaskStatus::completed : SyncTaskStatus::failed) << c.name;

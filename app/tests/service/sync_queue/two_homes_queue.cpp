@@ -13,6 +13,7 @@
 #include "backup/src/service/storage/minio_storage_client.h"
 #include "backup/src/service/storage/s3_client.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
+#include "backup/tests/faulty_proxy.h"
 #include "backup/tests/remote_peers.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QUrl>
 
 namespace tavrio::test {
 
@@ -58,6 +60,16 @@ QString TwoHomesQueueTest::webDavServer() const
 {
     auto *peer = backup::test::WebDavPeer::instance();
     return peer ? peer->server->baseUrl() : QString();
+}
+
+std::unique_ptr<backup::test::FaultyProxy> TwoHomesQueueTest::useWebDavThroughProxy()
+{
+    const QString upstream = webDavServer();
+    if (upstream.isEmpty())
+        return nullptr;
+    auto proxy = std::make_unique<backup::test::FaultyProxy>(upstream);
+    useWebDav(proxy->url());
+    return proxy;
 }
 
 QString TwoHomesQueueTest::s3Endpoint() const

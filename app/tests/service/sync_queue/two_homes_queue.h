@@ -9,6 +9,10 @@
 
 #include <QString>
 
+namespace backup::test {
+class FaultyProxy;
+}
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,6 +40,8 @@ protected:
     bool useWebDav(const QString &through = {});
     // The server the WebDAV folders are on; empty when rclone is missing.
     QString webDavServer() const;
+    // A WebDAV folder of the test's own through a proxy the test can make fail; null when rclone is missing.
+    std::unique_ptr<backup::test::FaultyProxy> useWebDavThroughProxy();
     // A bucket of the test's own on the shared moto server, reached at
     // `endpoint` (the server itself when empty); false when moto is missing.
     bool useS3(const QString &endpoint = {});

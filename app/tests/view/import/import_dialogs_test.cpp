@@ -586,10 +586,35 @@ TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
     ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }));
     click(host, "下一步");
     ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+    // The load ends, and says there is no group and where one is made.
+    ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded(); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(subtitle(host).contains("正在加载分组列表..."));
+    EXPECT_TRUE(
+        subtitle(host).contains("该仓库暂无分组\n请先在文档页点击搜索框右侧的「创建分组」(+) 新建一个分组，再回来导入"))
+        << subtitle(host).toStdString();
+    EXPECT_FALSE(subtitle(host).contains("正在加载分组列表..."));
     EXPECT_FALSE(button(host, "开始导入")->isEnabled());
     snap(host, "doc_md_4b_no_group");
+
+    // A load that fails says why and is tried again; a group made meanwhile then shows.
+    sql("ALTER TABLE zolt_doc_group RENAME TO zolt_doc_group_away");
+    click(host, "上一步");
+    click(host, "下一步");
+    ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && c->groupLoadError(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(subtitle(host).contains("加载分组失败\n无法读取该仓库的分组: ")) << subtitle(host).toStdString();
+    EXPECT_FALSE(button(host, "开始导入")->isEnabled());
+    snap(host, "doc_md_4c_groups_failed");
+    sql("ALTER TABLE zolt_doc_group_away RENAME TO zolt_doc_group");
+    cloud_client::DuvuZirGroup group;
+    group.title = "新分组";
+    group.docRepoId = repo.uuid.toString();
+    wait(DocServiceImpl::getInstance(spaceId).createDocGroup(group));
+    click(host, "重试");
+    ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && !c->groups().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(subtitle(host).contains("新分组"));
+    EXPECT_TRUE(button(host, "开始导入")->isEnabled());
 }
 
 TEST_P(ImportDialogsTest, AFileCutToTheBoundIsShownWhenTheRunEnds)

@@ -3,13 +3,16 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/space_receivers.h"
+#include "app/service/sync/space_sync_start.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_state_notifier.h"
+#include "app/service/sync/sync_task_row.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/support/timed_wait.h"
 #include "app/tests/support/webdav_space.h"
 #include "app/tests/widgets/shell/fake_sync_queue.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/utils/space_util.h"
 #include "app/view/desktop/shell_pages.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/nav/chrome_icon_button.h"
@@ -23,6 +26,7 @@
 #include "base/clock.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
+#include "local_store/src/dao/sync_task_dao.h"
 #include "ui_kit/tests/gallery.h"
 #include "ui_kit/utils/delay_scheduler.h"
 #include <QVBoxLayout>
@@ -32,12 +36,38 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace tavrio;
 
 namespace {
+
+// A fresh app over `home` whose current space `id` syncs through the WebDAV
+// server at `url`, its receivers and the sync state's bridge in place.
+void openSyncedSpace(const base::test::TempHome &home, const QString &id, const QString &url)
+{
+    test::resetAppSingletonsForTesting();
+    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
+    test::useTheme(false);
+    SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
+    base::test::wait(SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), url)));
+    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+}
+
+// The real bar over its real controller at the bottom of `window`, shown.
+GlobalStatusBar *barAtTheBottom(QWidget &window)
+{
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
+    column->addWidget(bar);
+    window.show();
+    return bar;
+}
 
 class StatusBarTest : public ::testing::Test
 {
@@ -188,26 +218,14 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
     if (!server)
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     base::test::TempHome home;
-    test::resetAppSingletonsForTesting();
-    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    test::useTheme(false);
-    SpaceReceivers::install();
-    SyncStateNotifier::connectBridge();
     const QString id = QStringLiteral("5b5b5b5b-0000-4000-8000-0000000000b5");
-    base::test::wait(
-        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
-    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    openSyncedSpace(home, id, server->baseUrl());
     SyncServiceTaskQueue queue(id);
     SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
     {
         QWidget window;
         window.resize(1100, 720);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-        column->addWidget(bar);
-        window.show();
+        GlobalStatusBar *bar = barAtTheBottom(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         QTest::mouseClick(bar->syncButton(), Qt::LeftButton);
@@ -299,15 +317,8 @@ TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDon
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
     const int port = server->port();
     base::test::TempHome home;
-    test::resetAppSingletonsForTesting();
-    base::test::wait(ConfigServiceImpl::instance().init(home.file("config")));
-    test::useTheme(false);
-    SpaceReceivers::install();
-    SyncStateNotifier::connectBridge();
     const QString id = QStringLiteral("6c6c6c6c-0000-4000-8000-0000000000c6");
-    base::test::wait(
-        SpaceConfigService::instance().addConfig(test::webDavSpace(id, home.file("space"), server->baseUrl())));
-    base::test::wait(SpaceConfigService::instance().updateCurrentSpace(id));
+    openSyncedSpace(home, id, server->baseUrl());
     SyncServiceTaskQueue queue(id);
     SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
     auto &tasks = SyncServiceImpl::getInstance(id);
@@ -327,12 +338,7 @@ TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDon
     {
         QWidget window;
         window.resize(1100, 200);
-        auto *column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addStretch(1);
-        auto *bar = new GlobalStatusBar(new GlobalStatusBarController, {QStringLiteral("笔记")}, &window);
-        column->addWidget(bar);
-        window.show();
+        GlobalStatusBar *bar = barAtTheBottom(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
         server.reset();
@@ -373,6 +379,62 @@ TEST(StatusBarOverTheQueue, AFailureStaysShownWithItsReasonUntilALaterSyncHasDon
         EXPECT_TRUE(bar->controller()->failureReason().isEmpty());
         EXPECT_EQ(bar->syncButton()->toolTip(), QStringLiteral("暂无进行中的同步任务"));
         ui_kit::test::saveGallery(bar.get(), QStringLiteral("status_bar_failures_settled"));
+    }
+    SyncTaskQueue::setProvider({});
+    test::resetAppSingletonsForTesting();
+}
+
+// A quit cut off an upload: its row still reads running when the app starts
+// again. Meanwhile the bar reads no sync going on; the start's run takes the
+// row up again and ends it, so no row is left running with nothing running.
+TEST(StatusBarOverTheQueue, ATaskAQuitCutOffRunsAgainAtTheStartAndTheBarNeverReadsSyncingForIt)
+{
+    QTemporaryDir root;
+    const QString folder = root.path();
+    auto server = backup::test::PeerServer::startOnFreePort(
+        QStringLiteral("rclone"), [&folder](int port) { return webDavArguments(folder, port); });
+    if (!server)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    base::test::TempHome home;
+    const QString id = QStringLiteral("7d7d7d7d-0000-4000-8000-0000000000d7");
+    openSyncedSpace(home, id, server->baseUrl());
+    auto &tasks = SyncServiceImpl::getInstance(id);
+    // The row as the quit left it a moment ago, partway through.
+    SyncTask cut;
+    cut.taskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    cut.type = SyncTaskType::file;
+    cut.operation = SyncOperation::upload;
+    cut.dataType = DataType::file;
+    cut.status = SyncTaskStatus::running;
+    cut.progress = 40;
+    cut.createdAt = base::DateTime::now(base::Clock::current());
+    cut.updatedAt = cut.createdAt;
+    base::test::wait(local_store::SyncTaskDao::getInstance(base::test::wait(SpaceUtil::getDatabasePath(id)))
+                         .insert(toSyncTaskRow(cut)));
+    SyncServiceTaskQueue queue(id);
+    SyncTaskQueue::setProvider([&queue](const QString &) -> SyncTaskQueue * { return &queue; });
+    {
+        QWidget window;
+        window.resize(1100, 200);
+        GlobalStatusBar *bar = barAtTheBottom(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(test::waitUntil([&] { return bar->controller()->syncTaskStats().has_value(); }));
+        EXPECT_EQ(bar->controller()->syncTaskStats()->running, 1) << "the bar has read the row the quit left";
+        EXPECT_EQ(bar->controller()->syncStatus(), SyncStatus::idle);
+        EXPECT_EQ(bar->syncButton()->toolTip(), QStringLiteral("暂无进行中的同步任务"));
+
+        base::test::wait(startSpaceSync(id));
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+            const auto row = base::test::wait(tasks.getTask(cut.taskId));
+            return row && row->status == SyncTaskStatus::completed && !tasks.isRunning();
+            },
+            60000))
+            << "the task the quit cut off never ran again";
+        EXPECT_TRUE(base::test::wait(tasks.getRunningTasks()).isEmpty());
+        ASSERT_TRUE(test::waitUntil([&] { return bar->controller()->syncStatus() == SyncStatus::idle; }, 30000));
+        EXPECT_EQ(bar->syncButton()->toolTip(), QStringLiteral("暂无进行中的同步任务"));
+        ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_after_cut_off_task"));
     }
     SyncTaskQueue::setProvider({});
     test::resetAppSingletonsForTesting();

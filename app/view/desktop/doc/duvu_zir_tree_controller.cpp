@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -109,8 +110,7 @@ DuvuZirTreeController::DuvuZirTreeController(QString spaceId, QObject *parent)
             onDocNodesWritten(change);
     });
     _groupFollower = new DocGroupWriteFollower(
-        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }},
-        this);
+        {[this] { return docRepoId(); }, [this] { return groupList(); }, [this] { return readWrittenGroups(); }}, this);
     // Only records, in the turn of the write; the hub's notice of that turn acts on it.
     DataChangeNotifier::instance().addListener(this, [this](const DataChangeEvent &event) {
         onDocNodeRowsPublished(event);
@@ -124,7 +124,8 @@ DuvuZirTreeController::~DuvuZirTreeController()
     // Waiters resume on a later turn and find their guard empty.
     for (auto it = _loadWaiters.begin(); it != _loadWaiters.end(); ++it)
         for (const auto handle : it.value())
-            QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void DuvuZirTreeController::onDocNodeDeletedElsewhere(const QString &nodeUuid)
@@ -423,11 +424,14 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         if (!self)
             co_return;
         QList<cloud_client::DuvuZirNode> rows;
+        qint64 documents = 0;
         for (;;) {
             const quint64 edits = _localEdits.value(groupUuid);
-            rows = co_await docService().queryDocNodeList(groupUuid);
+            auto counted = co_await docService().queryDocNodeListCounted(groupUuid);
             if (!self)
                 co_return;
+            rows = std::move(counted.nodes);
+            documents = counted.documents;
             // A move made here while the rows were read is in the current tree but maybe not in
             // these rows; its write was queued before the next read.
             if (_localEdits.value(groupUuid) == edits)
@@ -435,8 +439,8 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocTree(std::optional<QString> gro
         }
         // The tree shown now, not the one at the start: the person may have folded nodes meanwhile.
         const auto old = getDocTreeForGroup(groupUuid);
-        _countsByGroup.insert(groupUuid, rows.size());
-        cachesBySpace()[_spaceId].counts.insert(groupUuid, rows.size());
+        _countsByGroup.insert(groupUuid, documents);
+        cachesBySpace()[_spaceId].counts.insert(groupUuid, documents);
         QList<DuvuZirNodePtr> shared;
         shared.reserve(rows.size());
         for (auto &row : rows)
@@ -473,7 +477,8 @@ void DuvuZirTreeController::resumeLoadWaiters(const QString &groupUuid)
     // On a later turn, whatever becomes of this: a waiter resumed here would run inside the
     // load's own ending.
     for (const auto handle : _loadWaiters.take(groupUuid))
-        QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> DuvuZirTreeController::fetchExpandedDocGroupTrees()
@@ -497,17 +502,19 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
         co_return;
     }
     QPointer<DuvuZirTreeController> self(this);
-    std::vector<std::pair<QString, QCoro::Task<QList<cloud_client::DuvuZirNode>>>> queries;
+    QStringList uuids;
     for (const auto &group : groups)
-        queries.emplace_back(group.uuid.toString(), docService().queryDocNodeList(group.uuid.toString()));
+        uuids << group.uuid.toString();
     QHash<QString, qint64> counts;
-    for (auto &[uuid, query] : queries) {
-        try {
-            counts.insert(uuid, (co_await std::move(query)).size());
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "[DuvuZirTree] counting group" << uuid << "failed:" << e.what();
-            counts.insert(uuid, self ? _countsByGroup.value(uuid, 0) : 0);
-        }
+    try {
+        counts = co_await docService().queryDocCountsOfGroups(uuids);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "[DuvuZirTree] counting groups failed:" << e.what();
+        if (!self)
+            co_return;
+        // Each group keeps the count it had.
+        for (const QString &uuid : uuids)
+            counts.insert(uuid, _countsByGroup.value(uuid, 0));
     }
     if (!self)
         co_return;
@@ -524,9 +531,9 @@ QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCounts()
 QCoro::Task<void> DuvuZirTreeController::fetchDocGroupCount(QString groupUuid)
 {
     QPointer<DuvuZirTreeController> self(this);
-    qsizetype count = 0;
+    qint64 count = 0;
     try {
-        count = (co_await docService().queryDocNodeList(groupUuid)).size();
+        count = (co_await docService().queryDocCountsOfGroups({groupUuid})).value(groupUuid, 0);
     } catch (const std::exception &e) {
         qWarning().noquote() << "[DuvuZirTree] counting group" << groupUuid << "failed:" << e.what();
         co_return;

@@ -73,7 +73,9 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
     if (parent)
         row.puuid = parent->uuid.toString();
     row.title = kNewNodeTitle;
-    row.docNodeType = nodeType;
+    // Named, so a node that later holds others still counts as a document, not
+    // as a folder of the Markdown import.
+    row.docNodeType = nodeType.value_or(QStringLiteral("richtext"));
     row.docRepoId = repo;
     row.docGroupId = group;
     row.orderIndex = order;

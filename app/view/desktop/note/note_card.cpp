@@ -295,10 +295,16 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
 {
     QPointer<NoteCard> self(this);
     NoteCardController *c = _controller;
+    // The card holds the note as the list shows it: an action reads the stored one.
     auto run = [self](std::function<QCoro::Task<void>(NoteCard &)> action) {
         return [self, action] {
-            if (self)
-                content::startDetached(action(*self), QStringLiteral("笔记操作失败"));
+            if (!self)
+                return;
+            content::startDetached(self->_controller->runOnStoredNote([self, action]() -> QCoro::Task<void> {
+                if (self)
+                    co_await action(*self);
+            }),
+                                   QStringLiteral("笔记操作失败"));
         };
     };
     std::vector<NoteMenuEntry> entries;
@@ -339,20 +345,24 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
                                     })});
     }
     entries.push_back(exports);
-    entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), [self] {
-                           if (self)
-                               self->showInfo();
-                       }});
-    entries.push_back({QStringLiteral("分享笔记"), QStringLiteral("share"), [self] {
-                           if (self && self->_controller->note)
-                               ShareNoteDialog::open(self, *self->_controller->note);
-                       }});
+    entries.push_back({QStringLiteral("详情"), QStringLiteral("info"), run([](NoteCard &card) -> QCoro::Task<void> {
+                           card.showInfo();
+                           co_return;
+                       })});
+    entries.push_back(
+        {QStringLiteral("分享笔记"), QStringLiteral("share"), run([](NoteCard &card) -> QCoro::Task<void> {
+             if (const auto &note = card._controller->hostNote())
+                 ShareNoteDialog::open(&card, *note);
+             co_return;
+         })});
     entries.push_back({QStringLiteral("移动到文档"), QStringLiteral("folder"),
                        run([](NoteCard &card) { return card._controller->moveNoteToDocument(&card); })});
-    entries.push_back({QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), [self] {
-                           if (self && self->_controller->note)
-                               SendNoteToEmployeeDialog::open(self, *self->_controller->note);
-                       }});
+    entries.push_back(
+        {QStringLiteral("发送到AI员工"), QStringLiteral("smart_toy"), run([](NoteCard &card) -> QCoro::Task<void> {
+             if (const auto &note = card._controller->hostNote())
+                 SendNoteToEmployeeDialog::open(&card, *note);
+             co_return;
+         })});
     entries.push_back({QStringLiteral("删除笔记"), QStringLiteral("delete"),
                        run([](NoteCard &card) { return card.confirmDelete(); })});
     return entries;
@@ -365,7 +375,7 @@ void NoteCard::showMenu()
 
 void NoteCard::showInfo()
 {
-    const auto &note = _controller->note;
+    const auto &note = _controller->hostNote();
     if (!note)
         return;
     NoteInfoDialog::Values values;

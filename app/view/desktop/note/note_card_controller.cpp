@@ -9,6 +9,7 @@
 #include "app/view/desktop/note/mind_map_card_controller.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "base/json_util.h"
+#include "local_store/src/services/local_zolt_note_service.h"
 
 namespace tavrio {
 
@@ -137,17 +138,55 @@ void NoteCardController::updateTags()
 {
     if (!note)
         return;
-    note->tags = tagPopupController().selectTags.join(QLatin1Char(','));
+    const QString tags = tagPopupController().selectTags.join(QLatin1Char(','));
+    note->tags = tags;
+    // The card holds no content: the stored note takes the tags, so its text stays.
     content::startDetached(
-        [](QString space, cloud_client::ZoltNote saved) -> QCoro::Task<void> {
-            co_await NoteServiceImpl::getInstance(space).updateNote(saved);
-        }(_spaceId, *note),
+        [](QString space, QString uuid, QString tags) -> QCoro::Task<void> {
+            auto stored = co_await NoteServiceImpl::getInstance(space).queryNoteByUuid(uuid);
+            if (!stored)
+                co_return;
+            stored->tags = tags;
+            co_await NoteServiceImpl::getInstance(space).updateNote(std::move(*stored));
+        }(_spaceId, note->uuid.toString(), tags),
         QStringLiteral("保存标签失败"));
     updateView();
 }
 
-void NoteCardController::applySnapshot(const cloud_client::ZoltNote &snapshot)
+QCoro::Task<std::optional<cloud_client::ZoltNote>> NoteCardController::storedNote()
 {
+    if (!note)
+        co_return std::nullopt;
+    const auto shown = note;
+    auto stored = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(shown->uuid.toString());
+    co_return stored ? stored : shown;
+}
+
+QCoro::Task<void> NoteCardController::runOnStoredNote(std::function<QCoro::Task<void>()> action)
+{
+    QPointer<NoteCardController> self(this);
+    auto stored = co_await storedNote();
+    if (!self)
+        co_return;
+    if (_storedUsers++ == 0)
+        _stored = std::move(stored);
+    const auto release = [self] {
+        if (self && --self->_storedUsers == 0)
+            self->_stored.reset();
+    };
+    try {
+        co_await action();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+void NoteCardController::applySnapshot(const cloud_client::ZoltNote &whole)
+{
+    // An editor's copy carries the whole note: the card keeps what it shows.
+    const cloud_client::ZoltNote snapshot = local_store::LocalZoltNoteService::listingOf(whole, _keyword);
     if (!note) {
         note = snapshot;
         return;
@@ -192,10 +231,10 @@ QCoro::Task<void> NoteCardController::onEditEvent(EditEvent event)
         }
     }
     QPointer<NoteCardController> self(this);
-    const auto fresh = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(event.id);
-    if (!self || !fresh)
+    const auto fresh = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteListingByUuids({event.id}, _keyword);
+    if (!self || fresh.isEmpty())
         co_return;
-    note = fresh;
+    note = fresh.first();
     refresh();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 namespace tavrio {
@@ -26,8 +27,10 @@ public:
     explicit NoteCardController(cloud_client::ZoltNote note, QObject *parent = nullptr);
     ~NoteCardController() override;
 
+    // The note as the list shows it: never its whole content.
     std::optional<cloud_client::ZoltNote> note;
-    const std::optional<cloud_client::ZoltNote> &hostNote() const override { return note; }
+    // While an action runs, the stored note it was read for.
+    const std::optional<cloud_client::ZoltNote> &hostNote() const override { return _stored ? _stored : note; }
     QWidget *hostContext() const override { return _view.data(); }
     void setView(QWidget *view) { _view = view; }
 
@@ -40,6 +43,8 @@ public:
     // The list hands over its newest copy of the note; the card re-renders only
     // when something it shows differs.
     void takeNote(const cloud_client::ZoltNote &next);
+    // The list's search keyword, around whose first hit the card keeps its excerpt.
+    void setKeyword(const QString &keyword) { _keyword = keyword; }
     // The mind-map preview's controller, one for the card's life, fed the note's
     // current values; null until a mind-map note first asks for it.
     MindMapCardController *mindMapCardController() const { return _mindMapCard; }
@@ -52,6 +57,10 @@ public:
     QCoro::Task<void> deleteNote();
     TagPopupController &tagPopupController();
     void updateTags();
+    // Runs an action on the note as stored, read for it and let go once it ends.
+    QCoro::Task<void> runOnStoredNote(std::function<QCoro::Task<void>()> action);
+    // The note as stored, or as the card shows it once it is gone.
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> storedNote();
     // Applies a newer copy of the note (title, type, content, tags, times).
     void applySnapshot(const cloud_client::ZoltNote &snapshot);
     QCoro::Task<void> onEditEvent(EditEvent event);
@@ -60,6 +69,9 @@ private:
     QString spaceId() const;
 
     QPointer<QWidget> _view;
+    std::optional<cloud_client::ZoltNote> _stored;
+    int _storedUsers = 0;
+    QString _keyword;
     TagPopupController *_tagPopup = nullptr;
     MindMapCardController *_mindMapCard = nullptr;
     QString _spaceId;

@@ -4,6 +4,7 @@
 #include "app/service/content/content_support.h"
 #include "base/async_mutex.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 #include <memory>
@@ -24,10 +25,12 @@ std::shared_ptr<base::AsyncMutex> lockFor(const QString &key)
     return lock;
 }
 
-// The working copy a provider of the item last stored, and the version that store made.
+// The working copy a provider of the item last stored, by its digest (the copy
+// itself may be a whole long note, kept long after it was stored), and the
+// version that store made.
 struct StoredCopy
 {
-    QString copy;
+    QByteArray digest;
     base::DateTime time;
 };
 
@@ -35,6 +38,13 @@ QHash<QString, StoredCopy> &storedCopies()
 {
     static QHash<QString, StoredCopy> copies;
     return copies;
+}
+
+QByteArray digestOf(const QString &copy)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(copy.constData()), copy.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -118,7 +128,7 @@ QCoro::Task<void> NoteItemProvider::fetchContent()
         co_return;
     if (auto cached = readCache()) {
         takeCachedContent(*cached);
-        _takenCopy = ConfigServiceImpl::instance().readValue(cacheKey()).toString();
+        _takenCopy = digestOf(ConfigServiceImpl::instance().readValue(cacheKey()).toString());
         _isCache = true;
         _deleted = false;
         co_return;
@@ -220,7 +230,7 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
             takeSavedId(id->get<qint64>());
     }
     if (_baseTime)
-        storedCopies().insert(cacheKey(), StoredCopy{storing, *_baseTime});
+        storedCopies().insert(cacheKey(), StoredCopy{digestOf(storing), *_baseTime});
     _takenCopy.reset();
     // A later edit keeps the cache; its own write is queued behind this save.
     if (_generation == saving)
@@ -232,7 +242,7 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
 QCoro::Task<bool> NoteItemProvider::takeStoreOfTakenCopy()
 {
     const auto stored = storedCopies().constFind(cacheKey());
-    if (stored == storedCopies().constEnd() || stored->copy != *_takenCopy)
+    if (stored == storedCopies().constEnd() || stored->digest != *_takenCopy)
         co_return true;
     // The page before this one stored the very copy this edit started from (a page
     // built again while the one before it was going): that store is no other version.

@@ -207,8 +207,8 @@ private:
     bool _deleted = false;
     // This provider's page is leaving: its own reads never wait for its own leave.
     bool _leaving = false;
-    // The working copy, as cached, that the content was taken from.
-    std::optional<QString> _takenCopy;
+    // The digest of the working copy, as cached, that the content was taken from.
+    std::optional<QByteArray> _takenCopy;
     quint64 _generation = 0;
 };
 

@@ -96,10 +96,12 @@ NoteCardController *NoteSidebarController::getOrCreateNoteCardController(const c
 {
     const QString uuid = note.uuid.toString();
     if (NoteCardController *card = _cards.value(uuid)) {
+        card->setKeyword(searchKeyword());
         card->takeNote(note);
         return card;
     }
     auto *card = new NoteCardController(note, this);
+    card->setKeyword(searchKeyword());
     _cards.insert(uuid, card);
     return card;
 }
@@ -205,6 +207,11 @@ bool NoteSidebarController::isSearchMode() const
 
 QString NoteSidebarController::emptyText() const
 {
+    const auto &service = sidebarService();
+    if (service.isLoading())
+        return kLoading;
+    if (service.loadFailure())
+        return kLoadFailed + *service.loadFailure();
     return hasActiveFilters() ? kNoMatch : kEmpty;
 }
 

@@ -23,6 +23,8 @@ class NoteSidebarController final : public ui_kit::MvcContextController
 public:
     static inline const QString kEmpty = QStringLiteral("暂无笔记");
     static inline const QString kNoMatch = QStringLiteral("没有符合筛选的笔记");
+    static inline const QString kLoading = QStringLiteral("加载中...");
+    static inline const QString kLoadFailed = QStringLiteral("加载笔记失败: ");
     static inline const QString kDateLabel = QStringLiteral("日期");
 
     explicit NoteSidebarController(QString spaceId, QObject *parent = nullptr);
@@ -57,7 +59,7 @@ public:
     bool hasActiveFilters() const;
     bool isSearchMode() const;
     QString searchKeyword() const;
-    // The text the empty list shows.
+    // The text the empty list shows: while the list is read, that it loads.
     QString emptyText() const;
 
     std::optional<double> scrollOffset() const;

@@ -369,16 +369,11 @@ QCoro::Task<void> MobileDocController::countRepo(QString repoUuid, int generatio
             for (const auto &row : *rows)
                 groups << cloud_client::DuvuZirGroup::fromJson(row).uuid.toString();
         folders = int(groups.size());
-        // Groups are asked together; the sum is taken once all have answered.
-        std::vector<QCoro::Task<QList<cloud_client::DuvuZirNode>>> queries;
-        for (const QString &group : groups)
-            queries.push_back(service().queryDocNodeList(group));
-        for (auto &query : queries) {
-            const auto nodes = co_await std::move(query);
-            if (!self)
-                co_return;
-            docs += int(nodes.size());
-        }
+        const auto counts = co_await service().queryDocCountsOfGroups(groups);
+        if (!self)
+            co_return;
+        for (const qint64 count : counts)
+            docs += int(count);
     } catch (const std::exception &e) {
         ok = false;
         qDebug().noquote() << "加载文档仓库统计失败:" << base::errorMessage(e);

@@ -29,6 +29,11 @@ void ZoltbakClientService::setSendFailureListener(std::function<void(const QStri
 
 void ZoltbakClientService::setTimedReadListener(std::function<void(const std::optional<QString> &)>) {}
 
+bool ZoltbakClientService::hasUnsentMessages() const
+{
+    return false;
+}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
@@ -113,6 +118,11 @@ void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const Q
 void ZoltbakClientServiceImpl::setTimedReadListener(std::function<void(const std::optional<QString> &)> listener)
 {
     _messageService->setTimedReadListener(std::move(listener));
+}
+
+bool ZoltbakClientServiceImpl::hasUnsentMessages() const
+{
+    return !_messageService->uploadService().queue().isEmpty();
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()

@@ -43,6 +43,9 @@ public:
     // Told after each timed read of the other devices' messages: why it did
     // not read them all, or nothing when it did. A client without one tells nothing.
     virtual void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener);
+    // Messages sent are still queued, their upload put off by the throttle:
+    // they are not on the storage yet. A client without a queue has none.
+    virtual bool hasUnsentMessages() const;
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
     // The same for a file the storage's listing did not hold: it is sent
@@ -83,6 +86,7 @@ public:
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
     void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener) override;
+    bool hasUnsentMessages() const override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
     QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath) override;

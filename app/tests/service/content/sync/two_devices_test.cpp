@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSet>
 #include <QThread>
 
@@ -63,7 +64,9 @@ protected:
             backup::MinioStorageClient creator(peer->endpoint(), QStringLiteral("test"), QStringLiteral("test"), bucket,
                                                std::nullopt);
             wait(creator.s3().createBucket());
-            server = {{"endpoint", base::toStd(peer->endpoint())}, {"accessKey", "test"}, {"secretKey", "test"},
+            server = {{"endpoint", base::toStd(peer->endpoint())},
+                      {"accessKey", "test"},
+                      {"secretKey", "test"},
                       {"bucket", base::toStd(bucket)}};
             serverType = QStringLiteral("s3");
         } else {
@@ -71,13 +74,14 @@ protected:
             QDir().mkpath(remote);
             remoteRoot = remote;
             server = {{"url", "http://127.0.0.1:1"}};
-            ZoltbakServiceImpl::setClientFactory([remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-                backup::ZoltbakConfig config;
-                config.id = *space.uuid;
-                config.localRoot = *space.storagePath;
-                config.storage = std::make_shared<backup::FileStorageClient>(remote);
-                co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
-            });
+            ZoltbakServiceImpl::setClientFactory(
+                [remote](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
+                    backup::ZoltbakConfig config;
+                    config.id = *space.uuid;
+                    config.localRoot = *space.storagePath;
+                    config.storage = std::make_shared<backup::FileStorageClient>(remote);
+                    co_return std::make_shared<backup::ZoltbakClientServiceImpl>(std::move(config));
+                });
         }
         for (const QString &id : {a, b}) {
             SpaceConfig space;
@@ -87,10 +91,11 @@ protected:
             space.serverConfig = base::jsonToString(server);
             wait(SpaceConfigService::instance().addConfig(space));
         }
-        DataChangeNotifier::instance().addListener(&busOwner, [this](const DataChangeEvent &event) -> QCoro::Task<void> {
-            events.append(event);
-            co_return;
-        });
+        DataChangeNotifier::instance().addListener(&busOwner,
+                                                   [this](const DataChangeEvent &event) -> QCoro::Task<void> {
+                                                       events.append(event);
+                                                       co_return;
+                                                   });
     }
     void TearDown() override
     {
@@ -199,7 +204,7 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return deletedFlag(b, "zolt_note", noteId) == 0 && deletedFlag(b, "zolt_doc_node", nodeId) == 0
-            && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
+               && deletedFlag(b, "zolt_task", taskId) == 0 && deletedFlag(b, "zolt_task_node", itemIds[1]) == 0;
     }));
     EXPECT_EQ(text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId), QStringLiteral("第一条"));
     EXPECT_EQ(deletedFlag(b, "zolt_doc_repository", repo.uuid.toString()), 0);
@@ -226,8 +231,8 @@ TEST_P(TwoDevicesTest, CreatedEditedAndDeletedContentArrivesOnTheOtherDevice)
 
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return text(b, "SELECT title FROM zolt_note WHERE uuid = ?", noteId) == QStringLiteral("改过的标题")
-            && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
-            && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
+               && deletedFlag(b, "zolt_doc_node", nodeId) == 1 && deletedFlag(b, "zolt_task", taskId) == 1
+               && deletedFlag(b, "zolt_task_node", itemIds[0]) == 1;
     }));
     EXPECT_EQ(deletedFlag(b, "zolt_task_node", itemIds[1]), 0);
     EXPECT_TRUE(announced(ZoltbakDataType::docNode, nodeId));
@@ -257,11 +262,13 @@ TEST_P(TwoDevicesTest, ConflictingEditsResolveByTheMergeRuleOnBothDevices)
     const QString winner = QStringLiteral("B 的修改");
     const QString loser = QStringLiteral("A 的修改");
     auto history = [&](const QString &space) {
-        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history")).value_or(QString());
+        return wait(ZoltbakRowMergeHelper::getInstance(space).storedText("note." + id + ".history"))
+            .value_or(QString());
     };
     auto received = [&](const QString &title) {
         return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
-            return e.dataType == ZoltbakDataType::note && !e.data.empty() && e.data[0].value("title", "") == title.toStdString();
+            return e.dataType == ZoltbakDataType::note && !e.data.empty()
+                   && e.data[0].value("title", "") == title.toStdString();
         });
     };
     // A's earlier version reaches B and loses there; B's reaches A and wins.
@@ -283,8 +290,8 @@ TEST_P(TwoDevicesTest, TurnTakingTellsNoConflictAndEditsMadeBesideEachOtherDo)
     QObject owner;
     QObject::connect(&SyncConflictNotices::instance(), &SyncConflictNotices::localVersionsKept, &owner,
                      [&](const QString &space, const QStringList &, const QString &message) {
-                         toasts.append({space, message});
-                     });
+        toasts.append({space, message});
+    });
     const QString titleSql = QStringLiteral("SELECT title FROM zolt_note WHERE uuid = ?");
     const QString keptSql = QStringLiteral(
         "SELECT title FROM zolt_note_record WHERE noteId = ? AND createBy = 'sync-conflict' ORDER BY updateTime");
@@ -336,13 +343,14 @@ TEST_P(TwoDevicesTest, TurnTakingTellsNoConflictAndEditsMadeBesideEachOtherDo)
     // A's version lost: A keeps it and says so.
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.value(0).first, a);
-    EXPECT_EQ(toasts.value(0).second, QStringLiteral("笔记「A 的版本」在其他设备上也被修改，本机的版本已保存到它的历史记录"));
+    EXPECT_EQ(toasts.value(0).second,
+              QStringLiteral("笔记「A 的版本」在其他设备上也被修改，本机的版本已保存到它的历史记录"));
     EXPECT_EQ(kept(a, other), QStringList{QStringLiteral("A 的版本")});
     // A's older version reaches B and loses there: nothing of B's is replaced, nothing told.
     ASSERT_TRUE(syncUntil(a, b, [&] {
         return std::any_of(events.begin(), events.end(), [&](const DataChangeEvent &e) {
             return e.dataType == ZoltbakDataType::note && !e.data.empty()
-                && e.data[0].value("title", "") == std::string("A 的版本");
+                   && e.data[0].value("title", "") == std::string("A 的版本");
         });
     }));
     EXPECT_EQ(text(b, titleSql, other), QStringLiteral("B 的版本"));
@@ -402,5 +410,120 @@ TEST_P(TwoDevicesTest, ANewDeviceFindsArrivingNotesBySearchDuringAndAfterItsJoin
               3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest, ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
+// Each version of an item is one row of its history on each device: the one
+// that lost to the other device's version too, however often the devices sync.
+TEST_P(TwoDevicesTest, AVersionReplacedByTheOtherDevicesIsFiledOnce)
+{
+    // How often each text of the first column is among the rows.
+    auto tally = [&](const QString &space, const QString &sql, const QString &id) {
+        QMap<QString, int> seen;
+        for (const auto &row : rows(space, sql, {id}))
+            ++seen[row.optText(row.entries().first().first).value_or(QString())];
+        return seen;
+    };
+    const QString noteVersions = QStringLiteral("SELECT noteContent FROM zolt_note_record WHERE noteId = ?");
+    const QString noteNow = QStringLiteral("SELECT noteContent FROM zolt_note WHERE uuid = ?");
+    const QString docVersions = QStringLiteral(
+        "SELECT docNodeContent FROM zolt_doc_node_content_record WHERE docNodeId = ?");
+    const QString docNow = QStringLiteral("SELECT docNodeContent FROM zolt_doc_node_content WHERE docNodeId = ?");
+    auto editNote = [](const QString &space, const QString &id, const QString &content) {
+        auto note = *wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
+        note.noteContent = content;
+        note.updateTime.reset();
+        wait(NoteServiceImpl::getInstance(space).updateNote(note));
+    };
+    auto noteKind = [&](const QString &type) {
+        return [&, type](const QString &content) {
+            cloud_client::ZoltNote note;
+            note.title = QStringLiteral("两边都改");
+            note.noteType = type;
+            note.noteContent = content;
+            return wait(NoteServiceImpl::getInstance(a).createNote(note))->uuid.toString();
+        };
+    };
+    auto editDoc = [](const QString &space, const QString &id, const QString &content) {
+        auto &docs = DocServiceImpl::getInstance(space);
+        auto stored = wait(docs.queryNodeContent(id));
+        cloud_client::DuvuZirNodeContent c;
+        if (stored) {
+            c = *stored;
+        } else {
+            const auto node = *wait(docs.queryNode(id));
+            c.docNodeId = id;
+            c.docRepoId = node.docRepoId;
+            c.docGroupId = node.docGroupId;
+            c.title = node.title;
+        }
+        c.docNodeContent = content;
+        c.textContent = content;
+        wait(docs.updateDocNodeContent(c));
+    };
+    auto makeDoc = [&](const QString &content) {
+        auto &docs = DocServiceImpl::getInstance(a);
+        cloud_client::DuvuZirRepository repo;
+        repo.title = QStringLiteral("知识库");
+        wait(docs.createDocRepository(repo));
+        cloud_client::DuvuZirGroup group;
+        group.title = QStringLiteral("分组");
+        group.docRepoId = repo.uuid.toString();
+        wait(docs.createDocGroup(group));
+        cloud_client::DuvuZirNode node;
+        node.title = QStringLiteral("两边都改");
+        node.docRepoId = repo.uuid.toString();
+        node.docGroupId = group.uuid.toString();
+        wait(docs.createDocNode(node));
+        editDoc(a, node.uuid.toString(), content);
+        return node.uuid.toString();
+    };
+    struct Kind
+    {
+        const char *name;
+        std::function<QString(QString)> create; // on a
+        std::function<void(QString, QString, QString)> edit;
+        QString versions;
+        QString current;
+        QString first, onA, onB;
+    };
+    const QString richText = QStringLiteral("richtext");
+    const QString mindMap = QStringLiteral("mindmap");
+    const Kind kinds[] = {
+        {"note", noteKind(richText), editNote, noteVersions, noteNow, QStringLiteral(R"([{"text":"原稿"}])"),
+         QStringLiteral(R"([{"text":"A 改"}])"), QStringLiteral(R"([{"text":"B 改"}])")},
+        {"map", noteKind(mindMap), editNote, noteVersions, noteNow, QStringLiteral(R"({"root":{"text":"原稿"}})"),
+         QStringLiteral(R"({"root":{"text":"A 改"}})"), QStringLiteral(R"({"root":{"text":"B 改"}})")},
+        {"document", makeDoc, editDoc, docVersions, docNow, QStringLiteral(R"([{"text":"原稿"}])"),
+         QStringLiteral(R"([{"text":"A 改"}])"), QStringLiteral(R"([{"text":"B 改"}])")},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString id = kind.create(kind.first);
+        auto now = [&](const QString &space) {
+            const auto found = rows(space, kind.current, {id});
+            return found.isEmpty() ? QString() : found[0].optText(found[0].entries().first().first).value_or(QString());
+        };
+        ASSERT_TRUE(syncUntil(a, b, [&] { return now(b) == kind.first; }));
+        // Both edit before hearing of the other; B's edit is the later one.
+        kind.edit(a, id, kind.onA);
+        QThread::msleep(20);
+        kind.edit(b, id, kind.onB);
+        ASSERT_TRUE(syncUntil(b, a, [&] { return now(a) == kind.onB; }));
+        ASSERT_TRUE(syncUntil(a, b, [&] { return tally(b, kind.versions, id).value(kind.onB) > 0; }));
+        // Again, as the next rounds read what is there.
+        ASSERT_TRUE(syncUntil(b, a, [] { return true; }));
+        ASSERT_TRUE(syncUntil(a, b, [] { return true; }));
+        EXPECT_EQ(now(a), kind.onB);
+        EXPECT_EQ(now(b), kind.onB);
+        const QMap<QString, int> onA = tally(a, kind.versions, id);
+        const QMap<QString, int> onB = tally(b, kind.versions, id);
+        EXPECT_EQ(onA.value(kind.onA), 1) << "A's own version, replaced by B's";
+        EXPECT_EQ(onB.value(kind.onB), 1);
+        for (const auto &[device, seen] : {std::pair{"A", onA}, std::pair{"B", onB}})
+            for (auto it = seen.begin(); it != seen.end(); ++it)
+                EXPECT_EQ(it.value(), 1) << device << " files " << it.key().toStdString() << " " << it.value()
+                                         << " times";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, TwoDevicesTest,
+                         ::testing::Values(QStringLiteral("webdav"), QStringLiteral("s3"), QStringLiteral("folder")),
                          [](const auto &info) { return info.param.toStdString(); });

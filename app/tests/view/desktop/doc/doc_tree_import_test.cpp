@@ -89,6 +89,29 @@ protected:
     }
     QString group;
 
+    // Through the dialog's buttons: the picked folder of `files` files into
+    // 设计文档, to the end of the run.
+    void importPickedFolder(DesktopDialogHost *host, doc_import::ImportMarkdownController *c, int files)
+    {
+        click(host, QStringLiteral("选择文件夹"));
+        ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == files; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
+        ASSERT_FALSE(c->repositoryLoadError()) << c->repositoryLoadError()->toStdString();
+        ASSERT_EQ(c->repositories().size(), 1);
+        click(host, QStringLiteral("下一步"));
+        ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
+        pump();
+        click(host, QStringLiteral("下一步"));
+        ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
+        ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && c->groups().size() == 2; }, 10000));
+        pump();
+        click(host, QStringLiteral("设计文档"));
+        ASSERT_EQ(c->selectedGroupId(), group);
+        pump();
+        click(host, QStringLiteral("开始导入"));
+        ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    }
+
     static void click(QWidget *root, const QString &name)
     {
         auto *button = named<QAbstractButton>(root, name);
@@ -117,23 +140,7 @@ TEST_F(DocTreeImportTest, AnExpandedGroupListsTheImportedDocumentsAsSoonAsTheImp
     auto *content = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog());
     ASSERT_TRUE(content);
     auto *c = content->controller();
-    click(host, QStringLiteral("选择文件夹"));
-    ASSERT_TRUE(waitUntil([&] { return c->totalFileCount() == 2; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return c->repositoriesLoaded(); }, 10000));
-    ASSERT_FALSE(c->repositoryLoadError()) << c->repositoryLoadError()->toStdString();
-    ASSERT_EQ(c->repositories().size(), 1);
-    click(host, QStringLiteral("下一步"));
-    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectRepo);
-    pump();
-    click(host, QStringLiteral("下一步"));
-    ASSERT_EQ(c->currentStep(), doc_import::ImportMarkdownStep::selectGroup);
-    ASSERT_TRUE(waitUntil([&] { return c->groups().size() == 2; }, 10000));
-    pump();
-    click(host, QStringLiteral("设计文档"));
-    ASSERT_EQ(c->selectedGroupId(), group);
-    pump();
-    click(host, QStringLiteral("开始导入"));
-    ASSERT_TRUE(waitUntil([&] { return c->currentStep() == doc_import::ImportMarkdownStep::completed; }, 10000));
+    importPickedFolder(host, c, 2);
     EXPECT_EQ(c->successCount(), 2);
     pump();
     snap(host->dialog(), QStringLiteral("doc_tree_import_dialog_completed"));
@@ -147,6 +154,45 @@ TEST_F(DocTreeImportTest, AnExpandedGroupListsTheImportedDocumentsAsSoonAsTheImp
     EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));
     idle();
     snap(window.get(), QStringLiteral("doc_tree_after_import"));
+}
+
+// A folder of Markdown files with sub-folders: each sub-folder becomes a
+// node that holds its files, and the header counts the documents, not them.
+TEST_F(DocTreeImportTest, TheHeaderCountsTheImportedDocumentsNotTheirFolders)
+{
+    const QString folder = home.file(QStringLiteral("资料"));
+    for (const char *name : {"总览.md", "设计/界面.md", "设计/交互.md", "会议/周会.md"}) {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# 标题\n\n正文。\n");
+    }
+    FileDialogService::setBackendForTesting(std::make_shared<PickedFolder>(folder));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return headerCounts() == QStringLiteral("2 个分组 / 2 篇文档"); }, 10000))
+        << headerCounts().toStdString();
+
+    auto dialog = doc_import::ImportMarkdownDialog::show(window.get());
+    DesktopDialogHost *host = shownDialog();
+    ASSERT_TRUE(host);
+    auto *c = dynamic_cast<doc_import::ImportMarkdownDialogContent *>(host->dialog())->controller();
+    importPickedFolder(host, c, 4);
+    EXPECT_EQ(c->successCount(), 4);
+    click(host, QStringLiteral("完成"));
+    EXPECT_TRUE(waitUntil([&] { return !host->isVisible(); }, 10000));
+    // Two folders and four files went in beside the two documents there.
+    ASSERT_EQ(base::test::wait(docs().queryDocNodeList(group)).size(), 8);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        return visibleTitles() == QStringList{"需求说明", "设计评审", "总览", "会议", "设计"};
+        },
+        10000))
+        << "folders shown folded: " << visibleTitles().join(',').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return headerCounts() == QStringLiteral("2 个分组 / 6 篇文档"); }, 10000))
+        << headerCounts().toStdString();
+    idle();
+    snap(window.get(), QStringLiteral("doc_tree_after_folder_import"));
 }
 
 TEST_F(DocTreeImportTest, AReopenedTreeLoadsItsCachedGroupAgain)

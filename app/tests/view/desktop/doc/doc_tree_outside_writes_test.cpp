@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         DocTreeViewTest::SetUp();
+        // "a" holds "a1" and has no type or content of its own: a folder, not
+        // one of the documents the header counts.
         addNode("a", "g1", nullptr, 0);
         addNode("a1", "g1", "a", 0);
         addNode("b", "g1", nullptr, 1);
@@ -110,7 +112,7 @@ TEST_P(DocTreeDropDuringReloadTest, TheDropTakesAndTheWrittenRowsShow)
     idle();
     EXPECT_EQ(shownRows(), c.wantShown);
     EXPECT_EQ(stored("g1"), c.wantStored);
-    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
     snap(window.get(), QStringLiteral("doc_tree_drop_during_reload_") + QString::fromLatin1(c.name));
 }
 
@@ -125,13 +127,13 @@ TEST_F(DocTreeOutsideWritesTest, RowsWrittenIntoAFoldedGroupUpdateItsCountAndLea
 {
     open();
     ASSERT_FALSE(controller->isDocGroupExpanded(QStringLiteral("g2")));
-    ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 4 篇文档"));
+    ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 3 篇文档"));
     const auto shown = controller->getDocTreeForGroup(QStringLiteral("g1"));
     addNode("y1", "g2", nullptr, 0);
     addNode("y2", "g2", nullptr, 1);
     ASSERT_TRUE(waitUntil([&] { return controller->docCountOf(QStringLiteral("g2")) == 2; }, 10000));
     idle();
-    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
     EXPECT_EQ(controller->getDocTreeForGroup(QStringLiteral("g1")), shown);
     EXPECT_FALSE(controller->getDocTreeForGroup(QStringLiteral("g2")));
 
@@ -154,7 +156,7 @@ TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceOrPageShowsInItsNewGro
     QTest::mouseClick(header("g2")->toggleButton(), Qt::LeftButton);
     const QString before = QStringLiteral("a,a1,b,c,%1,%2").arg(m, y);
     ASSERT_TRUE(waitUntil([&] { return visibleRows().join(u',') == before; }, 10000)) << shownRows();
-    ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
+    ASSERT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
 
     auto moved = *base::test::wait(docs().queryNode(QString::fromLatin1(m)));
     moved.docGroupId = QStringLiteral("g2");
@@ -165,9 +167,9 @@ TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceOrPageShowsInItsNewGro
     idle();
     EXPECT_EQ(visibleRows().join(u','), after);
     EXPECT_EQ(base::test::wait(docs().queryNode(QString::fromLatin1(m)))->docGroupId, QStringLiteral("g2"));
-    EXPECT_EQ(controller->docCountOf(QStringLiteral("g1")), 4);
+    EXPECT_EQ(controller->docCountOf(QStringLiteral("g1")), 3);
     EXPECT_EQ(controller->docCountOf(QStringLiteral("g2")), 2);
-    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
     snap(window.get(), QStringLiteral("doc_tree_moved_elsewhere"));
 
     // Another page of this device moves it back.
@@ -177,9 +179,9 @@ TEST_F(DocTreeOutsideWritesTest, ANodeMovedByAnotherDeviceOrPageShowsInItsNewGro
     base::test::wait(docs().updateDocNode(moved));
     EXPECT_TRUE(waitUntil([&] { return visibleRows().join(u',') == before; }, 10000)) << shownRows();
     idle();
-    EXPECT_EQ(controller->docCountOf(QStringLiteral("g1")), 5);
+    EXPECT_EQ(controller->docCountOf(QStringLiteral("g1")), 4);
     EXPECT_EQ(controller->docCountOf(QStringLiteral("g2")), 1);
-    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 6 篇文档"));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
 }
 
 // The assistant's update_doc_node renames a node the tree shows: its row shows the title at
@@ -200,8 +202,8 @@ TEST_F(DocTreeOutsideWritesTest, ATitleTheAssistantWritesShowsAtOnce)
         QStringLiteral("update_doc_node"), {{"nodeId", "b"}, {"title", "助手的标题"}, {"content", "正文"}},
         std::nullopt, std::nullopt, spaceId));
     ASSERT_TRUE(result.isSuccess) << result.error.value_or(QString()).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return row("b") && row("b")->accessibleName() == QStringLiteral("助手的标题"); },
-                          10000));
+    EXPECT_TRUE(
+        waitUntil([&] { return row("b") && row("b")->accessibleName() == QStringLiteral("助手的标题"); }, 10000));
     EXPECT_EQ(base::test::wait(docs().queryNode(QStringLiteral("b")))->title, QStringLiteral("助手的标题"));
     EXPECT_EQ(controller->getDocTreeForGroup(QStringLiteral("g1")), shown);
     idle();
@@ -229,7 +231,7 @@ TEST_F(DocTreeOutsideWritesTest, ADocumentCreatedWhileItsGroupLoadsOpens)
     EXPECT_EQ(created->title, QStringLiteral("新建节点"));
     EXPECT_EQ(created->docGroupId, QStringLiteral("g1"));
     EXPECT_TRUE(visibleRows().contains(host.opened[0]));
-    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 5 篇文档"));
+    EXPECT_EQ(headerCounts(), QStringLiteral("2 个分组 / 4 篇文档"));
     snap(window.get(), QStringLiteral("doc_tree_created_while_loading"));
 }
 

@@ -56,7 +56,8 @@ TEST_P(DocTreePaneLook, TwoGroupsThenSearchResults)
     controller->expandDocGroup(QStringLiteral("g2"));
     idle();
     EXPECT_EQ(view->header()->title(), "产品设计仓库");
-    EXPECT_EQ(view->header()->subtitle(), "2 个分组 / 6 篇文档");
+    // 产品路线图 only holds the others: a folder.
+    EXPECT_EQ(view->header()->subtitle(), "2 个分组 / 5 篇文档");
     QStringList kinds;
     for (const auto &item : view->bodyItems())
         kinds << (item.kind == Kind::group ? QStringLiteral("G") : item.kind == Kind::node ? item.node->uuid() : "-");

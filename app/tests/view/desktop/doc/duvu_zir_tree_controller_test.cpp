@@ -308,7 +308,8 @@ TEST_F(DocTreeControllerTest, ReopeningASectionReloadsAndKeepsNodeExpansion)
     c.bindDocGroupController(&host);
     waitIdle(c);
     wait(c.fetchDocGroupCounts());
-    EXPECT_EQ(c.repositoryDocCount(), 3); // every node of every group, not only roots
+    // Documents of every group, not only roots; "a" holds "b" with nothing of its own: a folder.
+    EXPECT_EQ(c.repositoryDocCount(), 2);
     c.getDocTreeForGroup(QStringLiteral("g1"))->findDocNode(QStringLiteral("a"))->expanded = true;
     addNode("c", "g1", "a");
     c.toggleDocGroupExpanded(QStringLiteral("g1"));
@@ -318,7 +319,7 @@ TEST_F(DocTreeControllerTest, ReopeningASectionReloadsAndKeepsNodeExpansion)
     for (const auto &n : c.getExpandedDocNodeList(QStringLiteral("g1")))
         visible << n->uuid();
     EXPECT_EQ(visible.join(u' '), QStringLiteral("a b c"));
-    EXPECT_EQ(c.docCountOf(QStringLiteral("g1")), 3);
+    EXPECT_EQ(c.docCountOf(QStringLiteral("g1")), 2);
 }
 
 TEST_F(DocTreeControllerTest, LastOpenedGroupIsRememberedPerRepository)

@@ -1,4 +1,5 @@
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/content/content_support.h"
 #include "app/tests/view/desktop/note/block_picture_checks.h"
 #include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"

@@ -33,7 +33,8 @@ TEST_F(NoteWorkspaceTest, AUserCreatesTwoNotesSwitchesAndClosesATab)
     go(QStringLiteral("/note"));
     ASSERT_TRUE(page());
     EXPECT_EQ(page()->stage()->currentWidget(), page()->noOpenPlaceholder());
-    EXPECT_TRUE(showsText(page()->sidebarView(), NoteSidebarController::kEmpty));
+    // Read first, the list says so meanwhile.
+    EXPECT_TRUE(waitUntil([&] { return showsText(page()->sidebarView(), NoteSidebarController::kEmpty); }));
 
     // "图文笔记" of the create button's menu.
     NoteSidebarView *sidebar = page()->sidebarView();

@@ -22,10 +22,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -355,8 +355,8 @@ TEST_F(NoteListTest, TheTagFilterOverALongListFitsTheWindowWhole)
         scroll = qobject_cast<QScrollArea *>(w);
     ASSERT_TRUE(scroll);
     const QRect shown(scroll->viewport()->mapTo(window.get(), QPoint()), scroll->viewport()->size());
-    EXPECT_TRUE(window->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                                << shown.height();
+    EXPECT_TRUE(window->rect().contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     const auto button = [panel](const char *text) -> QWidget * {
         for (auto *b : panel->findChildren<QAbstractButton *>())
             if (b->text() == QString::fromUtf8(text))
@@ -456,8 +456,7 @@ QStringList cardsAsRead(const NoteSidebarView &view)
         const QRect rect = child->rect();
         const int index = list->indexOfChild(child);
         const bool placed = rect == QRect(card->mapToGlobal(QPoint()), card->size()) && index > lastIndex
-                            && rect.top() > lastTop
-                            && list->childAt(rect.center().x(), rect.center().y()) == child;
+                            && rect.top() > lastTop && list->childAt(rect.center().x(), rect.center().y()) == child;
         read << (placed ? child->text(QAccessible::Name) : child->text(QAccessible::Name) + QStringLiteral("(错位)"));
         lastIndex = index;
         lastTop = rect.top();
@@ -486,7 +485,8 @@ TEST_F(NoteListTest, AssistiveToolsReadTheCardsInTheListsOrderAndPlacesAfterItRe
         for (NoteCard *card : view->cards())
             listed << card->accessibleName();
         if (cardsAsRead(*view) != listed)
-            staleReorders << cardsAsRead(*view).join(QLatin1Char(' ')) + QStringLiteral(" / ") + listed.join(QLatin1Char(' '));
+            staleReorders << cardsAsRead(*view).join(QLatin1Char(' ')) + QStringLiteral(" / ")
+                                 + listed.join(QLatin1Char(' '));
     });
 
     const auto titlesOf = [](const QList<NoteCard *> &cards) {
@@ -536,9 +536,11 @@ TEST_F(NoteListTest, TheListBehindTheImportDialogShowsTheNotesAsTheyCome)
     window->resize(1600, 1000);
     Routes::webRouter().view()->setGeometry(0, 0, 1600, 1000);
     go(QStringLiteral("/note"));
-    ASSERT_TRUE(waitUntil([&] { return page() && page()->sidebarView()->emptyLabel()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return page() && page()->sidebarView()->emptyLabel()->isVisible()
+               && page()->sidebarView()->emptyLabel()->text() == NoteSidebarController::kEmpty;
+    }));
     NoteSidebarView *list = page()->sidebarView();
-    EXPECT_EQ(list->emptyLabel()->text(), NoteSidebarController::kEmpty);
     QTemporaryDir files;
     QStringList paths;
     for (int i = 0; i < 3; ++i) {

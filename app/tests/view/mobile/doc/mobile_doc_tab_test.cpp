@@ -120,11 +120,12 @@ TEST_P(MobileDocTabPageTest, CountsFoldersAndDocumentsAndDropsCountsOfAnOlderLis
     ASSERT_TRUE(waitUntil([&] { return tab() && tab()->repositories.size() == 2 && settled(); }));
     MobileDocController *c = tab();
     EXPECT_EQ(c->folderCounts.value(full), 2);
-    EXPECT_EQ(c->docCounts.value(full), 3) << "nodes at any depth";
+    // 配置 counts at its depth; 安装 only holds it, a folder.
+    EXPECT_EQ(c->docCounts.value(full), 2) << "documents at any depth";
     EXPECT_EQ(c->folderCounts.value(bare), 0);
     ASSERT_TRUE(
         waitUntil([&] { return docs_page()->card(full)->footer()->folderText() == QStringLiteral("2 个文件夹"); }));
-    EXPECT_EQ(docs_page()->card(full)->footer()->docText(), QStringLiteral("3 篇文档"));
+    EXPECT_EQ(docs_page()->card(full)->footer()->docText(), QStringLiteral("2 篇文档"));
 
     // A wave that started under an older list stores nothing.
     c->folderCounts.clear();
@@ -142,7 +143,7 @@ TEST_P(MobileDocTabPageTest, CountsFoldersAndDocumentsAndDropsCountsOfAnOlderLis
     ASSERT_TRUE(waitUntil([&] { return c->statsGeneration > before && c->repositories.size() == 1 && settled(); }));
     QTest::qWait(200);
     EXPECT_EQ(c->folderCounts.keys(), QList<QString>{full});
-    EXPECT_EQ(c->docCounts.value(full), 3);
+    EXPECT_EQ(c->docCounts.value(full), 2);
 }
 
 TEST_P(MobileDocTabPageTest, FiltersByAnyChosenTagAndTogglesTheDay)
@@ -320,8 +321,8 @@ TEST_P(MobileDocTabPageTest, DrawerLightsTheDayOfADocumentMadeToday)
     EXPECT_TRUE(waitUntil([&] {
         settleUi();
         return statValues(drawer) == QStringList({"1", "1", "0"}) && dayColour(drawer, today) == lit;
-    })) << statValues(drawer).join(u',').toStdString() << ' '
-        << dayColour(drawer, today).value_or(QColor()).name().toStdString();
+    })) << statValues(drawer).join(u',').toStdString()
+        << ' ' << dayColour(drawer, today).value_or(QColor()).name().toStdString();
     EXPECT_NE(dayColour(drawer, today.addDays(-1)), lit) << "only the day with a document";
     ASSERT_TRUE(waitUntil([&] { return main->edgeDrawer()->progress() >= 1.0; }));
     png(window.get(), QStringLiteral("mobile_doc_drawer_today"));

@@ -83,6 +83,7 @@ void ImportMarkdownController::onReplace(QWidget *, ui_kit::MvcController *old)
     _repositories = previous->_repositories;
     _selectedRepositoryId = previous->_selectedRepositoryId;
     _groups = previous->_groups;
+    _groupLoadError = previous->_groupLoadError;
     _selectedGroupId = previous->_selectedGroupId;
 }
 
@@ -204,24 +205,38 @@ QCoro::Task<void> ImportMarkdownController::onRepositoryChanged(std::optional<QS
     _selectedRepositoryId = uuid;
     _selectedGroupId.reset();
     _groups.clear();
+    _groupLoadError.reset();
     if (uuid) {
+        ++_groupLoads;
+        updateView();
         try {
             const auto response = co_await docService().queryDocGroupList(*uuid, std::nullopt);
             if (!self)
+                co_return;
+            // Another repository chosen meanwhile reads its own groups.
+            if (_selectedRepositoryId != uuid)
                 co_return;
             QList<DuvuZirGroup> groups;
             for (const auto &map : listOf(response, false))
                 groups << DuvuZirGroup::fromJson(map);
             _groups = groups;
+            _groupLoadError.reset();
             if (!_groups.isEmpty())
                 _selectedGroupId = _groups.first().uuid.toString();
         } catch (const std::exception &e) {
-            if (!self)
+            if (!self || _selectedRepositoryId != uuid)
                 co_return;
             qWarning().noquote() << "[ImportMarkdown] groups:" << e.what();
+            _groupLoadError = base::errorMessage(e);
         }
+        --_groupLoads;
     }
     updateView();
+}
+
+QCoro::Task<void> ImportMarkdownController::reloadGroups()
+{
+    co_await onRepositoryChanged(_selectedRepositoryId);
 }
 
 void ImportMarkdownController::onGroupChanged(const QString &uuid)

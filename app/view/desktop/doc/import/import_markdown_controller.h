@@ -53,6 +53,7 @@ public:
     QCoro::Task<void> onRepositoryChanged(std::optional<QString> uuid);
     void onGroupChanged(const QString &uuid);
     QCoro::Task<void> reloadRepositories();
+    QCoro::Task<void> reloadGroups();
     QCoro::Task<void> startImport();
     void finish() { closeDialog(); }
     // Smaller batches, so that a test can put a folder in a batch of its own.
@@ -69,6 +70,9 @@ public:
     const std::optional<QString> &repositoryLoadError() const { return _repositoryLoadError; }
     const std::optional<QString> &selectedRepositoryId() const { return _selectedRepositoryId; }
     const QList<cloud_client::DuvuZirGroup> &groups() const { return _groups; }
+    // No group load is running: an empty list then means the repository has none.
+    bool groupsLoaded() const { return _groupLoads == 0; }
+    const std::optional<QString> &groupLoadError() const { return _groupLoadError; }
     const std::optional<QString> &selectedGroupId() const { return _selectedGroupId; }
 
     std::optional<cloud_client::DuvuZirRepository> selectedRepository() const;
@@ -166,6 +170,8 @@ private:
     std::optional<QString> _repositoryLoadError;
     std::optional<QString> _selectedRepositoryId;
     QList<cloud_client::DuvuZirGroup> _groups;
+    int _groupLoads = 0;
+    std::optional<QString> _groupLoadError;
     std::optional<QString> _selectedGroupId;
 };
 

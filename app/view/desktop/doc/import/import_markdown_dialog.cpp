@@ -82,6 +82,20 @@ QWidget *fileRow(const FileTreeRow &row)
     return w;
 }
 
+// A list that could not be read: why, and 重试.
+QWidget *loadFailed(const QString &title, const QString &reason, std::function<void()> retry)
+{
+    auto *error = parts::text(reason, 12, tokens().neutralMutedColor());
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setAlignment(Qt::AlignCenter);
+    // Wrapped text in a centred column takes no width of its own.
+    error->setMinimumWidth(420);
+    return parts::centred({parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
+                           parts::text(title, 14, tokens().neutralTextColor(), true), error,
+                           parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), std::move(retry))});
+}
+
 } // namespace
 
 ImportMarkdownDialogContent::ImportMarkdownDialogContent(ImportMarkdownController *controller, QWidget *parent)
@@ -198,14 +212,7 @@ QWidget *ImportMarkdownDialogContent::_buildSelectRepo()
         body = parts::centred(
             {ring, parts::text(QStringLiteral("正在加载仓库列表..."), 13, tokens().neutralMutedColor())});
     } else if (c->repositoryLoadError()) {
-        auto *error = parts::text(*c->repositoryLoadError(), 12, tokens().neutralMutedColor());
-        error->setTextFormat(Qt::PlainText);
-        error->setWordWrap(true);
-        error->setAlignment(Qt::AlignCenter);
-        body = parts::centred(
-            {parts::icon(QStringLiteral("error_outline"), 40, tokens().errorColor()),
-             parts::text(QStringLiteral("加载失败"), 14, tokens().neutralTextColor(), true), error,
-             parts::iconButton(QStringLiteral("refresh"), QStringLiteral("重试"), [c] { c->reloadRepositories(); })});
+        body = loadFailed(QStringLiteral("加载失败"), *c->repositoryLoadError(), [c] { c->reloadRepositories(); });
     } else if (c->repositories().isEmpty()) {
         body = parts::emptyState(QStringLiteral("inbox"),
                                  {QStringLiteral("暂无仓库"), QStringLiteral("请先创建文档仓库")});
@@ -234,9 +241,16 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
     const QString repoTitle = c->selectedRepository() ? c->selectedRepository()->title.value_or(QString()) : QString();
     const QString groupTitle = c->selectedGroup() ? c->selectedGroup()->title.value_or(QString()) : QString();
     QWidget *body = nullptr;
-    if (c->groups().isEmpty()) {
+    if (c->groups().isEmpty() && !c->groupsLoaded()) {
         body = parts::centred({new tavrio::ProgressRing,
                                parts::text(QStringLiteral("正在加载分组列表..."), 13, tokens().neutralMutedColor())});
+    } else if (c->groups().isEmpty() && c->groupLoadError()) {
+        body = loadFailed(ImportMarkdownDialog::kGroupsFailed,
+                          ImportMarkdownDialog::kGroupsUnread + *c->groupLoadError(), [c] { c->reloadGroups(); });
+    } else if (c->groups().isEmpty()) {
+        // Nothing can be imported until the repository has a group.
+        body = parts::emptyState(QStringLiteral("inbox"),
+                                 {ImportMarkdownDialog::kNoGroups, ImportMarkdownDialog::kMakeGroupHint});
     } else {
         QList<QWidget *> cards;
         for (const auto &group : c->groups()) {

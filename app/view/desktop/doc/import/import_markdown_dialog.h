@@ -41,6 +41,11 @@ class ImportMarkdownDialog final
 {
 public:
     static inline const QString kTitle = QStringLiteral("导入 Markdown 文件到文档");
+    static inline const QString kNoGroups = QStringLiteral("该仓库暂无分组");
+    static inline const QString kMakeGroupHint = QStringLiteral(
+        "请先在文档页点击搜索框右侧的「创建分组」(+) 新建一个分组，再回来导入");
+    static inline const QString kGroupsFailed = QStringLiteral("加载分组失败");
+    static inline const QString kGroupsUnread = QStringLiteral("无法读取该仓库的分组: ");
     // The modal host over a new controller; `show` opens it.
     static tavrio::DesktopDialogHost *createHost(QWidget *context);
     static QCoro::Task<void> show(QWidget *context);

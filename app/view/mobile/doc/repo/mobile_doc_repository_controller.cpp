@@ -14,25 +14,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <vector>
 
 namespace tavrio {
-
-namespace {
-
-// A folder's node count; a failing query counts none.
-QCoro::Task<int> countNodes(DocServiceImpl *service, QString groupUuid)
-{
-    try {
-        const auto nodes = co_await service->queryDocNodeList(groupUuid);
-        co_return int(nodes.size());
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "统计文件夹文档失败:" << error.what();
-    }
-    co_return 0;
-}
-
-} // namespace
 
 MobileDocRepositoryController::MobileDocRepositoryController(QString docRepoId_, QObject *parent)
     : MvcController(parent), docRepoId(std::move(docRepoId_))
@@ -211,14 +194,18 @@ QCoro::Task<void> MobileDocRepositoryController::fetchGroupDocCounts(QList<cloud
 {
     QPointer<MobileDocRepositoryController> self(this);
     groupDocCounts.clear();
-    // Every folder's count starts at once; the answers are then taken in turn.
-    std::vector<QCoro::Task<int>> counts;
-    counts.reserve(folders.size());
+    QStringList uuids;
     for (const auto &group : folders)
-        counts.push_back(countNodes(&docService(), group.uuid.toString()));
+        uuids << group.uuid.toString();
     QHash<QString, int> result;
-    for (qsizetype i = 0; i < folders.size(); ++i)
-        result.insert(folders[i].uuid.toString(), co_await std::move(counts[size_t(i)]));
+    try {
+        const auto counts = co_await docService().queryDocCountsOfGroups(uuids);
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            result.insert(it.key(), int(it.value()));
+    } catch (const std::exception &error) {
+        // A failing count shows none.
+        qWarning().noquote() << "统计文件夹文档失败:" << error.what();
+    }
     if (!self)
         co_return;
     groupDocCounts = result;

@@ -8,6 +8,8 @@
 #include "app/view/desktop/doc/create_group_dialog.h"
 #include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/update_doc_dialog.h"
+#include "app/view/mobile/doc/mobile_doc_card.h"
+#include "app/view/mobile/doc/mobile_doc_count_footer.h"
 #include "app/view/mobile/doc/mobile_doc_meta_row.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_item.h"
 #include "app/view/mobile/doc/repo/mobile_doc_group_sorter.h"
@@ -162,6 +164,54 @@ TEST_P(MobileDocRepositoryPageTest, ShowsTheRepositoryAndItsFoldersInOrderWithTh
     ASSERT_TRUE(waitUntil([&] { return currentKey() == QStringLiteral("/mobile/doc/group/") + second; }, kRepoWait));
     EXPECT_EQ(GlobalRouteHistoryService::instance().current()->params->value(QStringLiteral("docGroupId")).toString(),
               second);
+}
+
+// A node without a type or content of its own that holds others is a folder, as
+// an import makes one, and is no document; any other node is one, at any depth.
+TEST_P(MobileDocRepositoryPageTest, TheCountsLeaveOutTheFoldersAmongTheNodes)
+{
+    const QString id = addTaggedRepo(QStringLiteral("导入的手册"), kCreated, {});
+    const QString group = addGroup(id, QStringLiteral("全部资料"), 0);
+    auto writeContent = [&](const cloud_client::DuvuZirNode &node, const QString &text) {
+        cloud_client::DuvuZirNodeContent c;
+        c.docNodeId = node.uuid.toString();
+        c.docRepoId = id;
+        c.docGroupId = group;
+        c.title = node.title;
+        c.textContent = text;
+        base::test::wait(docs().updateDocNodeContent(c));
+    };
+    const auto folder = addNode(id, group, QStringLiteral("会议记录"));
+    addNode(id, group, QStringLiteral("周会"), 0, folder.uuid.toString());
+    addNode(id, group, QStringLiteral("复盘"), 1, folder.uuid.toString());
+    const auto written = addNode(id, group, QStringLiteral("有正文的上级"), 1);
+    writeContent(written, QStringLiteral("正文"));
+    addNode(id, group, QStringLiteral("下级"), 0, written.uuid.toString());
+    auto map = addNode(id, group, QStringLiteral("导图"), 2);
+    map.docNodeType = QStringLiteral("mindmap");
+    base::test::wait(docs().updateDocNode(map));
+    addNode(id, group, QStringLiteral("分支"), 0, map.uuid.toString());
+    addNode(id, group, QStringLiteral("新建节点"), 3);
+    open(id);
+    ASSERT_TRUE(waitUntil([&] { return loadedWith(1) && repo()->docCount() > 0; }, kRepoWait));
+    settleUi();
+    // Eight nodes, one of them a folder.
+    EXPECT_EQ(repoPage()->subtitleLine(), QStringLiteral("1 个文件夹 · 7 篇文档"));
+    EXPECT_EQ(textNamed(repoPage()->groupItem(group), QStringLiteral("groupDocCount"))->text(),
+              QStringLiteral("7 篇文档"));
+    png(window.get(), QStringLiteral("mobile_doc_repository_folders_not_counted"));
+
+    // The tab's card of the repository counts alike.
+    go(QStringLiteral("/mobile/doc"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        return docs_page() && docs_page()->card(id)
+               && docs_page()->card(id)->footer()->docText() == QStringLiteral("7 篇文档");
+        },
+        kRepoWait))
+        << (docs_page() && docs_page()->card(id) ? docs_page()->card(id)->footer()->docText().toStdString() : "");
+    settleUi();
+    png(window.get(), QStringLiteral("mobile_doc_tab_folders_not_counted"));
 }
 
 // Folders made and renamed on another device, and a document moved into one, reach the

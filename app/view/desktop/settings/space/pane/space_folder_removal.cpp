@@ -1,7 +1,10 @@
 #include "app/view/desktop/settings/space/pane/space_folder_removal.h"
 
+#include "agent/src/device/device_client.h"
+#include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/settings/space/pane/space_settings_texts.h"
+#include "backup/src/config/zoltbak_config.h"
 #include "base/app_paths.h"
 #include "base/background.h"
 #include "base/error.h"
@@ -60,16 +63,28 @@ QString SpaceFolderRemoval::generatedBase()
 
 const QStringList &SpaceFolderRemoval::ownEntries()
 {
+    // Each name as its maker spells it, so what a maker adds is removed too.
     static const QStringList names = [] {
         const QString db = QString::fromLatin1(SpaceUtil::kDatabaseFileName);
-        return QStringList{db,
-                           db + QStringLiteral("-wal"),
-                           db + QStringLiteral("-shm"),
-                           db + QStringLiteral("-journal"),
-                           QStringLiteral("assets"),
-                           QStringLiteral(".cache"),
-                           QStringLiteral("public"),
-                           QStringLiteral("private")};
+        QStringList out{db,
+                        db + QStringLiteral("-wal"),
+                        db + QStringLiteral("-shm"),
+                        db + QStringLiteral("-journal"),
+                        QString::fromLatin1(ZoltWebAssetsFileManager::kAssetsFolderName),
+                        QString::fromLatin1(ZoltWebAssetsFileManager::kDownloadFolderName),
+                        QString::fromLatin1(SpaceUtil::kCacheFolderName),
+                        QString::fromLatin1(agent::DeviceClient::kDatabaseFolder),
+                        QString::fromLatin1(agent::DeviceClient::kSkillsFolder)};
+        // The backup engine's trees, public and private, at the top of its local root.
+        backup::ZoltbakConfig probe;
+        probe.localRoot = QStringLiteral("root");
+        probe.secretKey = QStringLiteral("key");
+        for (const QString &path : {probe.getLocalPublicBlockDir(), probe.getLocalSecretAssetPath()}) {
+            const QString top = path.mid(probe.localRoot.size() + 1).section(u'/', 0, 0);
+            if (!top.isEmpty() && !out.contains(top))
+                out << top;
+        }
+        return out;
     }();
     return names;
 }

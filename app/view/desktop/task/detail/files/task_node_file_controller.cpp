@@ -184,8 +184,9 @@ QCoro::Task<bool> TaskNodeFileController::attach(QString itemId, QString path)
 QCoro::Task<void> TaskNodeFileController::uploadFile()
 {
     QPointer<TaskNodeFileController> self(this);
+    // Nothing to attach the files to yet: the person is told what to pick.
     if (!_taskNodeId) {
-        toast(fileText::kUploadFailed);
+        toast(fileText::kPickItemFirst);
         co_return;
     }
     const QString itemId = *_taskNodeId;

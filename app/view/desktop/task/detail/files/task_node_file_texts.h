@@ -10,6 +10,8 @@ inline const QString kCurrentTab = QStringLiteral("当前");
 inline const QString kAllTab = QStringLiteral("全部");
 inline const QString kFileList = QStringLiteral("文件列表");
 inline const QString kUploadFailed = QStringLiteral("上传失败!");
+// An upload with no item open: files belong to an item.
+inline const QString kPickItemFirst = QStringLiteral("请先选择一个任务项");
 inline const QString kUploadFailedPrefix = QStringLiteral("上传失败: ");
 inline const QString kUploadDone = QStringLiteral("上传完成");
 inline const QString kUploadedPrefix = QStringLiteral("已上传 ");

@@ -1,9 +1,13 @@
 #include "app/tests/view/desktop/settings/space/pane/space_pane_fixture.h"
 
+#include "agent/src/device/device_client.h"
+
+#include "app/service/ai/device_client_adapter.h"
 #include "app/service/backup/zoltbak_util.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "app/tests/support/reset_agents.h"
 #include "app/view/desktop/settings/space/pane/space_card.h"
 #include "app/view/desktop/settings/space/pane/space_card_button.h"
 #include "app/view/desktop/settings/space/pane/space_folder_removal.h"
@@ -47,10 +51,38 @@ void fillSpaceFolder(const QString &folder)
     touch(folder + QStringLiteral("/assets/a1/picture.png"));
     touch(folder + QStringLiteral("/.cache/local_upload_cache.box"));
     touch(folder + QStringLiteral("/public/data/2026.block"));
+    touch(folder + QStringLiteral("/download/web-picture.png"));
     touch(folder + QStringLiteral("/my notes.txt"));
 }
 
 using Kind = SpaceFolderRemoval::Kind;
+
+// Presses 删除 on the card of the space and 确认删除 in the dialog, with the
+// mouse, and waits for the deletion to end; false when a step never came.
+bool deleteFromItsCard(SpaceSettingsView *pane, const QString &uuid)
+{
+    SpaceCard *card = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+        for (SpaceCard *c : pane->cards())
+            if (c->space().uuid == uuid)
+                card = c;
+        return card != nullptr;
+        },
+        3000);
+    if (!listed)
+        return false;
+    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
+    const auto confirm = [] {
+        auto *host = SpacePaneTest::topHost();
+        return host ? SpacePaneTest::buttonIn(host, QStringLiteral("确认删除")) : nullptr;
+    };
+    if (!waitUntil([&] { return confirm() != nullptr; }, 3000))
+        return false;
+    QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
+    QTest::mouseClick(confirm(), Qt::LeftButton);
+    return !finished.isEmpty() || finished.wait(30000);
+}
 
 } // namespace
 
@@ -217,9 +249,9 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
     const QString remote = backup::test::uniqueName("deleted");
     backup::WebDAVStorageClient top(peer->server->baseUrl(), QStringLiteral("u"), QStringLiteral("p"));
     base::test::wait(top.createFolder(remote));
-    SpaceConfig synced = addSpace(QStringLiteral("同步的"), generatedFolder(), QStringLiteral("webdav"),
-                                  QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})")
-                                      .arg(peer->server->baseUrl(), remote));
+    SpaceConfig synced = addSpace(
+        QStringLiteral("同步的"), generatedFolder(), QStringLiteral("webdav"),
+        QStringLiteral(R"({"url":"%1/%2","username":"u","password":"p"})").arg(peer->server->baseUrl(), remote));
     synced.keyConfig = QStringLiteral(R"({"isPublic":false,"secretKey":"key_gone","secret":"s3cret"})");
     base::test::wait(SpaceConfigService::instance().updateConfig(synced));
     const QString folder = *synced.storagePath;
@@ -229,9 +261,10 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
     auto client = std::make_shared<std::weak_ptr<backup::ZoltbakClientService>>();
     ZoltbakServiceImpl::setClientFactory(
         [client](SpaceConfig space) -> QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> {
-        std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(std::move(space));
-        *client = made;
-        co_return made;
+            std::shared_ptr<backup::ZoltbakClientService> made = co_await ZoltbakUtil::createZoltbakClient(
+                std::move(space));
+            *client = made;
+            co_return made;
         });
     ASSERT_TRUE(base::test::wait(ZoltbakServiceImpl::getInstance(id).initializeClient()));
     base::test::wait(SyncServiceImpl::getInstance(id).startSyncTimer());
@@ -241,20 +274,7 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
 
     SpaceSettingsView *pane = openPane();
     ASSERT_TRUE(pane);
-    SpaceCard *card = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-        for (SpaceCard *c : pane->cards())
-            if (c->space().uuid == id)
-                card = c;
-        return card != nullptr;
-        },
-        3000));
-    QTest::mouseClick(card->deleteButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return topHost() && buttonIn(topHost(), QStringLiteral("确认删除")); }, 3000));
-    QSignalSpy finished(pane->controller(), &SpaceSettingsController::deleteFinished);
-    QTest::mouseClick(buttonIn(topHost(), QStringLiteral("确认删除")), Qt::LeftButton);
-    ASSERT_TRUE(!finished.isEmpty() || finished.wait(30000));
+    ASSERT_TRUE(deleteFromItsCard(pane, id));
     EXPECT_EQ(Toast::lastMessage(), QStringLiteral("删除成功"));
     EXPECT_EQ(storedSpaces().size(), 1);
     EXPECT_TRUE(client->expired()) << "the message engine still runs";
@@ -263,4 +283,73 @@ TEST_F(SpaceDeletePane, DeletingASynchronisedSpaceStopsItsEnginesAndItsFolderSta
     ASSERT_TRUE(waitUntil([] { return base::PendingWork::isIdle(); }, 10000))
         << base::PendingWork::pending().join(u',').toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A space whose AI was used holds the agent's database, open with its -wal
+// and -shm, and its skills. Deleted from its card once another space is
+// current, nothing of the app stays: the folder goes, or, chosen by the
+// person and holding a file of theirs, keeps only that file, also once the
+// agent's database is closed.
+TEST_F(SpaceDeletePane, DeletingASpaceWhoseAiWasUsedLeavesNothingOfTheAppInItsFolder)
+{
+    QTemporaryDir outside;
+    const SpaceConfig other = addSpace(QStringLiteral("另一个"), generatedFolder());
+    DeviceClientAdapter::install();
+    struct Row
+    {
+        const char *what;
+        QString folder;
+        // A file of the person's, kept; none when empty.
+        QString theirs;
+    };
+    const std::vector<Row> rows = {
+        {"the first space's folder in Documents",
+         base::documentsDir() + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces), QString()},
+        {"a chosen folder with a file of the person's", outside.filePath(QStringLiteral("chosen")),
+         QStringLiteral("我的文件.txt")},
+    };
+    QList<SpaceConfig> used;
+    for (const Row &row : rows) {
+        QDir().mkpath(row.folder);
+        if (!row.theirs.isEmpty())
+            touch(row.folder + u'/' + row.theirs);
+        used << addSpace(QStringLiteral("用过 AI 的"), row.folder);
+        const QString id = *used.last().uuid;
+        makeCurrent(id);
+        DeviceClientAdapter &ai = DeviceClientAdapter::forSpace(id);
+        ASSERT_TRUE(waitUntil([&] { return ai.isInitialized(); }, 20000)) << row.what;
+        agent::AiEmployeeEntity employee;
+        employee.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        employee.name = QStringLiteral("助手");
+        base::test::wait(ai.createEmployee(employee));
+        ASSERT_EQ(base::test::wait(ai.getEmployees(false)).size(), 1) << row.what;
+        const QString skills = agent::DeviceClient::getInstance(id).skillsDir();
+        ASSERT_TRUE(QFileInfo(skills).absoluteFilePath().startsWith(row.folder)) << skills.toStdString();
+        touch(skills + QStringLiteral("/整理笔记/SKILL.md"));
+        const QStringList database =
+            QDir(row.folder + QStringLiteral("/db")).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(database.filter(QStringLiteral("-wal")).size() == 1
+                    && database.filter(QStringLiteral("-shm")).size() == 1)
+            << row.what << ": " << database.join(u' ').toStdString();
+    }
+    makeCurrent(*other.uuid);
+
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
+        const Row &row = rows[size_t(i)];
+        ASSERT_TRUE(deleteFromItsCard(pane, *used[i].uuid)) << row.what;
+        EXPECT_EQ(Toast::lastMessage(), QStringLiteral("删除成功")) << row.what;
+        const QStringList left = QDir(row.folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (row.theirs.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(row.folder)) << row.what << ": " << left.join(u' ').toStdString();
+        else
+            EXPECT_EQ(left, QStringList{row.theirs}) << row.what;
+    }
+    savePng(pane, QStringLiteral("space_pane_after_deleting_used_spaces"));
+    // The agent's database closes as the app ends: nothing comes back.
+    test::resetAgents();
+    EXPECT_FALSE(QFileInfo::exists(rows[0].folder));
+    EXPECT_EQ(QDir(rows[1].folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{rows[1].theirs});
 }

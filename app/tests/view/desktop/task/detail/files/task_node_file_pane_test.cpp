@@ -13,8 +13,8 @@
 #include "ui_kit/popup/popup_window.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tavrio::test {
@@ -60,11 +60,21 @@ protected:
     quint64 generation = 0;
 };
 
-TEST_F(FilePaneTest, UploadWithoutAnItemFailsBeforeThePicker)
+// Files belong to an item: with none open the pane says to pick one and
+// opens no picker.
+TEST_F(FilePaneTest, UploadWithoutAnItemAsksForOneBeforeThePicker)
 {
-    open(QString());
-    EXPECT_EQ(upload({writeFile("a.txt", "a")}), QStringLiteral("上传失败!"));
+    auto *view = open(QString());
+    dialogs->opened = {{writeFile("a.txt", "a")}};
+    Toast::show(nullptr, QStringLiteral("-"));
+    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return Toast::lastMessage() != QStringLiteral("-"); }, 5000));
+    EXPECT_EQ(Toast::lastMessage(), QStringLiteral("请先选择一个任务项"));
+    idle();
     EXPECT_EQ(dialogs->openCalls, 0);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(controller->isLoading());
+    snap(window.get(), QStringLiteral("files_upload_no_item"), false);
 }
 
 TEST_F(FilePaneTest, ThreePickedOfWhichOneIsGoneAttachTwoKeptInTheSpaceAssets)

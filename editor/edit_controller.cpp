@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QPointer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,6 +152,12 @@ void ZoltEditController::onWidgetDispose()
 {
     _inputManager.closeInputMethod();
     _eventManager.emitEvent(QStringLiteral("dispose"));
+    // The surface may go while it has the keyboard, and then no focus event
+    // comes: a surface built anew must not find the editor still focused.
+    if (_focused) {
+        _focused = false;
+        _focusNotifier.setValue(false);
+    }
     stopCursorTimer();
     _surface = nullptr;
 }

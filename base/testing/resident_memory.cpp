@@ -4,15 +4,49 @@
 
 namespace base::test {
 
-qint64 residentKb()
+namespace {
+
+qint64 statusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// What the process took for itself: a flood held in memory shows here,
+// files the system maps in do not.
+qint64 anonymousKb()
+{
+    return statusKb("RssAnon:");
+}
+
+} // namespace
+
+qint64 residentKb()
+{
+    return statusKb("VmRSS:");
+}
+
+PeakResident::PeakResident() : _startKb(anonymousKb()), _peakKb(_startKb)
+{
+    _timer.setInterval(2);
+    connect(&_timer, &QTimer::timeout, this, &PeakResident::sample);
+    _timer.start();
+}
+
+qint64 PeakResident::growth()
+{
+    sample();
+    return _startKb < 0 ? 0 : (_peakKb - _startKb) * 1024;
+}
+
+void PeakResident::sample()
+{
+    _peakKb = std::max(_peakKb, anonymousKb());
 }
 
 } // namespace base::test

@@ -123,6 +123,9 @@ void EditSurface::setController(ZoltEditController *controller)
     if (_controller) {
         _controller->inputManager().attach = [this] { return _connection.get(); };
         _controller->onWidgetInitState(this);
+        // No focus event tells an editor given to a surface that already has the keyboard.
+        if (hasFocus())
+            _controller->onFocusChanged(true);
     }
     update();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/input_bounds.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,9 @@ struct LanHostSettings
     // Off unless the user asks for it: then ws/http instead of wss/https.
     bool allowPlaintext = false;
     qint64 maxUploadBytes = qint64(4) * 1024 * 1024 * 1024;
+    // One WebSocket message (and frame) from a link; a larger one closes it
+    // with 1009 before it is held whole.
+    qint64 maxMessageBytes = base::kMaxLanMessageBytes;
     int heartbeatIntervalMs = 10'000;
     int heartbeatTimeoutMs = 10'000;
     // A link that has not sent its request head, or has not registered once
@@ -45,6 +50,8 @@ struct LanClientSettings
     int unansweredPingsBeforeDrop = 3;
     int reconnectDelayMs = 5'000;
     int handshakeTimeoutMs = 10'000;
+    // One WebSocket message (and frame) from the host.
+    qint64 maxMessageBytes = base::kMaxLanMessageBytes;
 };
 
 } // namespace agent

@@ -1,5 +1,7 @@
 #include "app/service/ai/text_bound.h"
 
+#include "base/input_bounds.h"
+
 namespace tavrio {
 
 const ConfigSetting<qint64> &TextBound::setting()
@@ -16,10 +18,7 @@ qint64 TextBound::bytes()
 
 QString TextBound::describe(qint64 bytes)
 {
-    const QString bytesText = QString::number(bytes) + QStringLiteral(" 字节");
-    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
-        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MiB（") + bytesText + QStringLiteral("）");
-    return bytesText;
+    return base::describeBytes(bytes);
 }
 
 QString TextBound::tooLargeText(qint64 size, qint64 bound)

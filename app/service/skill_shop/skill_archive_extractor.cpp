@@ -1,5 +1,7 @@
 #include "app/service/skill_shop/skill_archive_extractor.h"
 
+#include "agent/src/skill/skill_archive_bounds.h"
+
 #include "base/error.h"
 #include "base/safe_path.h"
 
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -71,22 +74,6 @@ struct PlannedSkillEntry
     bool isDirectory;
 };
 
-QString skillZipSizeText(qint64 bytes)
-{
-    return QString::number(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB");
-}
-
-void refuseOversize(const QString &name, qint64 limit)
-{
-    throw base::Error(QStringLiteral("ZIP 条目过大: ") + name + QStringLiteral(" (上限 ") + skillZipSizeText(limit)
-                      + QStringLiteral(")"));
-}
-
-void refuseOversizeTotal(qint64 limit)
-{
-    throw base::Error(QStringLiteral("ZIP 解压后总大小超出上限 ") + skillZipSizeText(limit));
-}
-
 } // namespace
 
 QString skillFolderNameOfArchive(const QString &archivePath)
@@ -116,9 +103,13 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + skillZipErrorOf(code));
 
     // Every entry is checked before the old folder goes: a refused archive costs nothing.
+    agent::SkillArchiveBounds bounds;
+    bounds.maxEntryBytes = options.maxEntryBytes;
+    bounds.maxTotalBytes = options.maxTotalBytes;
     std::vector<PlannedSkillEntry> plan;
     qint64 statedTotal = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    bounds.checkCount(count);
     plan.reserve(size_t(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
@@ -136,11 +127,9 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         zip_stat_init(&stat);
         if (!isDirectory && zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0
             && (stat.valid & ZIP_STAT_SIZE)) {
-            if (stat.size > zip_uint64_t(options.maxEntryBytes))
-                refuseOversize(stored, options.maxEntryBytes);
-            statedTotal += qint64(stat.size);
-            if (statedTotal > options.maxTotalBytes)
-                refuseOversizeTotal(options.maxTotalBytes);
+            const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : qint64(stat.size);
+            bounds.checkStated(stored, qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(LLONG_MAX))), packed,
+                               statedTotal);
         }
         while (name.endsWith(u'/'))
             name.chop(1);
@@ -203,10 +192,7 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
                 break;
             entryBytes += read;
             written += read;
-            if (entryBytes > options.maxEntryBytes)
-                refuseOversize(entry.name, options.maxEntryBytes);
-            if (written > options.maxTotalBytes)
-                refuseOversizeTotal(options.maxTotalBytes);
+            bounds.checkWritten(entry.name, entryBytes, written);
             if (out.write(buffer.constData(), read) != read)
                 throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
                                   + out.errorString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/input_bounds.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QString>
@@ -21,8 +23,8 @@ struct SkillArchiveOptions
     qint64 maxEntryBytes = kMaxEntryBytes;
     qint64 maxTotalBytes = kMaxTotalBytes;
 
-    static constexpr qint64 kMaxEntryBytes = qint64(64) << 20;
-    static constexpr qint64 kMaxTotalBytes = qint64(256) << 20;
+    static constexpr qint64 kMaxEntryBytes = base::kMaxSkillEntryBytes;
+    static constexpr qint64 kMaxTotalBytes = base::kMaxSkillTotalBytes;
 };
 
 struct SkillArchiveResult

@@ -656,6 +656,69 @@ TEST(Caret, TheSurfacePaintsTheBlinkEasedByTheEditorsClock)
     EXPECT_EQ(f.surface.paintedCaret()->rect, *f.controller.buildCursorRect());
 }
 
+// The editor is built anew while it has the keyboard (the page rebuilt under
+// the person's typing), then a dialog takes the keyboard: the caret is faint
+// and still in whatever surface shows the editor, and blinks again only once
+// the keyboard is back in it.
+TEST(Caret, BlinksOnlyInTheSurfaceThatHasTheKeyboard)
+{
+    InputFixture f(docOf({para(QStringLiteral("一二三"))}));
+    f.caret(0, 2);
+    ASSERT_TRUE(f.controller.isFocused());
+    f.surface.setController(nullptr);
+    QWidget dialog;
+    auto *field = new QLineEdit(&dialog);
+    enum class Rebuild { surfaceDropsItsEditor, surfaceGoes };
+    for (const Rebuild rebuild : {Rebuild::surfaceDropsItsEditor, Rebuild::surfaceGoes}) {
+        SCOPED_TRACE(rebuild == Rebuild::surfaceGoes ? "the surface is deleted" : "the surface drops its editor");
+        auto old = std::make_unique<EditSurface>();
+        old->resize(600, 800);
+        old->show();
+        old->setController(&f.controller);
+        QApplication::setActiveWindow(old.get());
+        old->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(old->hasFocus());
+        ASSERT_TRUE(f.controller.isFocused());
+        if (rebuild == Rebuild::surfaceDropsItsEditor)
+            old->setController(nullptr);
+        else
+            old.reset();
+        EXPECT_FALSE(f.controller.isFocused()) << "an editor without a surface has no keyboard";
+
+        EditSurface fresh;
+        fresh.resize(600, 800);
+        fresh.show();
+        fresh.setController(&f.controller);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        for (const bool hidden : {false, true}) {
+            f.controller.cursorState().blinkHidden = hidden;
+            fresh.grab();
+            EXPECT_DOUBLE_EQ(f.controller.cursorOpacity(), 0.2) << "blink half " << hidden;
+        }
+        ASSERT_TRUE(fresh.paintedCaret());
+        EXPECT_NEAR(fresh.paintedCaret()->opacity, 0.2, 1e-9);
+
+        dialog.hide();
+        QApplication::setActiveWindow(&fresh);
+        fresh.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(fresh.hasFocus());
+        EXPECT_TRUE(f.controller.isFocused());
+        EXPECT_EQ(f.controller.cursorOpacity(), 1);
+        f.controller.cursorState().blinkHidden = true;
+        EXPECT_EQ(f.controller.cursorOpacity(), 0);
+        fresh.setController(nullptr);
+    }
+    // Handed to a surface that already has the keyboard, the editor has it.
+    QApplication::setActiveWindow(&f.surface);
+    f.surface.setFocus(Qt::OtherFocusReason);
+    f.surface.setController(nullptr);
+    f.surface.setController(&f.controller);
+    EXPECT_TRUE(f.controller.isFocused());
+}
+
 TEST(Caret, ClippedToTheViewAndAbsentWhenReadOnly)
 {
     ControllerFixture f(test::paragraphs(40), QSize(600, 300));

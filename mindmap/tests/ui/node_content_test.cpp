@@ -2,6 +2,9 @@
 
 #include "mindmap/style/default_mind_style.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -117,6 +120,59 @@ TEST(NodeContent, FormulaNodesAreTypeset)
     const QRect box = f.boxOf("B").toRect();
     EXPECT_GE(longestRun(f.canvas->grab().toImage(), box), 20);
     f.save(QStringLiteral("mindmap_formula_node"));
+}
+
+// Whether the node's field shows its caret, read off the canvas where the
+// field's text caret stands: an empty node leaves nothing else there.
+bool caretDrawn(MindMap &canvas, QLineEdit &field)
+{
+    const QImage shot = canvas.grab(field.geometry()).toImage();
+    const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int dpr = int(shot.devicePixelRatio());
+    int marked = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        const QColor ground = shot.pixelColor((caret.left() - 6) * dpr, y * dpr);
+        for (int x = caret.left() - 1; x <= caret.right() + 1; ++x) {
+            const QColor c = shot.pixelColor(x * dpr, y * dpr);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue())
+                > 90) {
+                ++marked;
+                break;
+            }
+        }
+    }
+    return marked > caret.height() / 2;
+}
+
+// A dialog takes the keyboard while a node is being edited: its field shows
+// no caret until the keyboard is back on the map.
+TEST(NodeContent, TheEditedNodeShowsItsCaretOnlyWhileTheMapHasTheKeyboard)
+{
+    CanvasFixture f({{"R", nullptr, "中心主题"}, {"A", "R", ""}});
+    QApplication::setActiveWindow(f.canvas.get());
+    f.controller->selectState().setSelectNode(f.node("A"));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+    ASSERT_TRUE(f.canvas->onKeyEvent(&space));
+    QLineEdit *field = f.canvas->editor();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(caretDrawn(*f.canvas, *field));
+
+    QWidget dialog;
+    auto *other = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(other->hasFocus());
+    ASSERT_EQ(f.canvas->editor(), field) << "the edit goes on under the dialog";
+    EXPECT_FALSE(caretDrawn(*f.canvas, *field));
+    f.save(QStringLiteral("mindmap-edit-under-dialog"));
+
+    dialog.hide();
+    QApplication::setActiveWindow(f.canvas.get());
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(caretDrawn(*f.canvas, *field));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/anthropic_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -157,15 +158,14 @@ QCoro::Task<LlmResponse> AnthropicChatClient::_answerOnce(QList<LlmMessage> mess
     body["stream"] = false;
     // The settings' silence bound holds for a one-shot answer too: a server
     // that takes the question and never answers must not hold its caller.
-    StreamingPost post = StreamingPost::forSettings(_settings, _network, QString::fromLatin1(kDefaultBaseUrl),
-                                                    QStringLiteral("/v1/messages"), headers,
-                                                    QByteArray::fromStdString(body.dump()),
-                                                    QStringLiteral("AnthropicChatClient"));
+    StreamingPost post = StreamingPost::forSettings(
+        _settings, _network, QString::fromLatin1(kDefaultBaseUrl), QStringLiteral("/v1/messages"), headers,
+        QByteArray::fromStdString(body.dump()), QStringLiteral("AnthropicChatClient"));
     QByteArray whole;
     co_await post.run(
         [&](const QByteArray &line) {
         *started = true;
-        whole += line + '\n';
+        ReplyBound::appendLine(whole, line);
         },
         abort);
     const auto json = base::tryParseJson(QString::fromUtf8(whole));
@@ -210,6 +210,7 @@ QCoro::Task<LlmResponse> AnthropicChatClient::_streamOnce(QList<LlmMessage> mess
     std::map<int, LlmToolCall> blocks;
     bool done = false;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onData = [&](const QByteArray &data) {
         *started = true;
         const auto json = base::tryParseJson(QString::fromUtf8(data));
@@ -231,19 +232,24 @@ QCoro::Task<LlmResponse> AnthropicChatClient::_streamOnce(QList<LlmMessage> mess
             const std::string kind = delta.value("type", std::string());
             if (kind == "text_delta") {
                 const QString t = base::fromStd(delta.value("text", std::string()));
+                bound.take(t.size());
                 state.text += t;
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
             } else if (kind == "thinking_delta") {
                 const QString t = base::fromStd(delta.value("thinking", std::string()));
+                bound.take(t.size());
                 state.thinking += t;
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
             } else if (kind == "signature_delta") {
-                state.thinkingSignature += base::fromStd(delta.value("signature", std::string()));
+                const QString t = base::fromStd(delta.value("signature", std::string()));
+                bound.take(t.size());
+                state.thinkingSignature += t;
             } else if (kind == "input_json_delta") {
                 LlmToolCall &call = blocks[json->value("index", 0)];
                 const QString piece = base::fromStd(delta.value("partial_json", std::string()));
+                bound.take(piece.size());
                 call.arguments += piece;
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, {call.id, call.type, call.name, piece}, {}});

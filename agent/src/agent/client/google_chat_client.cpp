@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/google_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -23,12 +24,8 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
         base::Json parts = base::Json::array();
         std::string role = "user";
         switch (m.kind) {
-        case LlmMessage::Kind::system:
-            system.append(m.text);
-            continue;
-        case LlmMessage::Kind::userText:
-            parts.push_back(base::Json{{"text", base::toStd(m.text)}});
-            break;
+        case LlmMessage::Kind::system: system.append(m.text); continue;
+        case LlmMessage::Kind::userText: parts.push_back(base::Json{{"text", base::toStd(m.text)}}); break;
         case LlmMessage::Kind::assistantText:
             role = "model";
             parts.push_back(base::Json{{"text", base::toStd(m.text)}});
@@ -39,25 +36,29 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
                 parts.push_back(base::Json{{"text", base::toStd(m.text)}});
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto args = base::tryParseJson(c.arguments);
-                parts.push_back(base::Json{{"functionCall", {{"name", base::toStd(c.name)},
-                                                             {"args", args && args->is_object() ? *args : base::Json::object()}}}});
+                parts.push_back(base::Json{{"functionCall",
+                                            {{"name", base::toStd(c.name)},
+                                             {"args", args && args->is_object() ? *args : base::Json::object()}}}});
             }
             break;
         case LlmMessage::Kind::toolResult:
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto response = base::tryParseJson(c.arguments);
-                parts.push_back(base::Json{{"functionResponse", {{"name", base::toStd(c.name)},
-                                                                 {"response", response && response->is_object()
-                                                                                  ? *response
-                                                                                  : base::Json{{"result", base::toStd(c.arguments)}}}}}});
+                parts.push_back(base::Json{{"functionResponse",
+                                            {{"name", base::toStd(c.name)},
+                                             {"response", response && response->is_object()
+                                                              ? *response
+                                                              : base::Json{{"result", base::toStd(c.arguments)}}}}}});
             }
             break;
         }
         contents.push_back(base::Json{{"role", role}, {"parts", std::move(parts)}});
     }
     base::Json config{{"temperature", _settings.temperature}};
-    if (_settings.maxTokens) config["maxOutputTokens"] = *_settings.maxTokens;
-    if (_settings.topP) config["topP"] = *_settings.topP;
+    if (_settings.maxTokens)
+        config["maxOutputTokens"] = *_settings.maxTokens;
+    if (_settings.topP)
+        config["topP"] = *_settings.topP;
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
@@ -66,11 +67,13 @@ base::Json GoogleChatClient::requestBody(const QList<LlmMessage> &messages, cons
     }
     base::Json body{{"contents", std::move(contents)}, {"generationConfig", config}};
     if (!system.isEmpty())
-        body["systemInstruction"] = {{"parts", base::Json::array({base::Json{{"text", base::toStd(system.join(QStringLiteral("\n\n")))}}})}};
+        body["systemInstruction"] = {
+            {"parts", base::Json::array({base::Json{{"text", base::toStd(system.join(QStringLiteral("\n\n")))}}})}};
     if (!tools.isEmpty()) {
         base::Json decls = base::Json::array();
         for (const LlmToolDefinition &t : tools)
-            decls.push_back(base::Json{{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
+            decls.push_back(base::Json{{"name", base::toStd(t.name)},
+                                       {"description", base::toStd(t.description)},
                                        {"parameters", t.parameters}});
         body["tools"] = base::Json::array({base::Json{{"functionDeclarations", std::move(decls)}}});
     }
@@ -105,6 +108,7 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
 
     LlmResponse state;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onData = [&](const QByteArray &data) {
         auto json = base::tryParseJson(QString::fromUtf8(data));
         if (json && json->is_array() && !json->empty())
@@ -127,15 +131,18 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
                 LlmToolCall call{newLlmCallId(), QStringLiteral("function"),
                                  base::fromStd(fc.value("name", std::string())),
                                  base::fromStd(fc.value("args", base::Json::object()).dump())};
+                bound.take(call.name.size() + call.arguments.size());
                 state.toolCalls.append(call);
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
             } else if (part.contains("text") && part["text"].is_string()) {
                 const QString t = base::fromStd(part["text"].get<std::string>());
                 const bool thought = part.value("thought", false);
+                bound.take(t.size());
                 (thought ? state.thinking : state.text) += t;
                 if (onEvent)
-                    onEvent({thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
+                    onEvent(
+                        {thought ? LlmStreamEvent::Kind::thinkingDelta : LlmStreamEvent::Kind::textDelta, t, {}, {}});
             }
         }
         if (cand.contains("finishReason") && cand["finishReason"].is_string())
@@ -145,7 +152,7 @@ QCoro::Task<LlmResponse> GoogleChatClient::_request(QList<LlmMessage> messages, 
         co_await post.runEvents(onData, abort);
     } else {
         QByteArray whole;
-        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        co_await post.run([&whole](const QByteArray &line) { ReplyBound::appendLine(whole, line); }, abort);
         onData(whole);
     }
     if (streamError)

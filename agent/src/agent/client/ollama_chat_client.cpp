@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/ollama_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -40,23 +41,30 @@ base::Json OllamaChatClient::_body(const QList<LlmMessage> &messages, const QLis
             base::Json calls = base::Json::array();
             for (const LlmToolCall &c : m.toolCalls) {
                 const auto args = base::tryParseJson(c.arguments);
-                calls.push_back(base::Json{{"function", {{"name", base::toStd(c.name)},
-                                                         {"arguments", args && args->is_object() ? *args : base::Json::object()}}}});
+                calls.push_back(
+                    base::Json{{"function",
+                                {{"name", base::toStd(c.name)},
+                                 {"arguments", args && args->is_object() ? *args : base::Json::object()}}}});
             }
             j["tool_calls"] = std::move(calls);
         }
         list.push_back(std::move(j));
     }
     base::Json options{{"temperature", _settings.temperature}};
-    if (_settings.maxTokens) options["num_predict"] = *_settings.maxTokens;
-    if (_settings.topP) options["top_p"] = *_settings.topP;
+    if (_settings.maxTokens)
+        options["num_predict"] = *_settings.maxTokens;
+    if (_settings.topP)
+        options["top_p"] = *_settings.topP;
     if (_settings.stop) {
         base::Json stop = base::Json::array();
         for (const QString &s : *_settings.stop)
             stop.push_back(base::toStd(s));
         options["stop"] = std::move(stop);
     }
-    base::Json body{{"model", base::toStd(_settings.model)}, {"messages", std::move(list)}, {"stream", streamed}, {"options", options}};
+    base::Json body{{"model", base::toStd(_settings.model)},
+                    {"messages", std::move(list)},
+                    {"stream", streamed},
+                    {"options", options}};
     // Thinking models otherwise think by default.
     if (!_settings.reasoning)
         body["think"] = false;
@@ -64,8 +72,10 @@ base::Json OllamaChatClient::_body(const QList<LlmMessage> &messages, const QLis
         base::Json defs = base::Json::array();
         for (const LlmToolDefinition &t : tools)
             defs.push_back(base::Json{{"type", "function"},
-                                      {"function", {{"name", base::toStd(t.name)}, {"description", base::toStd(t.description)},
-                                                    {"parameters", t.parameters}}}});
+                                      {"function",
+                                       {{"name", base::toStd(t.name)},
+                                        {"description", base::toStd(t.description)},
+                                        {"parameters", t.parameters}}}});
         body["tools"] = std::move(defs);
     }
     return body;
@@ -97,6 +107,7 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
     LlmResponse state;
     bool done = false;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onLine = [&](const QByteArray &line) {
         const auto json = base::tryParseJson(QString::fromUtf8(line.trimmed()));
         if (!json || !json->is_object())
@@ -106,12 +117,14 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
         const base::Json message = json->value("message", base::Json::object());
         if (message.contains("thinking") && message["thinking"].is_string()) {
             const QString t = base::fromStd(message["thinking"].get<std::string>());
+            bound.take(t.size());
             state.thinking += t;
             if (onEvent && !t.isEmpty())
                 onEvent({LlmStreamEvent::Kind::thinkingDelta, t, {}, {}});
         }
         if (message.contains("content") && message["content"].is_string()) {
             const QString t = base::fromStd(message["content"].get<std::string>());
+            bound.take(t.size());
             state.text += t;
             if (onEvent && !t.isEmpty())
                 onEvent({LlmStreamEvent::Kind::textDelta, t, {}, {}});
@@ -120,8 +133,10 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
             for (const auto &tc : message["tool_calls"]) {
                 const base::Json fn = tc.value("function", base::Json::object());
                 // Ollama gives no call ids; ours must not repeat in a later round of the turn.
-                LlmToolCall call{newLlmCallId(), QStringLiteral("function"), base::fromStd(fn.value("name", std::string())),
+                LlmToolCall call{newLlmCallId(), QStringLiteral("function"),
+                                 base::fromStd(fn.value("name", std::string())),
                                  base::fromStd(fn.value("arguments", base::Json::object()).dump())};
+                bound.take(call.name.size() + call.arguments.size());
                 state.toolCalls.append(call);
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta, {}, call, {}});
@@ -137,7 +152,7 @@ QCoro::Task<LlmResponse> OllamaChatClient::_request(QList<LlmMessage> messages, 
         co_await post.run(onLine, abort);
     } else {
         QByteArray whole;
-        co_await post.run([&whole](const QByteArray &line) { whole += line + '\n'; }, abort);
+        co_await post.run([&whole](const QByteArray &line) { ReplyBound::appendLine(whole, line); }, abort);
         onLine(whole);
     }
     if (streamError)

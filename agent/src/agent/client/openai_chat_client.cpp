@@ -1,6 +1,7 @@
 #include "agent/src/agent/client/openai_chat_client.h"
 
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/client/reply_bound.h"
 #include "agent/src/agent/client/streaming_post.h"
 #include "agent/src/persistence/state_error.h"
 #include "base/signal_within.h"
@@ -227,6 +228,7 @@ QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, 
     bool done = false;
     QByteArray whole;
     std::optional<HttpClientError> streamError;
+    ReplyBound bound;
     const auto onData = [&](const QByteArray &data) {
         if (data.trimmed() == "[DONE]") {
             done = true;
@@ -248,12 +250,14 @@ QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, 
         const base::Json delta = choice.value("delta", base::Json::object());
         if (delta.contains("content") && delta["content"].is_string()) {
             const QString text = base::fromStd(delta["content"].get<std::string>());
+            bound.take(text.size());
             state.text += text;
             if (onEvent && !text.isEmpty())
                 onEvent({LlmStreamEvent::Kind::textDelta, text, {}, {}});
         }
         if (delta.contains("reasoning_content") && delta["reasoning_content"].is_string()) {
             const QString text = base::fromStd(delta["reasoning_content"].get<std::string>());
+            bound.take(text.size());
             state.thinking += text;
             if (onEvent && !text.isEmpty())
                 onEvent({LlmStreamEvent::Kind::thinkingDelta, text, {}, {}});
@@ -267,11 +271,15 @@ QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, 
                 QString piece;
                 if (tc.contains("function") && tc["function"].is_object()) {
                     const auto &fn = tc["function"];
-                    if (fn.contains("name") && fn["name"].is_string())
-                        call.name += base::fromStd(fn["name"].get<std::string>());
+                    if (fn.contains("name") && fn["name"].is_string()) {
+                        const QString name = base::fromStd(fn["name"].get<std::string>());
+                        bound.take(name.size());
+                        call.name += name;
+                    }
                     if (fn.contains("arguments") && fn["arguments"].is_string())
                         piece = base::fromStd(fn["arguments"].get<std::string>());
                 }
+                bound.take(piece.size());
                 call.arguments += piece;
                 if (onEvent)
                     onEvent({LlmStreamEvent::Kind::toolCallDelta,
@@ -282,7 +290,7 @@ QCoro::Task<LlmResponse> OpenAiChatClient::_request(QList<LlmMessage> messages, 
         }
     };
     if (!streamed) {
-        co_await post.run([&](const QByteArray &line) { whole += line + '\n'; }, abort);
+        co_await post.run([&](const QByteArray &line) { ReplyBound::appendLine(whole, line); }, abort);
         const auto json = base::tryParseJson(QString::fromUtf8(whole));
         if (json && HttpClientError::takeStreamError(*json, whole, streamError, _settings.apiKey))
             throw *streamError;

@@ -117,28 +117,75 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             idle->start(idleMs);
     };
     handlers << QObject::connect(r, &QNetworkReply::uploadProgress, r, stillActive);
+    // The network thread reads no further ahead of us than this, so a peer
+    // faster than we parse keeps its flood. Set once the headers are in: set
+    // earlier it never reaches the network thread.
+    handlers << QObject::connect(r, &QNetworkReply::metaDataChanged, r,
+                                 [r] { r->setReadBufferSize(base::kNetworkReadAheadBytes); });
 
     auto pending = std::make_shared<QByteArray>();
     auto errorBody = std::make_shared<QByteArray>();
     auto received = std::make_shared<qint64>(0);
     // A line nested past the limit is never handed on: copying its value would overflow the stack.
     auto tooDeep = std::make_shared<bool>(false);
-    const auto deliver = [onLine, tooDeep](QByteArray line) {
+    // What ended the call from this side: a line past the bound, or what the
+    // sink threw. Caught here, since it must not cross the reply's emission.
+    auto failure = std::make_shared<std::exception_ptr>();
+    // A failed answer's body past what is kept is not read on.
+    auto errorCut = std::make_shared<bool>(false);
+    const qint64 maxLine = maxLineBytes;
+    const qint64 maxErrorBody = maxErrorBodyBytes;
+    // At once, not queued: behind a fast peer's queued data an abort comes
+    // only after the reply buffered all of it. The coroutine still resumes
+    // from the event loop (see below).
+    const auto stop = [r] {
+        if (r->isRunning())
+            r->abort();
+    };
+    const auto fail = [failure, stop](std::exception_ptr why) {
+        if (!*failure)
+            *failure = why;
+        stop();
+    };
+    const auto lineTooLong = [maxLine] {
+        return std::make_exception_ptr(
+            HttpClientError(HttpClientError::Kind::badResponse,
+                            QStringLiteral("模型响应的一行超过上限 %1，已中断").arg(base::describeBytes(maxLine))));
+    };
+    const auto deliver = [onLine, tooDeep, failure, fail, lineTooLong, maxLine](QByteArray line) {
+        if (*failure)
+            return;
         if (line.endsWith('\r'))
             line.chop(1);
+        if (line.size() > maxLine) {
+            fail(lineTooLong());
+            return;
+        }
         if (!jsonrpc::jsonNestingWithin(line)) {
             *tooDeep = true;
             return;
         }
-        onLine(line);
+        try {
+            onLine(line);
+        } catch (...) {
+            fail(std::current_exception());
+        }
     };
     const auto consume = [=] {
         if (!r->isOpen())
             return; // an aborted reply has nothing more to read
+        if (*failure || *errorCut) {
+            r->skip(r->bytesAvailable());
+            return;
+        }
         const QByteArray chunk = r->readAll();
         *received += chunk.size();
         if (!isSuccess(r)) {
-            errorBody->append(chunk);
+            errorBody->append(chunk.left(maxErrorBody - errorBody->size()));
+            if (errorBody->size() >= maxErrorBody) {
+                *errorCut = true;
+                stop();
+            }
             return;
         }
         // Only the new bytes are searched for a line end, so a long line costs no more than its length.
@@ -148,6 +195,11 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
         for (qsizetype nl, at = from; (nl = pending->indexOf('\n', at)) >= 0; start = at = nl + 1)
             deliver(pending->mid(start, nl - start));
         pending->remove(0, start);
+        if (pending->size() > maxLine) {
+            pending->clear();
+            pending->squeeze();
+            fail(lineTooLong());
+        }
     };
     handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [stillActive, consume] {
         stillActive();
@@ -165,12 +217,15 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
 
     if (abort.isAborted())
         throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
+    if (*failure)
+        std::rethrow_exception(*failure);
     if (*expiry == Expiry::idle)
         throw HttpClientError(HttpClientError::Kind::receiveTimeout,
                               QStringLiteral("流式响应超时: %1 秒内未收到任何数据").arg(idleTimeoutMs / 1000.0));
     if (*expiry == Expiry::whole)
         throw HttpClientError(HttpClientError::Kind::receiveTimeout,
                               QStringLiteral("请求超时: 超过 %1 秒仍未完成").arg(*requestTimeoutMs / 1000.0));
+    // A body cut at what is kept still reads as the failure its status says.
     if (reply->error() != QNetworkReply::NoError || !isSuccess(r))
         throw HttpClientError::fromReply(r, *errorBody, secret);
     if (const auto declared = shortfall(r, *received)) {
@@ -182,6 +237,8 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     }
     if (!pending->isEmpty())
         deliver(*pending);
+    if (*failure)
+        std::rethrow_exception(*failure);
     if (*tooDeep)
         throw HttpClientError(HttpClientError::Kind::badResponse,
                               QStringLiteral("模型响应的 JSON 嵌套超过 %1 层，已拒绝").arg(jsonrpc::kMaxJsonNesting));
@@ -189,11 +246,15 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
 
 QCoro::Task<void> StreamingPost::runEvents(LineSink onData, AbortHandle abort) const
 {
-    SseParser parser;
+    SseParser parser(maxLineBytes);
     co_await run(
         [&](const QByteArray &line) {
         if (auto data = parser.line(line))
             onData(*data);
+        if (parser.overflowed())
+            throw HttpClientError(
+                HttpClientError::Kind::badResponse,
+                QStringLiteral("模型响应的一个事件超过上限 %1，已中断").arg(base::describeBytes(parser.maxBytes())));
         },
         abort);
     if (auto last = parser.line({}))

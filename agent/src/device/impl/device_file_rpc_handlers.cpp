@@ -19,6 +19,7 @@
 #include "base/background.h"
 #include "base/date_time.h"
 #include "base/error.h"
+#include "base/input_bounds.h"
 
 #include <qcoro/qcorotimer.h>
 
@@ -368,7 +369,9 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
                 return Json{{"success", false},
                             {"error", base::toStd(QStringLiteral("读取文件失败: ") + file.errorString())}};
             if (!request.offset && !request.limit) {
-                const qint64 limit = request.maxBytes.value_or(kToolReadMaxBytes);
+                // A whole read larger than a chunk is refused as too large, whatever the caller allows.
+                const qint64 limit = std::min(request.maxBytes.value_or(kToolReadMaxBytes),
+                                              base::kMaxLanFileChunkBytes);
                 if (size > limit)
                     return Json{{"success", false},
                                 {"error", base::toStd(QStringLiteral("文件过大: ") + formatFileSize(size)
@@ -380,7 +383,8 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
                             {"length", bytes.size()}, {"truncated", false}};
             }
             const qint64 start = std::clamp<qint64>(request.offset.value_or(0), 0, size);
-            const qint64 count = request.limit.value_or(size - start);
+            // At most one chunk per answer; "truncated" tells the caller to read on.
+            const qint64 count = std::min(request.limit.value_or(size - start), base::kMaxLanFileChunkBytes);
             const qint64 end = std::clamp<qint64>(start + count, start, size);
             if (!file.seek(start))
                 return Json{{"success", false},
@@ -400,6 +404,11 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::_fileMethodTable()
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             co_return Json{{"success", false}, {"error", "写入文件失败: Base64 内容无效"}};
+        if (decoded.decoded.size() > base::kMaxLanFileChunkBytes)
+            co_return Json{{"success", false},
+                           {"error", base::toStd(QStringLiteral("写入文件失败: 一次写入 %1 字节，超过上限 %2")
+                                                     .arg(decoded.decoded.size())
+                                                     .arg(base::describeBytes(base::kMaxLanFileChunkBytes)))}};
         QDir().mkpath(QFileInfo(request.path).absolutePath());
         QFile file(request.path);
         const auto mode = QIODevice::WriteOnly | (request.append ? QIODevice::Append : QIODevice::Truncate);
@@ -586,7 +595,7 @@ std::shared_ptr<RpcStream> DeviceRpcHandler::readFileStream(Json params)
     job->toDeviceId = base::stringMember(params, "_fromDeviceId").value_or(QString());
     if (const auto it = params.find("chunkSize");
         it != params.end() && it->is_number_integer() && it->get<qint64>() > 0)
-        job->chunkSize = it->get<qint64>();
+        job->chunkSize = std::min(it->get<qint64>(), base::kMaxLanFileChunkBytes);
     qInfo().noquote() << "[RPC-HANDLER] methodReadFileStream: path=" + job->path + ", requestId=" + job->requestId
                              + ", toDeviceId=" + job->toDeviceId + ", _deviceId=" + deviceId;
     if (!_fileRoots.allows(job->path))

@@ -10,6 +10,7 @@
 
 #include "base/background.h"
 #include "base/error.h"
+#include "base/input_bounds.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -151,10 +152,18 @@ QCoro::Task<QString> DeviceFileTransfer::downloadFileByMeta(FileMetaMessage file
         handle = _connection->invokeRemoteStreamWithId(file.fromDeviceId, Json{{"path", base::toStd(file.filePath)}});
         const QString requestId = handle.requestId;
         const qint64 expected = file.fileSize;
+        // A sender that goes on past what it announced would fill the disk.
+        const qint64 most = expected > 0 ? expected : base::kMaxUnsizedLanFileBytes;
         QObject::connect(lan, &LanClientServiceImpl::binaryChunkReceived, listener.get(),
-                         [state, out, requestId, expected, progress](const BinaryChunkEvent &chunk) {
-            if (chunk.requestId != requestId || state->writeFailed)
+                         [state, out, requestId, expected, most, progress, end](const BinaryChunkEvent &chunk) {
+            if (chunk.requestId != requestId || state->writeFailed || state->ended)
                 return;
+            if (state->received + chunk.data.size() > most) {
+                end(std::make_exception_ptr(base::Error(
+                    expected > 0 ? QStringLiteral("文件超出声明的大小: 应为 %1 字节，已收到更多").arg(expected)
+                                 : QStringLiteral("文件超过上限 %1").arg(base::describeBytes(most)))));
+                return;
+            }
             if (out->write(chunk.data) != chunk.data.size()) {
                 state->writeFailed = true;
                 return;

@@ -1,5 +1,6 @@
 #include "agent/src/device/impl/folder_skill_zip.h"
 
+#include "agent/src/skill/skill_archive_bounds.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/error.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <climits>
 #include <list>
 #include <memory>
 
@@ -65,12 +67,9 @@ struct ArchiveCloser
 QString zipFormatName(ZipFormat format)
 {
     switch (format) {
-    case ZipFormat::flat:
-        return QStringLiteral("flat");
-    case ZipFormat::singleWrapped:
-        return QStringLiteral("singleWrapped");
-    case ZipFormat::multiSkill:
-        return QStringLiteral("multiSkill");
+    case ZipFormat::flat: return QStringLiteral("flat");
+    case ZipFormat::singleWrapped: return QStringLiteral("singleWrapped");
+    case ZipFormat::multiSkill: return QStringLiteral("multiSkill");
     }
     return {};
 }
@@ -140,8 +139,13 @@ std::vector<ZipEntry> readZipArchive(const QByteArray &bytes)
     }
     zip_error_fini(&error);
     std::unique_ptr<zip_t, ArchiveCloser> archive(raw);
+    // Sizes are checked as stated before anything is inflated, and only the
+    // stated size is read: an archive cannot unpack past the bounds in memory.
+    const SkillArchiveBounds bounds;
     std::vector<ZipEntry> entries;
     const zip_int64_t count = zip_get_num_entries(raw, 0);
+    bounds.checkCount(count);
+    qint64 statedTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(raw, zip_uint64_t(i), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_NAME))
@@ -155,9 +159,13 @@ std::vector<ZipEntry> readZipArchive(const QByteArray &bytes)
             && system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0120000)
             entry.isLink = true;
         if (!entry.isDirectory && (stat.valid & ZIP_STAT_SIZE) && stat.size > 0) {
+            const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : qint64(stat.size);
+            bounds.checkStated(entry.name, qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(LLONG_MAX))), packed,
+                               statedTotal);
             zip_file_t *file = zip_fopen_index(raw, zip_uint64_t(i), 0);
             if (!file)
-                throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ") + zipError(raw));
+                throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
+                                  + zipError(raw));
             entry.content.resize(qsizetype(stat.size));
             const zip_int64_t read = zip_fread(file, entry.content.data(), stat.size);
             zip_fclose(file);
@@ -222,15 +230,20 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
     QFile file(zipFile);
     if (!file.open(QIODevice::ReadOnly))
         throw base::Error(QStringLiteral("读取 ZIP 文件失败: ") + file.errorString());
+    // Read whole below: an archive larger than all it may unpack to is refused unread.
+    if (file.size() > base::kMaxSkillTotalBytes)
+        throw base::Error(QStringLiteral("ZIP 文件过大: %1 字节，上限 %2")
+                              .arg(file.size())
+                              .arg(base::describeBytes(base::kMaxSkillTotalBytes)));
     const std::vector<ZipEntry> entries = readZipArchive(file.readAll());
     file.close();
     const ZipStructure structure = analyzeZipStructure(entries);
     QStringList quotedRoots;
     for (const QString &root : structure.skillRoots)
         quotedRoots << root;
-    log().info(QStringLiteral("ZIP 结构分析: format=") + zipFormatName(structure.format) + QStringLiteral(", skillRoots=[")
-               + quotedRoots.join(QStringLiteral(", ")) + QStringLiteral("], stripPrefix=\"") + structure.stripPrefix
-               + u'"');
+    log().info(QStringLiteral("ZIP 结构分析: format=") + zipFormatName(structure.format)
+               + QStringLiteral(", skillRoots=[") + quotedRoots.join(QStringLiteral(", "))
+               + QStringLiteral("], stripPrefix=\"") + structure.stripPrefix + u'"');
     // Checked before the target is emptied: a refused archive costs nothing.
     for (const ZipEntry &entry : entries) {
         const QString name = slashed(entry.name);
@@ -259,7 +272,8 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
         QDir().mkpath(QFileInfo(destination).absolutePath());
         QFile out(destination);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.content) != entry.content.size())
-            throw base::Error(QStringLiteral("写入文件失败: ") + destination + QStringLiteral(": ") + out.errorString());
+            throw base::Error(QStringLiteral("写入文件失败: ") + destination + QStringLiteral(": ")
+                              + out.errorString());
     }
     QStringList skills;
     for (const QString &root : structure.skillRoots) {

@@ -175,6 +175,8 @@ QCoro::Task<void> LanClientServiceImpl::connect(QString host, quint16 port)
         _channel->deleteLater();
     }
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingFrameSize(quint64(_settings.maxMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(_settings.maxMessageBytes));
     _channel = socket;
     auto outcome = std::make_unique<Outcome>();
     Outcome *out = outcome.get();
@@ -614,6 +616,11 @@ void LanClientServiceImpl::onClosed(QWebSocket *socket)
         status(QStringLiteral("已被踢下线，不再重连"));
     } else if (_authRefused) {
         status(QStringLiteral("配对失败，不再重连"));
+    } else if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        // Either side refused a message past the bound; the next link starts clean.
+        status(QStringLiteral("局域网消息超过上限 %1，已断开局域网连接")
+                   .arg(base::describeBytes(_settings.maxMessageBytes)));
+        scheduleReconnect();
     } else {
         status(QStringLiteral("已断开局域网连接"));
         scheduleReconnect();

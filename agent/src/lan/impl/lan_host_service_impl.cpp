@@ -305,6 +305,9 @@ bool LanHostServiceImpl::send(QWebSocket *socket, const QString &text)
 
 void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
 {
+    // Set before the socket reads a frame: past this a message is refused as it arrives, not held.
+    socket->setMaxAllowedIncomingFrameSize(quint64(_settings.maxMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(_settings.maxMessageBytes));
     const QString cid = newUuid();
     socket->setProperty(kCidProperty, cid);
     LanClient record;
@@ -345,6 +348,9 @@ void LanHostServiceImpl::onNewWebSocket(QWebSocket *socket)
 void LanHostServiceImpl::onClosed(QWebSocket *socket)
 {
     const QString cid = cidOf(socket);
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        log().warn(QStringLiteral("局域网消息超过上限 ") + base::describeBytes(_settings.maxMessageBytes)
+                   + QStringLiteral("，已断开连接: ") + socket->peerAddress().toString());
     _auth.erase(cid);
     const int i = indexOf(cid);
     LanClient record;

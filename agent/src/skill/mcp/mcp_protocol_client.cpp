@@ -32,8 +32,10 @@ QCoro::Task<void> McpProtocolClient::connect(McpTransport *transport)
     auto *endpoint = _endpoint.get();
     QObject::connect(transport, &McpTransport::messageReceived, this,
                      [endpoint](const base::Json &message) { endpoint->handleIncoming(message); });
-    QObject::connect(transport, &McpTransport::closed, this,
-                     [endpoint] { endpoint->failPending(QStringLiteral("MCP 连接已关闭")); });
+    QObject::connect(transport, &McpTransport::closed, this, [endpoint, guard] {
+        const QString reason = guard ? guard->closeReason() : QString();
+        endpoint->failPending(reason.isEmpty() ? QStringLiteral("MCP 连接已关闭") : reason);
+    });
 
     transport->setRequestTimeout(_timeout);
     co_await transport->start();

@@ -29,11 +29,17 @@ public:
     virtual void setProtocolVersion(const QString &version) { Q_UNUSED(version); }
     // How long one request may take, for transports that hold a connection per request.
     virtual void setRequestTimeout(std::chrono::milliseconds timeout) { Q_UNUSED(timeout); }
+    // Why the transport ended the session itself (the peer sent a message past
+    // the bound); empty when it closed for any other reason.
+    const QString &closeReason() const { return _closeReason; }
 
 signals:
     void messageReceived(const base::Json &message);
     void closed();
     void errorOccurred(const QString &error);
+
+protected:
+    QString _closeReason;
 };
 
 } // namespace agent

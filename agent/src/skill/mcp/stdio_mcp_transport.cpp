@@ -3,13 +3,13 @@
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
+#include "base/input_bounds.h"
 #include "base/outside_json.h"
 #include "base/signal_within.h"
 
-
 #include <QPointer>
-#include <QTimer>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace agent {
 
@@ -38,7 +38,7 @@ StdioMcpTransport::StdioMcpTransport(QString command, QStringList args, std::opt
     connect(_process, &QProcess::finished, this, &StdioMcpTransport::_finish);
     connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart || _closing)
-            return;  // start() reports a failed start; a crash while we stop it is expected
+            return; // start() reports a failed start; a crash while we stop it is expected
         emit errorOccurred(_process->errorString());
     });
 }
@@ -126,11 +126,22 @@ qint64 StdioMcpTransport::processId() const
 
 void StdioMcpTransport::_readOutput()
 {
+    if (!_closeReason.isEmpty()) {
+        _process->readAllStandardOutput(); // the session is over; what still comes is dropped
+        return;
+    }
+    // Only the new bytes are searched for a line end.
+    qsizetype at = _buffer.size();
     _buffer.append(_process->readAllStandardOutput());
+    qsizetype start = 0;
     qsizetype end;
-    while ((end = _buffer.indexOf('\n')) >= 0) {
-        const QByteArray line = _buffer.left(end).trimmed();
-        _buffer.remove(0, end + 1);
+    while ((end = _buffer.indexOf('\n', at)) >= 0) {
+        const QByteArray line = _buffer.mid(start, end - start).trimmed();
+        start = at = end + 1;
+        if (line.size() > base::kMaxPeerMessageBytes) {
+            _refuseOversized();
+            return;
+        }
         if (line.isEmpty())
             continue;
         const auto json = base::tryParseOutsideJson(line);
@@ -139,7 +150,28 @@ void StdioMcpTransport::_readOutput()
             continue;
         }
         emit messageReceived(*json);
+        if (!_closeReason.isEmpty())
+            return;
     }
+    _buffer.remove(0, start);
+    // A line that never ends would hold everything the server writes.
+    if (_buffer.size() > base::kMaxPeerMessageBytes)
+        _refuseOversized();
+}
+
+void StdioMcpTransport::_refuseOversized()
+{
+    _closeReason =
+        QStringLiteral("MCP 服务返回的消息超过上限 %1，已断开").arg(base::describeBytes(base::kMaxPeerMessageBytes));
+    _buffer.clear();
+    _buffer.squeeze();
+    logger().warn(_closeReason);
+    emit errorOccurred(_closeReason);
+    _closing = true;
+    if (_process->state() != QProcess::NotRunning)
+        _process->kill();
+    else
+        _finish();
 }
 
 void StdioMcpTransport::_finish()

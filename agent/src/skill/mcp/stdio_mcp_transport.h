@@ -11,7 +11,8 @@
 namespace agent {
 
 // A server run as a child process, speaking newline-delimited JSON-RPC on its
-// standard input and output.
+// standard input and output. A line past the peer message bound ends the
+// session: the server is stopped and what waits on it fails with the reason.
 class StdioMcpTransport final : public McpTransport
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
 private:
     void _readOutput();
+    // Ends the session over a message past the bound.
+    void _refuseOversized();
     void _finish();
 
     QString _command;

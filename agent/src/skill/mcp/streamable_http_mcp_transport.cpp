@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/client/sse_parser.h"
 
+#include "base/input_bounds.h"
 #include "base/outside_json.h"
 #include "base/signal_within.h"
 
@@ -55,11 +56,25 @@ public:
         end();
     }
 
+    // The server went past the bound: the answer is not read on.
+    void overflow()
+    {
+        overflowed = true;
+        body.clear();
+        body.squeeze();
+        if (reply && !reply->isFinished())
+            QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+        end();
+    }
+
     QPointer<QNetworkReply> reply;
     SseParser parser;
+    // A plain answer (or a failure's body) as it arrives.
+    QByteArray body;
     bool streaming = false;
     bool answered = false;
     bool cutOff = false;
+    bool overflowed = false;
 
 signals:
     void ended();
@@ -130,6 +145,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     const base::Json requestId = isRequest ? message["id"] : base::Json();
     HttpPostCall *const c = call.data();
     QNetworkReply *const reply = c->reply;
+    // The network thread reads no further ahead of us than this; set once the
+    // headers are in, since earlier it never reaches the network thread.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, c,
+                     [reply] { reply->setReadBufferSize(base::kNetworkReadAheadBytes); });
     const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
         const auto json = base::tryParseOutsideJson(data);
         if (!json) {
@@ -146,21 +165,36 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         const QByteArray session = c->reply ? c->reply->rawHeader("Mcp-Session-Id") : QByteArray();
         if (!session.isEmpty())
             _sessionId = QString::fromUtf8(session);
-        c->streaming = c->reply && c->reply->header(QNetworkRequest::ContentTypeHeader)
-                                       .toString()
-                                       .startsWith(QLatin1String("text/event-stream"));
+        c->streaming = c->reply
+                       && c->reply->header(QNetworkRequest::ContentTypeHeader)
+                              .toString()
+                              .startsWith(QLatin1String("text/event-stream"));
     });
-    // Messages of an SSE answer are handed on as they arrive.
+    // Messages of an SSE answer are handed on as they arrive; a plain answer
+    // is gathered, and either ends where it passes the bound.
     QObject::connect(reply, &QNetworkReply::readyRead, c, [c, hand] {
-        if (!c->streaming || c->answered || !c->reply)
+        if (!c->reply)
             return;
-        for (const QByteArray &data : c->parser.feed(c->reply->readAll())) {
+        if (c->answered || c->overflowed) {
+            c->reply->skip(c->reply->bytesAvailable()); // not held while the abort comes
+            return;
+        }
+        const QByteArray chunk = c->reply->readAll();
+        if (!c->streaming) {
+            c->body += chunk;
+            if (c->body.size() > base::kMaxPeerMessageBytes)
+                c->overflow();
+            return;
+        }
+        for (const QByteArray &data : c->parser.feed(chunk)) {
             hand(data);
             if (c->answered) {
                 c->end();
                 return;
             }
         }
+        if (c->parser.overflowed())
+            c->overflow();
     });
     QObject::connect(reply, &QNetworkReply::finished, c, [c] { c->end(); });
 
@@ -169,6 +203,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         throw std::runtime_error("MCP 连接已关闭");
     if (!ended)
         throw std::runtime_error("MCP 请求超时");
+    if (call->overflowed)
+        throw std::runtime_error(QStringLiteral("MCP 服务返回的消息超过上限 %1，已中断")
+                                     .arg(base::describeBytes(base::kMaxPeerMessageBytes))
+                                     .toStdString());
     if (call->answered)
         co_return;
 
@@ -189,7 +227,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     if (status < 200 || status >= 300)
         throw std::runtime_error(QStringLiteral("MCP 请求失败: HTTP %1 %2")
                                      .arg(status)
-                                     .arg(QString::fromUtf8(reply->readAll().left(300)))
+                                     .arg(QString::fromUtf8(QByteArray(call->body + reply->read(300)).left(300)))
                                      .toStdString());
     if (call->streaming) {
         for (const QByteArray &data : call->parser.feed(reply->readAll() + "\n\n")) {
@@ -198,7 +236,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
                 co_return;
         }
     } else {
-        const QByteArray body = reply->readAll().trimmed();
+        const QByteArray body = QByteArray(call->body + reply->readAll()).trimmed();
         if (status == 202 || body.isEmpty())
             co_return;
         hand(body);

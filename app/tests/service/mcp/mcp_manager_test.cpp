@@ -3,6 +3,7 @@
 #include "app/service/ai/text_bound.h"
 #include "app/service/mcp/mcp_http_server.h"
 #include "app/service/mcp/mcp_manager.h"
+#include "base/testing/resident_memory.h"
 #include "base/testing/wait.h"
 
 #include <QCoreApplication>
@@ -335,15 +336,6 @@ RawExchange rawPost(int port, const QByteArray &extraHeaders, qint64 bodyBytes, 
     return out;
 }
 
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : -1;
-}
-
 // A body past the bound is refused with 413 before the server reads it: a
 // Content-Length over the bound at the head (nothing of the body sent), a
 // chunked or mislabelled body as soon as it passes; a body of the bound is
@@ -381,7 +373,7 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
         {"length under what follows", "Content-Length: " + QByteArray::number(kBound) + "\r\n", flood, false, false,
          false},
     };
-    qint64 before = residentBytes();
+    qint64 before = base::test::residentKb();
     for (const Case &k : cases) {
         const RawExchange exchange = rawPost(c.port, k.headers, k.body, k.chunked, k.keepSending);
         if (k.refusedAtHead) {
@@ -403,8 +395,8 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
                 EXPECT_LT(exchange.sent, flood) << k.name << ": it read the whole flood";
         }
     }
-    const qint64 after = residentBytes();
-    EXPECT_LT(after - before, 24 * 1024 * 1024) << "resident before " << before << ", after " << after;
+    const qint64 after = base::test::residentKb();
+    EXPECT_LT(after - before, 24 * 1024) << "resident kB before " << before << ", after " << after;
     const HttpAnswer still = httpRequest("POST", url(c), kInitialize, mcpHeaders(c.port));
     EXPECT_EQ(still.status, 200);
 }

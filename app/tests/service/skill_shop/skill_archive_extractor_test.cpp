@@ -165,6 +165,46 @@ TEST_F(SkillArchiveExtractorTest, UnsafeEntriesAreRefusedBeforeAnythingIsWritten
     EXPECT_EQ(read(keep), QByteArray("keep"));
 }
 
+// A zip bomb and an archive of more entries than a skill holds, both written
+// deflated by Python's zipfile, are refused before the skills folder changes.
+TEST_F(SkillArchiveExtractorTest, AnArchiveThatInflatesOrHoldsTooManyEntriesIsRefusedUntouched)
+{
+    const QString parent = _dir.filePath(QStringLiteral("space"));
+    const QStringList before = listing(parent);
+    struct Case
+    {
+        const char *name;
+        const char *entries; // Python: writes into the ZipFile z
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"bomb", "z.writestr('bomb.txt', bytes(8 << 20))", QStringLiteral("ZIP 条目压缩比异常: bomb.txt")},
+        {"many", "[z.writestr('f/%d' % i, '') for i in range(10001)]",
+         QStringLiteral("ZIP 条目数量 10002 超出上限 10000")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = _dir.filePath(QStringLiteral("in/") + QLatin1String(c.name) + QStringLiteral(".zip"));
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+                                "z.writestr('SKILL.md','# s')\n%1\nz.close()\n")
+                     .arg(QLatin1String(c.entries)),
+                 archive});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QString error;
+        try {
+            wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt}));
+        } catch (const base::Error &e) {
+            error = e.message();
+        }
+        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        EXPECT_EQ(listing(parent), before);
+    }
+}
+
 TEST_F(SkillArchiveExtractorTest, NamesThatAreNoSingleFolderGiveNothing)
 {
     const QString parent = _dir.filePath(QStringLiteral("space"));

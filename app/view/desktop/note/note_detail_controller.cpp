@@ -6,6 +6,7 @@
 #include "app/service/note/note_service_impl.h"
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/service/note/recent_items_service.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/utils/space_util.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_left_panel_state.h"
@@ -101,6 +102,10 @@ void NoteDetailController::onInit(QWidget *context)
     }
     if (!_listening) {
         _listening = true;
+        connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [self](const DataKindChange &change) {
+            if (self && change.kind == ZoltbakDataType::note && !(change.flags & DataChangeFlag::deleted))
+                self->start(self->followStoredTitles(change.ids));
+        });
         EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
             if (self)
                 co_await self->onNoteEditChanged(event);
@@ -183,7 +188,7 @@ QCoro::Task<void> NoteDetailController::loadNote(QString id)
     if (!host) {
         host = new NoteContentHost(id, _stage);
         // A conversion between the two kinds rebuilds the host's own view.
-        connect(host, &NoteContentHost::titleUpdated, this, &NoteDetailController::onUpdateTitle);
+        connect(host, &NoteContentHost::titleUpdated, this, [this, host] { onUpdateTitle(host); });
         if (_stage)
             _stage->addWidget(host);
         _hosts.insert(id, host);
@@ -352,15 +357,42 @@ QCoro::Task<void> NoteDetailController::closeTab(QWidget *, QString id)
     updateView();
 }
 
-void NoteDetailController::onUpdateTitle()
+void NoteDetailController::onUpdateTitle(NoteContentHost *from)
 {
-    const QString id = _tabs->activeNoteId().value_or(noteId);
-    if (NoteContentHost *host = _hosts.value(id)) {
+    const QString id = from ? from->noteId() : _tabs->activeNoteId().value_or(noteId);
+    if (NoteContentHost *host = from ? from : _hosts.value(id).data()) {
         content::startDetached(_tabs->tabService().updateTabTitle(id, host->noteTitle()),
                                QStringLiteral("更新页签失败"));
         _tabs->updateView();
     }
     updateView();
+}
+
+QCoro::Task<void> NoteDetailController::followStoredTitles(QStringList noteIds)
+{
+    QPointer<NoteDetailController> self(this);
+    bool changed = false;
+    // The shown note's title is the one its editor shows, which may run ahead of the stored one.
+    const auto shown = [this](const QString &id) { return _current && _current->noteId() == id; };
+    for (const QString &id : noteIds) {
+        if (!_tabs->containsNote(id) || shown(id))
+            continue;
+        const auto note = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(id);
+        if (!self)
+            co_return;
+        const auto at = _tabs->tabService().indexOf(id);
+        if (!note || !at || shown(id))
+            continue;
+        const QString title = titleOf(note->title);
+        if (_tabs->tabs().at(*at).title == title)
+            continue;
+        co_await _tabs->tabService().updateTabTitle(id, title);
+        if (!self)
+            co_return;
+        changed = true;
+    }
+    if (changed)
+        _tabs->updateView();
 }
 
 QCoro::Task<void> NoteDetailController::reloadCurrentNote()

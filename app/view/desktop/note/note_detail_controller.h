@@ -47,7 +47,8 @@ public:
     void onInit(QWidget *context);
     void onReplace();
     QCoro::Task<void> closeTab(QWidget *context, QString noteId);
-    void onUpdateTitle();
+    // The tab of `from`'s note takes the title the host shows; without a host, the active tab.
+    void onUpdateTitle(NoteContentHost *from = nullptr);
     QCoro::Task<void> reloadCurrentNote();
 
     // How a page follows tab changes: navigation of the shell by default.
@@ -68,6 +69,9 @@ private:
     void addNoteToTabAndSwitch(const QString &noteId);
     QCoro::Task<void> addNoteToTabWithoutSwitch(QString noteId);
     QCoro::Task<void> scanAndUpdateTabs(QString noteId);
+    // Tabs of notes written anywhere (here, by the AI tools, on another device) take the
+    // stored title, but for the shown note, whose editor tells its own.
+    QCoro::Task<void> followStoredTitles(QStringList noteIds);
     QCoro::Task<void> onNoteEditChanged(EditEvent event);
     void setCurrent(NoteContentHost *host);
     void dropHost(const QString &noteId);

@@ -63,14 +63,33 @@ QStringList noteMenuTexts(const std::vector<NoteMenuEntry> &entries)
     return texts;
 }
 
-void showNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries)
+namespace {
+
+std::vector<ui_kit::DropMenu> toDropMenus(const std::vector<NoteMenuEntry> &entries)
 {
     std::vector<ui_kit::DropMenu> menus;
     for (const auto &entry : entries)
         menus.push_back(toDropMenu(entry, true));
+    return menus;
+}
+
+constexpr double kMenuWidth = 180;
+constexpr double kMenuItemHeight = 36;
+
+} // namespace
+
+void showNoteMenuAt(QWidget *context, QPoint globalPos, const std::vector<NoteMenuEntry> &entries)
+{
+    const QPointF at = context->window()->mapFromGlobal(globalPos);
+    ui_kit::showMouseDropMenu(context, QRectF(at, QSizeF(0, 0)), toDropMenus(entries), kMenuWidth, kMenuItemHeight);
+}
+
+void showNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries)
+{
+    std::vector<ui_kit::DropMenu> menus = toDropMenus(entries);
     ui_kit::DropMenuOptions options;
-    options.width = 180;
-    options.itemHeight = 36;
+    options.width = kMenuWidth;
+    options.itemHeight = kMenuItemHeight;
     options.offset = QPointF(-152, 4);
     options.alignment = ui_kit::Alignment::bottomLeft();
     ui_kit::showDropMenu(anchor, std::move(menus), options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -26,5 +27,7 @@ struct NoteMenuEntry
 QStringList noteMenuTexts(const std::vector<NoteMenuEntry> &entries);
 // The menu under `anchor`: 180 wide, submenus 210, opened left of the anchor.
 void showNoteMenu(QWidget *anchor, const std::vector<NoteMenuEntry> &entries);
+// The same menu opened at a pointer's global position, its top-left corner there when it fits.
+void showNoteMenuAt(QWidget *context, QPoint globalPos, const std::vector<NoteMenuEntry> &entries);
 
 } // namespace tavrio

@@ -283,17 +283,24 @@ void NoteTabView::showTabContextMenu(int index, std::optional<QPoint> at)
     const QString noteId = list[index].noteId;
     std::vector<NoteMenuEntry> entries;
     QPointer<NoteTabView> self(this);
+    QPointer<QWidget> window(this->window());
     for (const auto &[label, value] : NoteTabController::menuEntries(index, int(list.size()))) {
         const QString icon = value == QLatin1String("close")         ? QStringLiteral("close")
                              : value == QLatin1String("close_left")  ? QStringLiteral("arrow_back")
                              : value == QLatin1String("close_right") ? QStringLiteral("arrow_forward")
                                                                      : QStringLiteral("close_fullscreen");
-        // The strip may have changed while the menu was open: the choice is for this note's tab.
-        entries.push_back({label, icon, [self, value = value, noteId] {
-                               if (!self)
+        // The strip may have changed while the menu was open, or the page with it when another
+        // note opened: the choice is for this note's tab in the strip the window shows then.
+        entries.push_back({label, icon, [self, window, value = value, noteId] {
+                               NoteTabView *strip = self.data();
+                               if (!strip && window)
+                                   for (NoteTabView *shown : window->findChildren<NoteTabView *>())
+                                       if (shown->isVisible())
+                                           strip = shown;
+                               if (!strip)
                                    return;
-                               if (const auto now = self->_controller->tabService().indexOf(noteId))
-                                   content::startDetached(self->_controller->runMenuChoice(self, value, *now),
+                               if (const auto now = strip->_controller->tabService().indexOf(noteId))
+                                   content::startDetached(strip->_controller->runMenuChoice(strip, value, *now),
                                                           QStringLiteral("关闭笔记失败"));
                            }});
     }
@@ -303,10 +310,9 @@ void NoteTabView::showTabContextMenu(int index, std::optional<QPoint> at)
     } else if (QWidget *frame = tabFrame(noteId)) {
         point = frame->mapTo(this, frame->rect().center());
     }
-    _menuAnchor->move(point);
-    // Assistive tools call the menu by its tab.
+    // Assistive tools call the menu by its tab; it opens at the pointer.
     _menuAnchor->setAccessibleName(list[index].title);
-    showNoteMenu(_menuAnchor, entries);
+    showNoteMenuAt(_menuAnchor, mapToGlobal(point), entries);
 }
 
 void NoteTabView::scrollToActive()

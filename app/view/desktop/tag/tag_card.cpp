@@ -48,10 +48,11 @@ void TagCard::choose(const QString &value)
 void TagCard::openMenu(std::optional<QPoint> at)
 {
     QPointer<TagCard> self(this);
-    auto act = [self](QString value) {
-        return [self, value] {
-            // Acts only while the page still shows the card.
-            if (self)
+    auto act = [self, choice = _menuChoice](QString value) {
+        return [self, choice, value] {
+            if (choice)
+                choice(value);
+            else if (self)
                 self->choose(value);
         };
     };

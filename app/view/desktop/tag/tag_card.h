@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace tavrio {
 
 class DesktopIconButton;
@@ -31,6 +33,10 @@ public:
     DesktopIconButton *menuButton() const { return _more; }
     // The menu's entries by value ("edit", "delete").
     void choose(const QString &value);
+    // Where the menu's choice goes instead: the page, which finds the tag as it is then,
+    // since the card may be built anew while its menu is open.
+    using MenuChoice = std::function<void(const QString &value)>;
+    void setMenuChoice(MenuChoice choice) { _menuChoice = std::move(choice); }
 
 Q_SIGNALS:
     void editRequested(const local_store::ZoltTag &tag);
@@ -51,6 +57,7 @@ private:
     qint64 _taskCount;
     qint64 _noteCount;
     DesktopIconButton *_more = nullptr;
+    MenuChoice _menuChoice;
     bool _hover = false;
 };
 

@@ -215,6 +215,19 @@ void TagManagePageDesktop::rebuildCards()
         connect(card, &TagCard::deleteRequested, this, [this](const local_store::ZoltTag &tag) {
             content::startDetached(controller()->onDeleteTag(tag), QStringLiteral("[TagManagePage] delete"));
         });
+        // The list may load again while the menu is open: the choice is for this tag, as it is then.
+        card->setMenuChoice([self = QPointer<TagManagePageDesktop>(this), uuid = tag.uuid](const QString &value) {
+            if (!self)
+                return;
+            const auto &tags = self->controller()->allTags();
+            const auto now = std::find_if(tags.begin(), tags.end(), [&](const auto &t) { return t.uuid == uuid; });
+            if (now == tags.end())
+                return;
+            if (value == QLatin1String("edit"))
+                self->openEdit(*now);
+            else if (value == QLatin1String("delete"))
+                content::startDetached(self->controller()->onDeleteTag(*now), QStringLiteral("[TagManagePage] delete"));
+        });
         card->show();
         setTabOrder(previous, card);
         setTabOrder(card, card->menuButton());

@@ -1,6 +1,8 @@
+#include "app/service/link/zolt_link_service_impl.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_tab_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
+#include "app/service/tag/tag_service_impl.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/tests/view/desktop/ai/employee/page/ai_team_page_fixture.h"
 #include "app/tests/view/desktop/doc/doc_two_homes_fixture.h"
@@ -10,6 +12,7 @@
 #include "app/view/desktop/ai/employee/page/desktop_ai_employee_page.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_view.h"
 #include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
+#include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/doc_node_rename_dialog.h"
 #include "app/view/desktop/note/note_content_host.h"
 #include "app/view/desktop/note/note_detail_controller.h"
@@ -17,11 +20,55 @@
 #include "app/view/desktop/note/note_tab_controller.h"
 #include "app/view/desktop/note/note_tab_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_card.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_controller.h"
+#include "app/view/desktop/search/link_set_list/zolt_link_set_view.h"
+#include "app/view/desktop/tag/tag_card.h"
+#include "app/view/desktop/tag/tag_edit_dialog.h"
+#include "app/view/desktop/tag/tag_manage_controller.h"
+#include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/view/desktop/task/detail/files/file_item_widget.h"
+#include "app/view/desktop/task/detail/files/task_node_file_controller.h"
+#include "app/view/desktop/task/detail/files/task_node_file_dialogs.h"
+#include "app/view/desktop/task/detail/files/task_node_file_texts.h"
+#include "app/view/desktop/task/detail/files/task_node_file_view.h"
+#include "app/view/desktop/task/detail/links/task_node_link_controller.h"
+#include "app/view/desktop/task/detail/links/task_node_link_edit_dialog.h"
+#include "app/view/desktop/task/detail/links/task_node_link_row.h"
+#include "app/view/desktop/task/detail/links/task_node_link_texts.h"
+#include "app/view/desktop/task/detail/links/task_node_link_view.h"
+#include "app/view/desktop/task/detail/notes/task_issue_row.h"
+#include "app/view/desktop/task/detail/notes/task_issue_title_dialog.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_controller.h"
+#include "app/view/desktop/task/detail/notes/task_node_issue_view.h"
+#include "app/view/desktop/task/detail/notes/task_note_texts.h"
 #include "app/view/desktop/task/dialog/task_text_field.h"
 #include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
+#include "app/view/desktop/task/list/task_card.h"
+#include "app/view/desktop/task/list/task_card_controller.h"
 #include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_page.h"
 #include "app/view/desktop/task/list/task_table_view.h"
+#include "app/view/desktop/task/tree/task_node_list_controller.h"
+#include "app/view/desktop/task/tree/task_node_list_page.h"
+#include "app/view/desktop/task/tree/task_node_name_dialog.h"
+#include "app/view/desktop/task/tree/task_node_texts.h"
+#include "app/view/desktop/task/tree/task_node_widget.h"
+#include "app/view/mobile/doc/folder/doc_tree_toggle_button.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_controller.h"
+#include "app/view/mobile/doc/folder/mobile_doc_group_view.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_icon_action.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_node_widget.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_texts.h"
+#include "app/view/mobile/doc/tree/mobile_doc_tree_view.h"
+#include "app/view/mobile/task/detail/mobile_task_detail_page.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_row.h"
+#include "app/view/mobile/task/item_row/mobile_task_item_texts.h"
+#include "app/view/mobile/widgets/mobile_action_sheet.h"
+#include "app/view/mobile/widgets/mobile_action_sheet_row.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/table/zolt_page_table.h"
 #include "app/widgets/table/zolt_table_row_cells.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
@@ -70,8 +117,16 @@ struct MenuStrip
     std::function<bool(Change, int round)> change;
     // Chosen after the strip was built again while the menu was open.
     QString entry;
+    // What builds it again while the menu is open, when not the next of the rounds: the
+    // changes that make the item's own widget or record anew.
+    std::function<bool()> whileOpen;
+    // For a phone sheet instead of a menu: the entry of that text in the sheet on show.
+    std::function<QWidget *(const QString &text)> sheetEntry;
     // True once the choice did what it says to the item it was made for.
     std::function<bool()> done;
+    // Where the menu's top-left corner belongs (global), set by `open`; none for
+    // a menu that hangs under a button.
+    std::shared_ptr<std::optional<QPoint>> corner = std::make_shared<std::optional<QPoint>>();
 };
 
 // The window's open menu, once it shows.
@@ -108,9 +163,69 @@ bool onceShown(const std::function<QWidget *()> &find, const std::function<void(
     return true;
 }
 
-void rightClick(QWidget *widget, QPoint at = {})
+// The global point pressed.
+QPoint rightClick(QWidget *widget, QPoint at = {})
 {
-    QTest::mouseClick(widget, Qt::RightButton, {}, at.isNull() ? widget->rect().center() : at);
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    QTest::mouseClick(widget, Qt::RightButton, {}, local);
+    return widget->mapToGlobal(local);
+}
+
+// The menu's top-left corner is at `corner`; where the menu would leave the
+// window there, it is moved inside and still reaches to the corner.
+void expectMenuAt(const QWidget &panel, QPoint corner, int round)
+{
+    const QWidget *window = panel.window();
+    const QRect menu(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+    const QRect room(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const auto where = [&] {
+        return "round " + std::to_string(round) + ": the menu at " + std::to_string(menu.x()) + ","
+               + std::to_string(menu.y()) + ", the corner at " + std::to_string(corner.x()) + ","
+               + std::to_string(corner.y());
+    };
+    // A list longer than the window: an item below it is out of the pointer's reach.
+    if (!room.contains(corner))
+        return;
+    if (room.contains(QRect(corner, menu.size()))) {
+        EXPECT_LE((menu.topLeft() - corner).manhattanLength(), 1) << where();
+    } else {
+        EXPECT_TRUE(room.contains(menu)) << where();
+        EXPECT_TRUE(menu.adjusted(-1, -1, 1, 1).contains(corner)) << where();
+    }
+}
+
+// The rounds of a phone sheet, a window of its own that Escape closes as it does a menu.
+void runSheetRounds(MenuStrip &strip, const QString &picture)
+{
+    const auto shownEntry = [&] {
+        QWidget *found = nullptr;
+        waitUntil([&] { return (found = strip.sheetEntry(strip.entry)) != nullptr; });
+        return found;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(strip.open()) << "round " << round;
+        QWidget *entry = shownEntry();
+        ASSERT_TRUE(entry) << "round " << round << ": no sheet";
+        const QPointer<QWidget> sheet(entry->window());
+        // It takes the keys once the window system activates it.
+        ASSERT_TRUE(waitUntil([&] { return sheet && sheet->isActiveWindow(); })) << "round " << round;
+        EXPECT_FALSE(sheet->accessibleName().isEmpty()) << "the sheet is named after what it opened from";
+        if (round == 0)
+            savePicture(*sheet, picture);
+        pressAtFocus(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !sheet || !sheet->isVisible(); }))
+            << "round " << round << ", keys in " << focusDescription();
+        const Change change = kChanges[round % 3];
+        ASSERT_TRUE(strip.change(change, round)) << "round " << round << ", " << nameOf(change);
+    }
+    ASSERT_TRUE(strip.open());
+    ASSERT_TRUE(shownEntry());
+    ASSERT_TRUE(strip.whileOpen ? strip.whileOpen() : strip.change(kChanges[kRounds % 3], kRounds));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget *entry = strip.sheetEntry(strip.entry);
+    ASSERT_TRUE(entry) << "the sheet stays open while the strip is built again";
+    QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    EXPECT_TRUE(strip.done());
 }
 
 // Ten rounds of: the menu opens, Escape closes it, the strip is built again.
@@ -119,6 +234,8 @@ void rightClick(QWidget *widget, QPoint at = {})
 void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
                const std::function<void(const QString &)> &savePicture)
 {
+    if (strip.sheetEntry)
+        return runSheetRounds(strip, picture);
     for (int round = 0; round < kRounds; ++round) {
         ASSERT_TRUE(strip.open()) << "round " << round;
         ui_kit::PopupWindowWidget *menu = shownMenu(window);
@@ -126,6 +243,8 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
         const auto *panel = menu->findChild<ui_kit::DropMenuPanel *>();
         ASSERT_TRUE(panel);
         EXPECT_FALSE(panel->accessibleName().isEmpty()) << "the menu is named after what it opened from";
+        if (*strip.corner)
+            expectMenuAt(*panel, **strip.corner, round);
         EXPECT_TRUE(menuEntry(menu, strip.entry)) << "round " << round;
         if (round == 0)
             savePicture(picture);
@@ -139,19 +258,50 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
     ASSERT_TRUE(strip.open());
     ui_kit::PopupWindowWidget *menu = shownMenu(window);
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(strip.change(kChanges[kRounds % 3], kRounds));
+    ASSERT_TRUE(strip.whileOpen ? strip.whileOpen() : strip.change(kChanges[kRounds % 3], kRounds));
+    // The widgets the rebuild replaced are gone before the person chooses.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui_kit::DropMenuEntryView *entry = menuEntry(menu, strip.entry);
     ASSERT_TRUE(entry) << "the menu stays open while the strip is built again";
     QTest::mouseClick(entry, Qt::LeftButton);
     EXPECT_TRUE(strip.done());
 }
 
-enum class SpaceStrip { noteTabs, docTabs, docTree, taskList };
+enum class SpaceStrip {
+    noteTabs,
+    backgroundNoteTab,
+    docTabs,
+    docTree,
+    taskList,
+    taskCards,
+    taskItemTree,
+    taskIssues,
+    taskLinks,
+    taskFiles,
+    tagCards,
+    linkSetCards,
+    phoneTaskItems,
+    phoneDocTree
+};
 
 void PrintTo(SpaceStrip strip, std::ostream *os)
 {
-    const char *names[] = {"note tabs", "document tabs", "document tree", "task list"};
-    *os << names[int(strip)];
+    switch (strip) {
+    case SpaceStrip::noteTabs: *os << "note tabs"; return;
+    case SpaceStrip::backgroundNoteTab: *os << "a background note tab"; return;
+    case SpaceStrip::docTabs: *os << "document tabs"; return;
+    case SpaceStrip::docTree: *os << "document tree"; return;
+    case SpaceStrip::taskList: *os << "task list"; return;
+    case SpaceStrip::taskCards: *os << "task cards"; return;
+    case SpaceStrip::taskItemTree: *os << "task item tree"; return;
+    case SpaceStrip::taskIssues: *os << "task item issues"; return;
+    case SpaceStrip::taskLinks: *os << "task item links"; return;
+    case SpaceStrip::taskFiles: *os << "task item files"; return;
+    case SpaceStrip::tagCards: *os << "tag cards"; return;
+    case SpaceStrip::linkSetCards: *os << "link set cards"; return;
+    case SpaceStrip::phoneTaskItems: *os << "the phone's task items"; return;
+    case SpaceStrip::phoneDocTree: *os << "the phone's document tree"; return;
+    }
 }
 
 // The strips of the note, document and task pages on device B, A being the
@@ -211,8 +361,96 @@ protected:
                    : nullptr;
     }
 
+    // A note renamed on `space` through its service, as a card, the AI tools or a sync do.
+    void renameNote(const QString &space, const QString &id, const QString &title)
+    {
+        auto note = wait(NoteServiceImpl::getInstance(space).queryNoteByUuid(id));
+        ASSERT_TRUE(note);
+        note->title = title;
+        wait(NoteServiceImpl::getInstance(space).updateNote(*note));
+    }
+
+    // What A wrote reaches B through B's sync queue, whose rounds the pages follow, until `shown`.
+    bool receivedOnB(const std::function<bool()> &shown)
+    {
+        wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+        auto &queue = SyncServiceImpl::getInstance(b);
+        return waitUntil(
+            [&] {
+            if (shown())
+                return true;
+            // A round the busy server cut is queued again, as the next timed round would.
+            if (!wait(queue.hasWaitingTasks()) && !wait(queue.hasRunningTasks()))
+                wait(queue.fullSync());
+            return false;
+            },
+            30000);
+    }
+    // B's window shows `page` alone; it was made with B current.
+    void showOnB(QWidget *page, QSize size = QSize(1200, 720))
+    {
+        openWindow();
+        window->resize(size);
+        auto *column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(page);
+        showWindow();
+    }
+    // The dialog on show that `is` accepts.
+    static DesktopDialogHost *shownHost(const std::function<bool(DesktopDialogHost *)> &is)
+    {
+        DesktopDialogHost *host = nullptr;
+        waitUntil([&] {
+            for (auto *top : QApplication::topLevelWidgets())
+                if (auto *shown = qobject_cast<DesktopDialogHost *>(top); shown && shown->isVisible() && is(shown))
+                    host = shown;
+            return host != nullptr;
+        });
+        return host;
+    }
+    template <typename Dialog>
+    static Dialog *shownDialogOf()
+    {
+        DesktopDialogHost *host = shownHost([](DesktopDialogHost *h) { return qobject_cast<Dialog *>(h->dialog()); });
+        return host ? qobject_cast<Dialog *>(host->dialog()) : nullptr;
+    }
+    // Clicks a row's ⋮ once the row is on show; the ⋮ opens its menu under itself.
+    static bool clickMore(const std::function<QWidget *()> &more)
+    {
+        return onceShown(more, [](QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); });
+    }
+    // The record of that uuid among `records`.
+    template <typename Record>
+    static std::optional<Record> withId(const QList<Record> &records, const QString &id)
+    {
+        for (const Record &each : records)
+            if (each.uuid.toString() == id)
+                return each;
+        return std::nullopt;
+    }
+    // The widget on show among `widgets` whose record, by `recordOf`, has that uuid.
+    template <typename Widget, typename RecordOf>
+    static Widget *shownWithId(const QList<Widget *> &widgets, const QString &id, RecordOf recordOf)
+    {
+        for (Widget *each : widgets)
+            if (each->isVisible() && recordOf(*each).uuid.toString() == id)
+                return each;
+        return nullptr;
+    }
+    // The dialog on show whose `field` there is, pictured; true when the field holds `text`.
+    bool dialogFieldHolds(QLineEdit *(*field)(DesktopDialogHost *), const QString &picture,
+                          const std::function<QString()> &text)
+    {
+        DesktopDialogHost *host = shownHost([field](DesktopDialogHost *h) { return field(h) != nullptr; });
+        if (!host)
+            return false;
+        savePicture(*host, picture);
+        return field(host)->text() == text();
+    }
+
     // Note tabs: B's note page, through the router, with three notes open.
-    MenuStrip noteTabs()
+    // With `background`, the menu is the one of a tab whose note is not shown.
+    MenuStrip noteTabs(bool background = false)
     {
         QStringList ids;
         for (const QString &title : {QStringLiteral("周会"), QStringLiteral("周报"), QStringLiteral("月报")})
@@ -236,10 +474,13 @@ protected:
             << ", view " << (notePage() && notePage()->currentHost() && notePage()->currentHost()->view()) << ", tabs "
             << NoteTabServiceImpl::getInstance(b).tabs().size();
         MenuStrip strip;
-        strip.open = [this, first] {
+        if (background)
+            return backgroundNoteTab(ids);
+        // At the pointer.
+        strip.open = [this, first, corner = strip.corner] {
             return onceShown(
                 [&]() -> QWidget * { return notePage() ? notePage()->tabView()->tabFrame(first) : nullptr; },
-                [](QWidget *frame) { rightClick(frame); });
+                [&](QWidget *frame) { *corner = rightClick(frame); });
         };
         strip.change = [this](Change change, int round) {
             const QString mark = QString::number(round);
@@ -281,6 +522,49 @@ protected:
                 for (const auto &tab : NoteTabServiceImpl::getInstance(b).tabs())
                     open << tab.noteId;
                 return open == QStringList{first};
+            });
+        };
+        return strip;
+    }
+
+    // The tab of 周报, open beside the shown 周会: renamed on B, with another note
+    // opened, and renamed on A, its title follows; 关闭当前笔记 closes it alone.
+    MenuStrip backgroundNoteTab(const QStringList &ids)
+    {
+        const QString id = ids.at(1);
+        MenuStrip strip;
+        strip.open = [this, id, corner = strip.corner] {
+            return onceShown([&]() -> QWidget * { return notePage() ? notePage()->tabView()->tabFrame(id) : nullptr; },
+                             [&](QWidget *frame) { *corner = rightClick(frame); });
+        };
+        strip.change = [this, id](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString title = QStringLiteral("周报 B") + mark;
+                renameNote(b, id, title);
+                return waitUntil([&] { return tabTitle(id) == title; });
+            }
+            case Change::newItem: {
+                const QString made = makeNote(b, QStringLiteral("新笔记") + mark);
+                NavigationHelper::navigateToNoteDetail(nullptr, made);
+                return waitUntil([&] {
+                    return notePage() && notePage()->tabView()->tabFrame(made) && shownTitleField()
+                           && notePage()->currentHost()->noteId() == made;
+                });
+            }
+            case Change::otherDevice: {
+                const QString title = QStringLiteral("周报 A") + mark;
+                return renameOnA(id, title) && waitUntil([&] { return tabTitle(id) == title; });
+            }
+            }
+            return false;
+        };
+        strip.entry = NoteTabController::kCloseCurrent;
+        strip.done = [this, id, others = ids.size() - 1] {
+            return waitUntil([&] {
+                const auto &tabs = NoteTabServiceImpl::getInstance(b);
+                return !tabs.indexOf(id) && tabs.tabs().size() >= others;
             });
         };
         return strip;
@@ -413,9 +697,14 @@ protected:
             return QString();
         };
         MenuStrip strip;
-        strip.open = [this, tabTitle] {
+        // Under the tab, from its left edge.
+        strip.open = [this, tabTitle, corner = strip.corner] {
             return onceShown([&]() -> QWidget * { return docTab(tabTitle()); },
-                             [](QWidget *title) { rightClick(title->parentWidget(), title->geometry().center()); });
+                             [&](QWidget *title) {
+                QWidget *tab = title->parentWidget();
+                rightClick(tab, title->geometry().center());
+                *corner = tab->mapToGlobal(QPoint(0, tab->height()));
+            });
         };
         strip.change = [this, node, tabTitle](Change change, int round) {
             return changeDocument(node, change, round, [&](const QString &title) {
@@ -438,10 +727,11 @@ protected:
         const auto node = showDocPage();
         const QString id = node.uuid.toString();
         MenuStrip strip;
-        strip.open = [this, id] {
+        // At the pointer.
+        strip.open = [this, id, corner = strip.corner] {
             return onceShown([&]() -> QWidget * { return treeRow(id); },
-                             [](QWidget *row) {
-                rightClick(row, static_cast<DuvuZirNodeTreeNodeWidget *>(row)->titleRect().center());
+                             [&](QWidget *row) {
+                *corner = rightClick(row, static_cast<DuvuZirNodeTreeNodeWidget *>(row)->titleRect().center());
             });
         };
         strip.change = [this, node, id](Change change, int round) {
@@ -534,21 +824,8 @@ protected:
                 renamed.name = shown = QStringLiteral("整理季度目标 ") + mark;
                 wait(tasks.updateTask(renamed));
             }
-            if (change == Change::otherDevice) {
-                // Through B's sync queue, whose rounds the list follows.
-                wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
-                auto &queue = SyncServiceImpl::getInstance(b);
-                return waitUntil(
-                    [&] {
-                    if (named() == shown)
-                        return true;
-                    // A round the busy server cut is queued again, as the next timed round would.
-                    if (!wait(queue.hasWaitingTasks()) && !wait(queue.hasRunningTasks()))
-                        wait(queue.fullSync());
-                    return false;
-                    },
-                    30000);
-            }
+            if (change == Change::otherDevice)
+                return receivedOnB([&] { return named() == shown; });
             // As the page's own dialogs do once they stored it.
             wait(page->controller()->refresh());
             return waitUntil([&] {
@@ -575,6 +852,656 @@ protected:
         };
         return strip;
     }
+
+    // The tag management page: 季度's card, by a right click.
+    MenuStrip tagCards()
+    {
+        const auto tagOn = [](const QString &space, const QString &uuid) -> std::optional<local_store::ZoltTag> {
+            for (const auto &tag : wait(TagServiceImpl::getInstance(space).queryAllTags()))
+                if (tag.uuid == uuid)
+                    return tag;
+            return std::nullopt;
+        };
+        QString uuid;
+        for (const QString &name : {QStringLiteral("季度"), QStringLiteral("周会")}) {
+            wait(TagServiceImpl::getInstance(a).ensureTagExists(name));
+            for (const auto &tag : wait(TagServiceImpl::getInstance(a).queryAllTags()))
+                if (tag.name == QStringLiteral("季度"))
+                    uuid = tag.uuid;
+        }
+        EXPECT_TRUE(syncUntil(a, b, [&] { return tagOn(b, uuid).has_value(); }));
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *page = new TagManagePageDesktop(new TagManageController);
+        showOnB(page);
+        const auto card = [page, uuid]() -> TagCard * {
+            for (TagCard *each : page->cards())
+                if (each->tag().uuid == uuid && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [page, card](const QString &name) {
+            return !page->controller()->isLoading() && card() && card()->tag().name == name;
+        };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        // At the pointer.
+        strip.open = [card, corner = strip.corner] {
+            return onceShown(card, [&](QWidget *at) { *corner = rightClick(at); });
+        };
+        strip.change = [this, page, uuid, tagOn, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            TagManageController *c = page->controller();
+            switch (change) {
+            case Change::rename: {
+                // As its edit dialog's 保存 does.
+                const QString name = QStringLiteral("季度 B") + mark;
+                c->beginEdit(*tagOn(b, uuid));
+                c->nameText = name;
+                wait(c->onUpdateTag());
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新标签") + mark;
+                c->beginCreate();
+                c->nameText = name;
+                wait(c->onCreateTag());
+                return waitUntil([&] {
+                    const auto &cards = page->cards();
+                    return std::any_of(cards.begin(), cards.end(), [&](TagCard *t) { return t->tag().name == name; });
+                });
+            }
+            case Change::otherDevice: {
+                // A renames it; the page shows it once it loads again, as its sort button makes it.
+                const QString name = QStringLiteral("季度 A") + mark;
+                wait(TagServiceImpl::getInstance(a).renameTag(tagOn(a, uuid)->name, name));
+                if (!syncUntil(a, b, [&] { return tagOn(b, uuid) && tagOn(b, uuid)->name == name; }))
+                    return false;
+                wait(c->toggleSort());
+                return waitUntil([&] { return shows(name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = TagCard::kEdit;
+        strip.done = [this, uuid, tagOn] {
+            auto *dialog = shownDialogOf<TagEditDialog>();
+            if (!dialog)
+                return false;
+            savePicture(*dialog->window(), QStringLiteral("strip-menu-tag-edit"));
+            return dialog->isEdit() && dialog->nameField()->lineEdit()->text() == tagOn(b, uuid)->name;
+        };
+        return strip;
+    }
+
+    // The link set list: 读书清单's card, through its ⋮.
+    MenuStrip linkSetCards()
+    {
+        cloud_client::ZoltLinkSet set;
+        set.title = QStringLiteral("读书清单");
+        const auto made = wait(ZoltLinkServiceImpl::getInstance(a).createLinkSet(set));
+        EXPECT_TRUE(made);
+        if (!made)
+            return {};
+        const QString uuid = made->uuid.toString();
+        const auto setOn = [uuid](const QString &space) {
+            return wait(ZoltLinkServiceImpl::getInstance(space).queryLinkSet(uuid));
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return setOn(b).has_value(); }));
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *view = new ZoltLinkSetView(new ZoltLinkSetController, {});
+        showOnB(view);
+        const auto card = [view, uuid]() -> ZoltLinkSetCard * {
+            for (ZoltLinkSetCard *each : view->cards())
+                if (each->controller().linkSet().uuid.toString() == uuid && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [card](const QString &title) { return card() && card()->controller().title() == title; };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [card] {
+            return clickMore([&]() -> QWidget * { return card() ? card()->menuButton() : nullptr; });
+        };
+        strip.change = [this, view, setOn, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *setOn(space);
+                renamed.title = QStringLiteral("读书清单 ") + (change == Change::rename ? u'B' : u'A') + mark;
+                wait(ZoltLinkServiceImpl::getInstance(space).updateLinkSet(renamed));
+                if (change == Change::otherDevice
+                    && !syncUntil(a, b, [&] { return setOn(b) && setOn(b)->title == renamed.title; }))
+                    return false;
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                cloud_client::ZoltLinkSet fresh;
+                fresh.title = QStringLiteral("新澜序链") + mark;
+                wait(ZoltLinkServiceImpl::getInstance(b).createLinkSet(fresh));
+                return waitUntil([&] {
+                    const auto &cards = view->cards();
+                    return std::any_of(cards.begin(), cards.end(),
+                                       [&](ZoltLinkSetCard *c) { return c->controller().title() == *fresh.title; });
+                });
+            }
+            }
+            return false;
+        };
+        strip.entry = ZoltLinkSetCard::kEdit;
+        // A new set keeps the other cards; a rename makes the set's card anew.
+        strip.whileOpen = [change = strip.change] { return change(Change::otherDevice, kRounds); };
+        strip.done = [this, setOn] {
+            auto *dialog = shownDialogOf<CreateEditZoltLinkSetDialog>();
+            if (!dialog)
+                return false;
+            savePicture(*dialog->window(), QStringLiteral("strip-menu-link-set-edit"));
+            return dialog->titleField()->lineEdit()->text() == setOn(b)->title.value_or(QString());
+        };
+        return strip;
+    }
+
+    // A task made on A and received on B, with one item 起草, for the item panes.
+    cloud_client::ZoltTaskNode taskWithItem()
+    {
+        cloud_client::ZoltTask task;
+        task.name = QStringLiteral("发布新版");
+        task.createTime = base::DateTime::now();
+        wait(TaskServiceImpl::getInstance(a).createTask(task));
+        cloud_client::ZoltTaskNode item;
+        item.uuid = cloud_client::UuidValue::generate();
+        item.taskId = task.uuid.toString();
+        item.name = QStringLiteral("起草");
+        wait(TaskServiceImpl::getInstance(a).createTaskNode(item));
+        // Rows of each kind may arrive apart: the pages need the task too.
+        EXPECT_TRUE(syncUntil(a, b, [&] {
+            auto &tasks = TaskServiceImpl::getInstance(b);
+            return wait(tasks.queryTask(task.uuid.toString())).has_value()
+                   && !wait(tasks.queryTaskNodeListByTaskId(task.uuid.toString())).isEmpty();
+        }));
+        return item;
+    }
+    // The items of one task on A and on B.
+    cloud_client::ZoltTaskNode itemOn(const QString &space, const cloud_client::ZoltTaskNode &item)
+    {
+        for (const auto &each : wait(TaskServiceImpl::getInstance(space).queryTaskNodeListByTaskId(*item.taskId)))
+            if (each.uuid == item.uuid)
+                return each;
+        return {};
+    }
+
+    // The task cards: 整理季度目标's card, through its ⋮; 标记完成 completes the task as it is then.
+    MenuStrip taskCards()
+    {
+        cloud_client::ZoltTask task;
+        task.name = QStringLiteral("整理季度目标");
+        task.createTime = base::DateTime::now();
+        wait(TaskServiceImpl::getInstance(a).createTask(task));
+        const QString id = task.uuid.toString();
+        EXPECT_TRUE(syncUntil(a, b, [&] { return wait(TaskServiceImpl::getInstance(b).queryTask(id)).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        TaskController::clearCache();
+        auto *controller = new TaskController(&TaskServiceImpl::getInstance(b));
+        controller->viewType = TaskViewType::card;
+        auto *page = new TaskPage(controller, QStringLiteral("/task"));
+        controller->setParent(page);
+        showOnB(page);
+        const auto card = [this, id]() -> TaskCard * {
+            for (TaskCard *each : window->findChildren<TaskCard *>())
+                if (each->isVisible() && each->controller()->taskData
+                    && each->controller()->taskData->value(QStringLiteral("uuid")).toString() == id)
+                    return each;
+            return nullptr;
+        };
+        const auto stored = [id](const QString &space) {
+            return *wait(TaskServiceImpl::getInstance(space).queryTask(id));
+        };
+        const auto shows = [card](const QString &name) { return card() && card()->controller()->title() == name; };
+        EXPECT_TRUE(waitUntil([&] { return card() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [card] {
+            return clickMore([&]() -> QWidget * { return card() ? card()->menuButton() : nullptr; });
+        };
+        // The name the task has last been given, which its completion keeps.
+        auto named = std::make_shared<QString>(*task.name);
+        strip.change = [this, controller, stored, shows, named](Change change, int round) {
+            const QString mark = QString::number(round);
+            QString name;
+            if (change == Change::newItem) {
+                cloud_client::ZoltTask made;
+                made.name = name = QStringLiteral("新任务") + mark;
+                made.createTime = base::DateTime::now();
+                wait(TaskServiceImpl::getInstance(b).createTask(made));
+            } else {
+                const QString space = change == Change::otherDevice ? a : b;
+                auto renamed = stored(space);
+                renamed.name = name = *named = QStringLiteral("整理季度目标 ") + mark;
+                wait(TaskServiceImpl::getInstance(space).updateTask(renamed));
+                if (change == Change::otherDevice)
+                    return receivedOnB([&] { return shows(name); });
+            }
+            // As the page's own dialogs do once they stored it.
+            wait(controller->refresh());
+            return waitUntil([&] {
+                for (TaskCard *each : window->findChildren<TaskCard *>())
+                    if (each->isVisible() && each->controller()->title() == name)
+                        return true;
+                return false;
+            });
+        };
+        strip.entry = QStringLiteral("标记完成");
+        // Completed, the task leaves the list of pending ones.
+        strip.done = [this, stored, named] {
+            return waitUntil([&] {
+                const auto now = stored(b);
+                return now.isCompleted && now.name == *named;
+            });
+        };
+        return strip;
+    }
+
+    // The item tree of a task: 起草's row, through its ⋮.
+    MenuStrip taskItemTree()
+    {
+        const auto item = taskWithItem();
+        const QString id = item.uuid.toString();
+        // The page takes the services of the space current as it is made.
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeListController;
+        auto *page = new TaskNodeListPage(controller, {});
+        controller->setParent(page);
+        showOnB(page, QSize(420, 560));
+        wait(controller->setTask(wait(TaskServiceImpl::getInstance(b).queryTask(*item.taskId))));
+        const auto row = [page, id]() -> TaskNodeWidget * {
+            for (TaskNodeWidget *each : page->rows())
+                if (each->node() && each->node()->uuid() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &name) { return row() && row()->node()->taskNode->name == name; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, item, id, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString name = QStringLiteral("起草 B") + mark;
+                wait(controller->rename(controller->findNode(id), name));
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新任务项") + mark;
+                wait(controller->createTaskNode(nullptr, name));
+                return waitUntil([&] {
+                    return std::any_of(controller->visibleNodes.begin(), controller->visibleNodes.end(),
+                                       [&](const TaskTreeNodePtr &n) { return n->taskNode->name == name; });
+                });
+            }
+            case Change::otherDevice: {
+                auto renamed = itemOn(a, item);
+                renamed.name = QStringLiteral("起草 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskNode(renamed));
+                return receivedOnB([&] { return shows(*renamed.name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_text::kRename;
+        strip.done = [this, item] {
+            return dialogFieldHolds(&TaskNodeNameDialog::field, QStringLiteral("strip-menu-task-item-rename"),
+                                    [&] { return itemOn(b, item).name.value_or(QString()); });
+        };
+        return strip;
+    }
+
+    // The item's issues: 谁来验收？'s row, through its ⋮.
+    MenuStrip taskIssues()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeIssue issue;
+        issue.uuid = cloud_client::UuidValue::generate();
+        issue.taskNodeId = item.uuid.toString();
+        issue.title = QStringLiteral("谁来验收？");
+        wait(TaskServiceImpl::getInstance(a).createTaskIssue(issue));
+        const QString id = issue.uuid.toString();
+        const auto issueOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskIssue(item.uuid.toString())), id);
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return issueOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeIssueController;
+        auto *view = new TaskNodeIssueView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        controller->openTaskNode(item, 1);
+        const auto row = [view, id] { return shownWithId(view->rows(), id, std::mem_fn(&TaskIssueRow::issue)); };
+        const auto shows = [row](const QString &title) { return row() && row()->issue().title == title; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, view, issueOn, shows, item](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                const QString title = QStringLiteral("谁来验收？B") + mark;
+                wait(controller->updateTitle(*issueOn(b), title));
+                return waitUntil([&] { return shows(title); });
+            }
+            case Change::newItem: {
+                const int before = int(view->rows().size());
+                controller->setInputText(QStringLiteral("新问题") + mark);
+                wait(controller->addIssueText());
+                return waitUntil([&] { return int(view->rows().size()) == before + 1; });
+            }
+            case Change::otherDevice: {
+                auto renamed = *issueOn(a);
+                renamed.title = QStringLiteral("谁来验收？A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskIssue(renamed));
+                return syncUntil(a, b, [&] { return shows(*renamed.title); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_note_text::kEdit;
+        strip.done = [this, issueOn] {
+            return dialogFieldHolds(&TaskIssueTitleDialog::field, QStringLiteral("strip-menu-task-issue-edit"),
+                                    [&] { return issueOn(b)->title.value_or(QString()); });
+        };
+        return strip;
+    }
+
+    // The item's links: 设计稿's row, through its ⋮.
+    MenuStrip taskLinks()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeLink link;
+        link.uuid = cloud_client::UuidValue::generate();
+        link.taskNodeId = item.uuid.toString();
+        link.title = QStringLiteral("设计稿");
+        link.link = QStringLiteral("https://example.com/design");
+        wait(TaskServiceImpl::getInstance(a).createTaskLink(link));
+        const QString id = link.uuid.toString();
+        const auto linkOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskLink(item.uuid.toString())), id);
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return linkOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeLinkController;
+        auto *view = new TaskNodeLinkView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        controller->openTaskNode(item, 1);
+        const auto row = [view, id] { return shownWithId(view->rows(), id, std::mem_fn(&TaskNodeLinkRow::link)); };
+        const auto shows = [row](const QString &title) { return row() && row()->link().title == title; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }));
+        auto generation = std::make_shared<quint64>(1);
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, controller, view, linkOn, shows, item, generation](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename: {
+                // As its edit dialog's save does.
+                auto renamed = *linkOn(b);
+                renamed.title = QStringLiteral("设计稿 B") + mark;
+                wait(controller->updateTaskNodeLink(renamed));
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                const int before = int(view->rows().size());
+                controller->setTitleInput(QStringLiteral("新链接") + mark);
+                controller->setAddressInput(QStringLiteral("https://example.com/") + mark);
+                wait(controller->addLink());
+                return waitUntil([&] { return int(view->rows().size()) == before + 1; });
+            }
+            case Change::otherDevice: {
+                // A renames it; the pane shows it once the item is opened again.
+                auto renamed = *linkOn(a);
+                renamed.title = QStringLiteral("设计稿 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskLink(renamed));
+                if (!syncUntil(a, b, [&] { return linkOn(b) && linkOn(b)->title == renamed.title; }))
+                    return false;
+                controller->openTaskNode(item, ++*generation);
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_link_text::kEdit;
+        strip.done = [this, linkOn] {
+            return dialogFieldHolds(&TaskNodeLinkEditDialog::titleField, QStringLiteral("strip-menu-task-link-edit"),
+                                    [&] { return linkOn(b)->title.value_or(QString()); });
+        };
+        return strip;
+    }
+
+    // The item's files: 发布说明.txt's tile, through its ⋮. The pane reads its files as the
+    // item opens: each change shows once the item is opened again.
+    MenuStrip taskFiles()
+    {
+        const auto item = taskWithItem();
+        cloud_client::ZoltTaskNodeFile file;
+        file.uuid = cloud_client::UuidValue::generate();
+        file.taskNodeId = item.uuid.toString();
+        file.fileName = QStringLiteral("发布说明.txt");
+        wait(TaskServiceImpl::getInstance(a).createTaskFile(file));
+        const QString id = file.uuid.toString();
+        const auto fileOn = [item, id](const QString &space) {
+            return withId(wait(TaskServiceImpl::getInstance(space).queryTaskFile(item.uuid.toString(), false)), id);
+        };
+        EXPECT_TRUE(syncUntil(a, b, [&] { return fileOn(b).has_value(); }));
+        wait(SpaceConfigService::instance().updateCurrentSpace(b));
+        auto *controller = new TaskNodeFileController;
+        auto *view = new TaskNodeFileView(controller);
+        controller->setParent(view);
+        showOnB(view, QSize(860, 560));
+        auto generation = std::make_shared<quint64>(0);
+        const auto reopen = [controller, item, generation] { controller->openTaskNode(item, ++*generation); };
+        reopen();
+        const auto tile = [view, id] { return shownWithId(view->tiles(), id, std::mem_fn(&FileItemWidget::file)); };
+        const auto shows = [tile](const QString &name) { return tile() && tile()->file().fileName == name; };
+        EXPECT_TRUE(waitUntil([&] { return tile() != nullptr; }));
+        MenuStrip strip;
+        strip.open = [tile] {
+            return clickMore([&]() -> QWidget * { return tile() ? tile()->moreButton() : nullptr; });
+        };
+        strip.change = [this, view, item, fileOn, shows, reopen](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *fileOn(space);
+                renamed.fileName = QStringLiteral("发布说明 ") + (change == Change::rename ? u'B' : u'A') + mark
+                                   + QStringLiteral(".txt");
+                wait(TaskServiceImpl::getInstance(space).updateTaskFile(renamed));
+                if (change == Change::otherDevice
+                    && !syncUntil(a, b, [&] { return fileOn(b) && fileOn(b)->fileName == renamed.fileName; }))
+                    return false;
+                reopen();
+                return waitUntil([&] { return shows(*renamed.fileName); });
+            }
+            case Change::newItem: {
+                const int before = int(view->tiles().size());
+                cloud_client::ZoltTaskNodeFile fresh;
+                fresh.uuid = cloud_client::UuidValue::generate();
+                fresh.taskNodeId = item.uuid.toString();
+                fresh.fileName = QStringLiteral("附件") + mark + QStringLiteral(".txt");
+                wait(TaskServiceImpl::getInstance(b).createTaskFile(fresh));
+                reopen();
+                return waitUntil([&] { return int(view->tiles().size()) == before + 1; });
+            }
+            }
+            return false;
+        };
+        strip.entry = task_node_file_text::kRename;
+        strip.done = [this, fileOn] {
+            return dialogFieldHolds(&TaskNodeFileDialogs::renameField, QStringLiteral("strip-menu-task-file-rename"),
+                                    [&] { return fileOn(b)->fileName.value_or(QString()); });
+        };
+        return strip;
+    }
+
+    // The phone's task page: 起草's row, whose tap opens its menu.
+    MenuStrip phoneTaskItems()
+    {
+        const auto item = taskWithItem();
+        const QString id = item.uuid.toString();
+        const QString route = QStringLiteral("/mobile/task/detail/") + *item.taskId;
+        showRouterOnB(route);
+        window->resize(390, 844);
+        Routes::webRouter().goTo(route);
+        const auto page = [] {
+            return qobject_cast<MobileTaskDetailPage *>(Routes::webRouter().view()->currentWidget());
+        };
+        const auto row = [page, id]() -> MobileTaskItemRow * {
+            for (MobileTaskItemRow *each : page() ? page()->rows() : QList<MobileTaskItemRow *>())
+                if (each->node() && each->node()->uuid() == id && each->isVisible())
+                    return each;
+            return nullptr;
+        };
+        const auto shows = [row](const QString &name) { return row() && row()->node()->taskNode->name == name; };
+        EXPECT_TRUE(waitUntil([&] { return row() != nullptr; }, 20000));
+        MenuStrip strip;
+        strip.open = [row] {
+            return onceShown(row, [](QWidget *at) { QTest::mouseClick(at, Qt::LeftButton, {}, at->rect().center()); });
+        };
+        strip.change = [this, page, item, id, shows](Change change, int round) {
+            const QString mark = QString::number(round);
+            TaskNodeListController *tree = page() ? page()->taskNodeList() : nullptr;
+            if (!tree)
+                return false;
+            switch (change) {
+            case Change::rename: {
+                const QString name = QStringLiteral("起草 B") + mark;
+                wait(tree->rename(tree->findNode(id), name));
+                return waitUntil([&] { return shows(name); });
+            }
+            case Change::newItem: {
+                const QString name = QStringLiteral("新任务项") + mark;
+                wait(tree->createTaskNode(nullptr, name));
+                return waitUntil([&] {
+                    const auto rows = page()->rows();
+                    return std::any_of(rows.begin(), rows.end(), [&](MobileTaskItemRow *r) {
+                        return r->isVisible() && r->node() && r->node()->taskNode->name == name;
+                    });
+                });
+            }
+            case Change::otherDevice: {
+                auto renamed = itemOn(a, item);
+                renamed.name = QStringLiteral("起草 A") + mark;
+                wait(TaskServiceImpl::getInstance(a).updateTaskNode(renamed));
+                return receivedOnB([&] { return shows(*renamed.name); });
+            }
+            }
+            return false;
+        };
+        strip.entry = mobile_task_item_text::kMenuRename;
+        strip.done = [this, item] {
+            QLineEdit *field = nullptr;
+            DesktopDialogHost *host = shownHost([&](DesktopDialogHost *h) {
+                field = h->findChild<QLineEdit *>();
+                return field != nullptr;
+            });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-phone-task-item-rename"));
+            return field->text() == itemOn(b, item).name.value_or(QString());
+        };
+        return strip;
+    }
+
+    // The phone's folder page: 周报's row in its document tree, whose ⋮ opens a sheet.
+    MenuStrip phoneDocTree()
+    {
+        const auto node = makeDocOnA(QStringLiteral("第一行"));
+        const QString id = node.uuid.toString();
+        const QString route = QStringLiteral("/mobile/doc/group/") + node.docGroupId.value_or(QString());
+        showRouterOnB(route);
+        window->resize(390, 844);
+        Routes::webRouter().goTo(route);
+        const auto page = []() -> MobileDocGroupView * {
+            QWidget *shown = Routes::webRouter().view()->currentWidget();
+            auto *view = qobject_cast<MobileDocGroupView *>(shown);
+            return view ? view : shown ? shown->findChild<MobileDocGroupView *>() : nullptr;
+        };
+        const auto row = [page, id]() -> MobileDocTreeNodeWidget * {
+            if (!page() || !page()->treeView())
+                return nullptr;
+            page()->treeView()->flush();
+            MobileDocTreeNodeWidget *found = page()->treeView()->nodeRow(id);
+            return found && found->isVisible() ? found : nullptr;
+        };
+        const auto shows = [row](const QString &title) { return row() && row()->node()->docNode->title == title; };
+        EXPECT_TRUE(waitUntil(
+            [&] {
+            // The tree shows beside a document the page opened on its own.
+            if (page() && !page()->controller()->treeVisible() && page()->toggleButton()->isVisible())
+                QTest::mouseClick(page()->toggleButton(), Qt::LeftButton);
+            return row() != nullptr;
+            },
+            20000));
+        MenuStrip strip;
+        strip.open = [row] { return clickMore([&]() -> QWidget * { return row() ? row()->moreButton() : nullptr; }); };
+        strip.change = [this, node, id, shows, page](Change change, int round) {
+            const QString mark = QString::number(round);
+            switch (change) {
+            case Change::rename:
+            case Change::otherDevice: {
+                const QString space = change == Change::rename ? b : a;
+                auto renamed = *wait(docsOf(space).queryNode(id));
+                renamed.title = QStringLiteral("周报 ") + (change == Change::rename ? u'B' : u'A') + mark;
+                wait(docsOf(space).updateDocNode(renamed));
+                if (change == Change::otherDevice)
+                    return syncUntil(a, b, [&] { return shows(*renamed.title); });
+                return waitUntil([&] { return shows(*renamed.title); });
+            }
+            case Change::newItem: {
+                cloud_client::DuvuZirNode made;
+                made.title = QStringLiteral("新文档") + mark;
+                made.docRepoId = node.docRepoId;
+                made.docGroupId = node.docGroupId;
+                made.orderIndex = 10 + round;
+                wait(docsOf(b).createDocNode(made));
+                return waitUntil([&] {
+                    page()->treeView()->flush();
+                    return page()->treeView()->nodeRow(made.uuid.toString()) != nullptr;
+                });
+            }
+            }
+            return false;
+        };
+        strip.entry = MobileDocTreeTexts::kRename;
+        // A new document builds the tree anew; then the other device renames this one in it.
+        strip.whileOpen = [change = strip.change] {
+            return change(Change::newItem, kRounds) && change(Change::otherDevice, kRounds);
+        };
+        strip.sheetEntry = [](const QString &text) -> QWidget * {
+            for (QWidget *each : QApplication::allWidgets())
+                if (auto *host = qobject_cast<BottomSheetHost *>(each); host && host->isVisible())
+                    if (auto *sheet = qobject_cast<MobileActionSheet *>(host->dialog()))
+                        for (MobileActionSheetRow *entry : sheet->rows())
+                            if (entry->text() == text && entry->isVisible())
+                                return entry;
+            return nullptr;
+        };
+        strip.done = [this, id] {
+            QLineEdit *field = nullptr;
+            DesktopDialogHost *host = shownHost([&](DesktopDialogHost *h) {
+                field = qobject_cast<BottomSheetHost *>(h) ? nullptr : h->findChild<QLineEdit *>();
+                return field != nullptr;
+            });
+            if (!host)
+                return false;
+            savePicture(*host, QStringLiteral("strip-menu-phone-doc-tree-rename"));
+            return field->text() == wait(docsOf(b).queryNode(id))->title.value_or(QString());
+        };
+        return strip;
+    }
 };
 
 TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnItsItem)
@@ -585,6 +1512,10 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
     case SpaceStrip::noteTabs:
         strip = noteTabs();
         picture = QStringLiteral("strip-menu-note-tab");
+        break;
+    case SpaceStrip::backgroundNoteTab:
+        strip = noteTabs(true);
+        picture = QStringLiteral("strip-menu-background-note-tab");
         break;
     case SpaceStrip::docTabs:
         strip = docTabs();
@@ -598,21 +1529,71 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
         strip = taskList();
         picture = QStringLiteral("strip-menu-task-list");
         break;
+    case SpaceStrip::taskCards:
+        strip = taskCards();
+        picture = QStringLiteral("strip-menu-task-cards");
+        break;
+    case SpaceStrip::taskItemTree:
+        strip = taskItemTree();
+        picture = QStringLiteral("strip-menu-task-item-tree");
+        break;
+    case SpaceStrip::taskIssues:
+        strip = taskIssues();
+        picture = QStringLiteral("strip-menu-task-issues");
+        break;
+    case SpaceStrip::taskLinks:
+        strip = taskLinks();
+        picture = QStringLiteral("strip-menu-task-links");
+        break;
+    case SpaceStrip::taskFiles:
+        strip = taskFiles();
+        picture = QStringLiteral("strip-menu-task-files");
+        break;
+    case SpaceStrip::tagCards:
+        strip = tagCards();
+        picture = QStringLiteral("strip-menu-tag-cards");
+        break;
+    case SpaceStrip::linkSetCards:
+        strip = linkSetCards();
+        picture = QStringLiteral("strip-menu-link-set-cards");
+        break;
+    case SpaceStrip::phoneTaskItems:
+        strip = phoneTaskItems();
+        picture = QStringLiteral("strip-menu-phone-task-items");
+        break;
+    case SpaceStrip::phoneDocTree:
+        strip = phoneDocTree();
+        picture = QStringLiteral("strip-menu-phone-doc-tree");
+        break;
     }
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(window);
     runRounds(strip, window.get(), picture, [this](const QString &name) { savePicture(*window, name); });
     // The second device's strip also took what it changed in the last round.
-    if (GetParam() != SpaceStrip::taskList && GetParam() != SpaceStrip::docTree)
+    if (GetParam() == SpaceStrip::noteTabs || GetParam() == SpaceStrip::backgroundNoteTab
+        || GetParam() == SpaceStrip::docTabs || GetParam() == SpaceStrip::taskCards)
         savePicture(*window, picture + QStringLiteral("-after"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, SpaceStripMenusTest,
-                         ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::docTabs, SpaceStrip::docTree,
-                                           SpaceStrip::taskList),
+                         ::testing::Values(SpaceStrip::noteTabs, SpaceStrip::backgroundNoteTab, SpaceStrip::docTabs,
+                                           SpaceStrip::docTree, SpaceStrip::taskList, SpaceStrip::taskCards,
+                                           SpaceStrip::taskItemTree, SpaceStrip::taskIssues, SpaceStrip::taskLinks,
+                                           SpaceStrip::taskFiles, SpaceStrip::tagCards, SpaceStrip::linkSetCards,
+                                           SpaceStrip::phoneTaskItems, SpaceStrip::phoneDocTree),
                          [](const auto &info) {
     switch (info.param) {
+    case SpaceStrip::taskCards: return "TaskCards";
+    case SpaceStrip::taskItemTree: return "TaskItemTree";
+    case SpaceStrip::taskIssues: return "TaskIssues";
+    case SpaceStrip::taskLinks: return "TaskLinks";
+    case SpaceStrip::taskFiles: return "TaskFiles";
+    case SpaceStrip::tagCards: return "TagCards";
+    case SpaceStrip::linkSetCards: return "LinkSetCards";
+    case SpaceStrip::phoneTaskItems: return "PhoneTaskItems";
+    case SpaceStrip::phoneDocTree: return "PhoneDocTree";
     case SpaceStrip::noteTabs: return "NoteTabs";
+    case SpaceStrip::backgroundNoteTab: return "BackgroundNoteTab";
     case SpaceStrip::docTabs: return "DocTabs";
     case SpaceStrip::docTree: return "DocTree";
     case SpaceStrip::taskList: return "TaskList";
@@ -680,12 +1661,14 @@ TEST_P(AgentListMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnIt
     ASSERT_TRUE(waitUntil([&] { return item(page) && item(page)->isVisible(); }, 10000));
 
     MenuStrip strip;
+    // At the pointer.
     strip.open = [&] {
         return onceShown([&] { return item(page); },
-                         [](QWidget *at) {
+                         [&](QWidget *at) {
             QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(40, at->height() / 2),
                                     at->mapToGlobal(QPoint(40, at->height() / 2)));
             QApplication::sendEvent(at, &press);
+            *strip.corner = press.globalPos();
         });
     };
     strip.change = [&](Change change, int round) {

@@ -45,9 +45,11 @@ void ZoltLinkSetCard::choose(const QString &value)
 void ZoltLinkSetCard::openMenu()
 {
     QPointer<ZoltLinkSetCard> self(this);
-    auto act = [self](QString value) {
-        return [self, value] {
-            if (self)
+    auto act = [self, choice = _menuChoice](QString value) {
+        return [self, choice, value] {
+            if (choice)
+                choice(value);
+            else if (self)
                 self->choose(value);
         };
     };

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace tavrio {
 
 class DesktopIconButton;
@@ -24,6 +26,10 @@ public:
     DesktopIconButton *menuButton() const { return _more; }
     // The menu's entries by value ("edit", "delete").
     void choose(const QString &value);
+    // Where the menu's choice goes instead: the list, which finds the set as it is then,
+    // since the card may be built anew while its menu is open.
+    using MenuChoice = std::function<void(const QString &value)>;
+    void setMenuChoice(MenuChoice choice) { _menuChoice = std::move(choice); }
 
 Q_SIGNALS:
     void picked(const cloud_client::ZoltLinkSet &linkSet);
@@ -43,6 +49,7 @@ private:
 
     ZoltLinkSetCardController _controller;
     DesktopIconButton *_more = nullptr;
+    MenuChoice _menuChoice;
     bool _hover = false;
 };
 

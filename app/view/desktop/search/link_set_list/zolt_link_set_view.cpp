@@ -222,6 +222,20 @@ void ZoltLinkSetView::rebuildCards()
         });
         connect(card, &ZoltLinkSetCard::editRequested, this, &ZoltLinkSetView::openEdit);
         connect(card, &ZoltLinkSetCard::deleteRequested, this, &ZoltLinkSetView::confirmDelete);
+        // A rename builds the card anew, maybe while its menu is open: the choice is for this set, as it is then.
+        card->setMenuChoice([self = QPointer<ZoltLinkSetView>(this), uuid = sets.at(i).uuid](const QString &value) {
+            if (!self)
+                return;
+            for (const auto &set : self->controller()->linkSets()) {
+                if (set.uuid != uuid)
+                    continue;
+                if (value == QLatin1String("edit"))
+                    self->openEdit(set);
+                else if (value == QLatin1String("delete"))
+                    self->confirmDelete(set);
+                return;
+            }
+        });
         card->show();
         cards << card;
     }

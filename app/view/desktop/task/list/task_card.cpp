@@ -1,6 +1,7 @@
 #include "app/view/desktop/task/list/task_card.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/zolt_date_utils.h"
 #include "app/view/desktop/note/note_tag_picker.h"
@@ -322,23 +323,27 @@ void TaskCard::mouseReleaseEvent(QMouseEvent *event)
 
 void TaskCard::openMenu()
 {
-    QPointer<TaskCardController> c(_controller);
+    // The list loads again while the menu is open and builds every card anew: the choice
+    // is for this task, as the list holds it then.
+    QPointer<TaskController> list(_controller->taskController);
+    QPointer<QWidget> page(parentWidget());
+    const QString uuid = _controller->taskData ? _controller->taskData->value(QStringLiteral("uuid")).toString()
+                                               : QString();
     const bool done = _controller->isCompleted();
     std::vector<TaskMenuEntry> entries;
-    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [c] {
-                           if (c)
-                               c->openTask(c->context());
+    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [page, uuid] {
+                           if (page && !uuid.isEmpty())
+                               NavigationHelper::navigateToTaskDetail(page, uuid);
                        }});
     entries.push_back({done ? QStringLiteral("标记未完成") : QStringLiteral("标记完成"), QStringLiteral("check_circle"),
-                       [c, done] {
-        if (c && c->taskController)
-            content::startDetached(c->taskController->updateTaskStaus(c->taskData, !done),
-                                   QStringLiteral("[TaskCard] status"));
+                       [list, uuid, done] {
+        if (const TableRow row = list ? list->rowOf(uuid) : nullptr)
+            content::startDetached(list->updateTaskStaus(row, !done), QStringLiteral("[TaskCard] status"));
                        }});
     entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
-                       [c] {
-        if (c && c->taskController)
-            content::startDetached(c->taskController->deleteTask(c->taskData), QStringLiteral("[TaskCard] delete"));
+                       [list, uuid] {
+        if (const TableRow row = list ? list->rowOf(uuid) : nullptr)
+            content::startDetached(list->deleteTask(row), QStringLiteral("[TaskCard] delete"));
                        },
                        true, true});
     showTaskMenu(_menuButton, entries, QPointF(-148, 4));

@@ -226,6 +226,16 @@ void TaskController::toggleTag(const QString &name)
     content::startDetached(refresh(), QStringLiteral("[TaskController] tag filter"));
 }
 
+TableRow TaskController::rowOf(const QString &uuid) const
+{
+    if (uuid.isEmpty())
+        return nullptr;
+    for (const TableRow &row : _page->rows)
+        if (uuidOf(row) == uuid)
+            return row;
+    return nullptr;
+}
+
 QCoro::Task<void> TaskController::deleteTask(TableRow row)
 {
     QPointer<TaskController> self(this);

@@ -67,6 +67,8 @@ public:
     QCoro::Task<void> updateSelectDate(QDate date);
     void toggleTag(const QString &name);
     bool isSelectTag(const QString &name) const { return selectTags().contains(name); }
+    // The row of the task now listed; none when the list no longer holds it.
+    TableRow rowOf(const QString &uuid) const;
     QCoro::Task<void> deleteTask(TableRow row);
     QCoro::Task<void> updateTaskStaus(TableRow row, bool completed);
     QCoro::Task<void> updateTaskUrgency(TableRow row, bool urgent);

@@ -256,6 +256,14 @@ TaskTreeNodePtr TaskNodeListController::findNode(const QString &uuid) const
     return nullptr;
 }
 
+int TaskNodeListController::visibleIndexOf(const QString &uuid) const
+{
+    for (int i = 0; i < visibleNodes.size(); ++i)
+        if (visibleNodes[i]->uuid() == uuid)
+            return i;
+    return -1;
+}
+
 TaskTreeNodePtr TaskNodeListController::currentSelection() const
 {
     return selectedNode ? findNode(selectedNode->uuid()) : nullptr;

@@ -77,6 +77,8 @@ public:
     void setSelectedNode(const TaskTreeNodePtr &node);
     void jumpToNode(const std::optional<QString> &uuid);
     TaskTreeNodePtr findNode(const QString &uuid) const;
+    // The item's row among the visible nodes; -1 when it shows none.
+    int visibleIndexOf(const QString &uuid) const;
     // The selected item's node in the current tree, none when it has left it.
     TaskTreeNodePtr currentSelection() const;
     bool isSelected(const TaskTreeNodePtr &node) const;

@@ -279,36 +279,48 @@ QList<TaskNodeWidget::MenuEntry> TaskNodeWidget::menuEntries() const
             {QStringLiteral("delete"), text::kDelete, true}};
 }
 
-void TaskNodeWidget::runAction(const QString &value)
+namespace {
+
+void runItemAction(QWidget *context, TaskNodeListController &controller, const TaskTreeNodePtr &node, int index,
+                   const QString &value)
 {
-    if (!_node)
-        return;
-    QPointer<TaskNodeListController> c(_controller);
-    const TaskTreeNodePtr node = _node;
+    QPointer<TaskNodeListController> c(&controller);
     if (value == QStringLiteral("add")) {
-        TaskNodeNameDialog::open(this, text::kAddDialogTitle, QString(), [c, node](QString name) -> QCoro::Task<void> {
-            if (c)
-                co_await c->createTaskNode(node, name);
-        });
+        TaskNodeNameDialog::open(context, text::kAddDialogTitle, QString(),
+                                 [c, node](QString name) -> QCoro::Task<void> {
+                                     if (c)
+                                         co_await c->createTaskNode(node, name);
+                                 });
     } else if (value == QStringLiteral("rename")) {
-        TaskNodeNameDialog::open(this, text::kRenameDialogTitle, node->taskNode->name.value_or(QString()),
+        TaskNodeNameDialog::open(context, text::kRenameDialogTitle, node->taskNode->name.value_or(QString()),
                                  [c, node](QString name) -> QCoro::Task<void> {
                                      if (c)
                                          co_await c->rename(node, name);
                                  });
     } else if (value == QStringLiteral("moveUp")) {
-        content::startDetached(_controller->moveUp(_index), QStringLiteral("[TaskNodeRow] move up"));
+        content::startDetached(controller.moveUp(index), QStringLiteral("[TaskNodeRow] move up"));
     } else if (value == QStringLiteral("moveDown")) {
-        content::startDetached(_controller->moveDown(_index), QStringLiteral("[TaskNodeRow] move down"));
+        content::startDetached(controller.moveDown(index), QStringLiteral("[TaskNodeRow] move down"));
     } else if (value == QStringLiteral("delete")) {
-        content::startDetached(_controller->deleteNode(node), QStringLiteral("[TaskNodeRow] delete"));
+        content::startDetached(controller.deleteNode(node), QStringLiteral("[TaskNodeRow] delete"));
     }
+}
+
+} // namespace
+
+void TaskNodeWidget::runAction(const QString &value)
+{
+    if (_node)
+        runItemAction(this, *_controller, _node, _index, value);
 }
 
 void TaskNodeWidget::showActionMenu()
 {
-    QPointer<TaskNodeWidget> self(this);
-    const TaskTreeNodePtr node = _node;
+    // The tree may be built again while the menu is open, this row deleted or showing
+    // another item: the choice goes to the item it was made for, where the tree has it now.
+    QPointer<TaskNodeListController> c(_controller);
+    QPointer<QWidget> context(window());
+    const QString uuid = _node ? _node->uuid() : QString();
     static const QHash<QString, QString> glyphs{{QStringLiteral("add"), QStringLiteral("add")},
                                                 {QStringLiteral("rename"), QStringLiteral("edit")},
                                                 {QStringLiteral("moveUp"), QStringLiteral("arrow_upward")},
@@ -319,10 +331,11 @@ void TaskNodeWidget::showActionMenu()
         const QString value = entry.value;
         auto menu = doc_tree_style::menuEntry(
             entry.label, glyphs.value(value),
-            [self, node, value] {
-            // The row may show another node by now; the choice was made for this one.
-            if (self && self->_node == node)
-                self->runAction(value);
+            [c, context, uuid, value] {
+            if (!c || !context)
+                return;
+            if (const TaskTreeNodePtr now = c->findNode(uuid))
+                runItemAction(context, *c, now, c->visibleIndexOf(uuid), value);
             },
             value == QStringLiteral("delete"));
         menu.enabled = entry.enabled;

@@ -1,6 +1,7 @@
 #include "app/view/mobile/doc/tree/mobile_doc_tree_menus.h"
 
 #include "app/service/content/content_support.h"
+#include "app/view/desktop/doc/duvu_zir_tree.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_texts.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
@@ -34,10 +35,16 @@ QCoro::Task<void> MobileDocTreeMenus::showNodeSheet(QWidget *context, MobileDocT
 {
     QPointer<QWidget> ctx(context);
     QPointer<MobileDocTreeController> c(controller);
-    const auto act = [ctx, c, node](const QString &key) {
-        return [ctx, c, node, key] {
-            if (c && ctx)
-                content::startDetached(handleMenuAction(ctx, c, node, key), QStringLiteral("文档节点操作失败"));
+    // The folder may load again while the sheet is open and build a new tree: the choice
+    // is for this node, as the tree holds it then.
+    const QString uuid = node ? node->uuid() : QString();
+    const auto act = [ctx, c, uuid](const QString &key) {
+        return [ctx, c, uuid, key] {
+            if (!c || !ctx || !c->tree)
+                return;
+            const DuvuZirTreeNode *found = c->tree->findDocNode(uuid);
+            if (const DuvuZirTreeNodePtr now = found ? sharedNodeOf(*c->tree, *found) : nullptr)
+                content::startDetached(handleMenuAction(ctx, c, now, key), QStringLiteral("文档节点操作失败"));
         };
     };
     QList<MobileActionSheetItem> items;

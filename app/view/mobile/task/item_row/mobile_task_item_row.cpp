@@ -538,12 +538,20 @@ ui_kit::PopupWindowWidget *MobileTaskItemRow::showMenu()
     if (!_node || _kind == Kind::plain)
         return nullptr;
     QPointer<MobileTaskItemRow> self(this);
-    const TaskTreeNodePtr node = _node;
+    QPointer<QWidget> list(parentWidget());
+    const QString uuid = _node->uuid();
     QWidget *anchor = _kind == Kind::detail ? static_cast<QWidget *>(this) : _trailing;
-    return showMobileTaskItemMenu(anchor, menuEntries(), menuTints(), [self, node](const QString &value) {
-        // The row may show another node by now; the choice was made for this one.
-        if (self && self->_node == node)
-            content::startDetached(self->runAction(value), QStringLiteral("[MobileTaskItemRow] menu"));
+    return showMobileTaskItemMenu(anchor, menuEntries(), menuTints(), [self, list, uuid](const QString &value) {
+        // The tree may be built again while the menu is open: this row may show the item
+        // anew, another row may, or another item may be here now. The choice is for the
+        // row that shows this item then.
+        MobileTaskItemRow *row = self && self->_node && self->_node->uuid() == uuid ? self.data() : nullptr;
+        if (!row && list)
+            for (MobileTaskItemRow *each : list->findChildren<MobileTaskItemRow *>(Qt::FindDirectChildrenOnly))
+                if (each->_node && each->_node->uuid() == uuid && !each->isHidden())
+                    row = each;
+        if (row)
+            content::startDetached(row->runAction(value), QStringLiteral("[MobileTaskItemRow] menu"));
     });
 }
 

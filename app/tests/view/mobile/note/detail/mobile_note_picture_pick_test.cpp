@@ -1,5 +1,5 @@
-#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
+#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "editor/commons/util/file_choice.h"
 #include "editor/toolbar/mobile_toolbar.h"

@@ -80,29 +80,33 @@ FileItemWidget::FileItemWidget(cloud_client::ZoltTaskNodeFile file, Action onDow
     });
 }
 
-FileItemWidget::~FileItemWidget()
-{
-    _menu.close();
-}
+FileItemWidget::~FileItemWidget() = default;
 
-void FileItemWidget::choose(const QString &value)
+namespace {
+
+void run(const QString &value, const FileItemWidget::Action &download, const FileItemWidget::Action &rename,
+         const FileItemWidget::Action &remove)
 {
-    const Action &action = value == QLatin1String("download") ? _onDownload
-                           : value == QLatin1String("rename") ? _onRename
-                           : value == QLatin1String("delete") ? _onDelete
-                                                              : Action();
+    const FileItemWidget::Action &action = value == QLatin1String("download") ? download
+                                           : value == QLatin1String("rename") ? rename
+                                           : value == QLatin1String("delete") ? remove
+                                                                              : FileItemWidget::Action();
     if (action)
         action();
 }
 
+} // namespace
+
+void FileItemWidget::choose(const QString &value)
+{
+    run(value, _onDownload, _onRename, _onDelete);
+}
+
 void FileItemWidget::showMenu()
 {
-    QPointer<FileItemWidget> self(this);
-    auto pick = [self](const QString &value) {
-        return [self, value] {
-            if (self)
-                self->choose(value);
-        };
+    // The list may build its tiles anew while the menu is open; the actions outlive this tile.
+    auto pick = [download = _onDownload, rename = _onRename, remove = _onDelete](const QString &value) {
+        return [download, rename, remove, value] { run(value, download, rename, remove); };
     };
     std::vector<ui_kit::DropMenu> entries;
     entries.push_back(doc_tree_style::menuEntry(fileText::kDownload, QStringLiteral("download"), pick("download")));

@@ -120,19 +120,28 @@ void TaskNodeFileView::rebuild()
     QPointer<TaskNodeFileController> c(_controller);
     QList<QWidget *> tiles;
     for (const auto &file : _controller->files()) {
+        // Every change of the list builds the tiles anew, maybe while a tile's menu is open:
+        // its choice is for this file, as the list holds it then.
+        const auto now = [c, uuid = file.uuid]() -> std::optional<cloud_client::ZoltTaskNodeFile> {
+            if (c)
+                for (const auto &each : c->files())
+                    if (each.uuid == uuid)
+                        return each;
+            return std::nullopt;
+        };
         auto *tile = new FileItemWidget(
             file,
-            [c, file] {
-            if (c)
-                content::startDetached(c->downloadFile(file), QStringLiteral("[TaskNodeFile] download"));
+            [c, now] {
+            if (const auto file = now())
+                content::startDetached(c->downloadFile(*file), QStringLiteral("[TaskNodeFile] download"));
             },
-            [c, file] {
-            if (c)
-                c->renameFile(file);
+            [c, now] {
+            if (const auto file = now())
+                c->renameFile(*file);
         },
-             [c, file] {
-            if (c)
-                c->deleteFile(file);
+             [c, now] {
+            if (const auto file = now())
+                c->deleteFile(*file);
         });
         tiles << tile;
     }

@@ -47,10 +47,7 @@ TaskNodeLinkRow::TaskNodeLinkRow(cloud_client::ZoltTaskNodeLink link, Actions ac
     });
 }
 
-TaskNodeLinkRow::~TaskNodeLinkRow()
-{
-    _menu.close();
-}
+TaskNodeLinkRow::~TaskNodeLinkRow() = default;
 
 void TaskNodeLinkRow::choose(const QString &value)
 {
@@ -62,11 +59,13 @@ void TaskNodeLinkRow::choose(const QString &value)
 
 void TaskNodeLinkRow::showMenu()
 {
-    QPointer<TaskNodeLinkRow> self(this);
-    auto pick = [self](const QString &value) {
-        return [self, value] {
-            if (self)
-                self->choose(value);
+    // The list may build its rows anew while the menu is open; the actions outlive this row.
+    auto pick = [actions = _actions](const QString &value) {
+        return [actions, value] {
+            if (value == QLatin1String("edit") && actions.edit)
+                actions.edit();
+            else if (value == QLatin1String("delete") && actions.remove)
+                actions.remove();
         };
     };
     std::vector<ui_kit::DropMenu> entries;

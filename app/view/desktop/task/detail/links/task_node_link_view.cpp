@@ -141,24 +141,34 @@ void TaskNodeLinkView::rebuild()
     QPointer<TaskNodeLinkController> c(_controller);
     QPointer<TaskNodeLinkView> self(this);
     for (const auto &link : _controller->links()) {
+        // Every change of the list builds the rows anew, maybe while a row's menu is open:
+        // its choice is for this link, as the list holds it then.
+        const auto now = [c, uuid = link.uuid]() -> std::optional<cloud_client::ZoltTaskNodeLink> {
+            if (c)
+                for (const auto &each : c->links())
+                    if (each.uuid == uuid)
+                        return each;
+            return std::nullopt;
+        };
         TaskNodeLinkRow::Actions actions;
         actions.open = [self, link] {
             const QString address = link.link.value_or(QString());
             if (self && !address.isEmpty())
                 self->_opener.open(address, self);
         };
-        actions.edit = [self, c, link] {
-            if (!self)
+        actions.edit = [self, c, now] {
+            const auto link = now();
+            if (!self || !link)
                 return;
-            TaskNodeLinkEditDialog::open(self, link, [c](cloud_client::ZoltTaskNodeLink edited) {
+            TaskNodeLinkEditDialog::open(self, *link, [c](cloud_client::ZoltTaskNodeLink edited) {
                 if (c)
                     content::startDetached(c->updateTaskNodeLink(std::move(edited)),
                                            QStringLiteral("[TaskNodeLink] edit"));
             });
         };
-        actions.remove = [c, link] {
-            if (c)
-                content::startDetached(c->deleteTaskLink(link), QStringLiteral("[TaskNodeLink] delete"));
+        actions.remove = [c, now] {
+            if (const auto link = now())
+                content::startDetached(c->deleteTaskLink(*link), QStringLiteral("[TaskNodeLink] delete"));
         };
         auto *row = new TaskNodeLinkRow(link, std::move(actions));
         _list->insertWidget(_list->count() - 1, row);

@@ -123,19 +123,33 @@ TaskIssueRow::TaskIssueRow(TaskNodeIssueController *controller, const cloud_clie
     }
 }
 
-void TaskIssueRow::runAction(const QString &value)
+namespace {
+
+void runIssueAction(QWidget *context, TaskNodeIssueController &controller, const cloud_client::ZoltTaskNodeIssue &issue,
+                    const QString &value)
 {
     if (value == QStringLiteral("edit"))
-        TaskIssueTitleDialog::open(this, _controller, _issue);
+        TaskIssueTitleDialog::open(context, &controller, issue);
     else if (value == QStringLiteral("delete"))
-        content::startDetached(_controller->deleteTaskIssue(_issue), QStringLiteral("[TaskIssueRow] delete"));
+        content::startDetached(controller.deleteTaskIssue(issue), QStringLiteral("[TaskIssueRow] delete"));
+}
+
+} // namespace
+
+void TaskIssueRow::runAction(const QString &value)
+{
+    runIssueAction(this, *_controller, _issue, value);
 }
 
 void TaskIssueRow::showMenu()
 {
     if (!_menu.clickOpens())
         return;
-    QPointer<TaskIssueRow> self(this);
+    // Every change of the list builds the rows anew, maybe while the menu is open: the
+    // choice is for this issue, as the list holds it then.
+    QPointer<TaskNodeIssueController> c(_controller);
+    QPointer<QWidget> context(window());
+    const QString uuid = _issue.uuid.toString();
     std::vector<ui_kit::DropMenu> entries;
     for (const auto &[label, glyph, action] :
          {std::tuple{noteText::kEdit, QStringLiteral("edit"), QStringLiteral("edit")},
@@ -143,9 +157,12 @@ void TaskIssueRow::showMenu()
         const QString value = action;
         entries.push_back(doc_tree_style::menuEntry(
             label, glyph,
-            [self, value] {
-            if (self)
-                self->runAction(value);
+            [c, context, uuid, value] {
+            if (!c || !context)
+                return;
+            for (const auto &issue : c->issues())
+                if (issue.uuid.toString() == uuid)
+                    return runIssueAction(context, *c, issue, value);
             },
             value == QStringLiteral("delete")));
     }

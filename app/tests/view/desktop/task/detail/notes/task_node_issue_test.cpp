@@ -9,6 +9,8 @@
 #include "app/view/desktop/task/detail/notes/task_note_editor_surface.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_pressable.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+#include "ui_kit/popup/popup_window_widget.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,6 +166,80 @@ TEST_F(TaskNodeIssueTest, RetitlingRefusesBlanksAndKeepsASavedAnswer)
     const auto row = stored(listed.uuid.toString());
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->answer.value_or(QString()).contains(QStringLiteral("新答案")));
+}
+
+// Typing an answer while another writer adds an issue builds the rows anew
+// under the keyboard; the ⋮ of another issue then opens 编辑问题: while the
+// dialog has the keyboard the answer's caret is faint and still, and it
+// blinks again once the keyboard is back in the answer.
+TEST_F(TaskNodeIssueTest, TheAnswersCaretBlinksOnlyWhileTheAnswerHasTheKeyboard)
+{
+    auto *view = new TaskNodeIssueView(issues.get());
+    host(view);
+    issues->openTaskNode(item(QStringLiteral("a")), 1);
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+    add(view->input(), QStringLiteral("谁来验收？"));
+    add(view->input(), QStringLiteral("何时发布？"));
+    TaskIssueEditorController *answer = expand(view, 0);
+    ASSERT_TRUE(answer);
+    editor::YsEditController *editor = answer->editController();
+    const auto surface = [&]() -> editor::EditSurface * {
+        TaskIssueEditorView *shown = view->rows().value(0) ? view->rows().at(0)->editorView() : nullptr;
+        // The surface has no meta-object of its own: findChild would take any widget.
+        for (QWidget *each : shown ? shown->findChildren<QWidget *>() : QList<QWidget *>())
+            if (auto *found = dynamic_cast<editor::EditSurface *>(each))
+                return found;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return surface() && surface()->isVisible(); }));
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, QPoint(40, 20));
+    ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }));
+    typeText(QApplication::focusWidget(), QStringLiteral("验"));
+    ASSERT_TRUE(editor->isFocused());
+
+    const QPointer<editor::EditSurface> typedIn = surface();
+    cloud_client::ZoltTaskNodeIssue elsewhere;
+    elsewhere.uuid = cloud_client::UuidValue::generate();
+    elsewhere.taskNodeId = idOf(QStringLiteral("a"));
+    elsewhere.title = QStringLiteral("别处加的问题");
+    base::test::wait(service().createTaskIssue(elsewhere));
+    ASSERT_TRUE(waitUntil([&] { return view->rows().size() == 3 && !typedIn && surface() && surface()->isVisible(); }));
+
+    QTest::mouseClick(view->rows().at(1)->moreButton(), Qt::LeftButton);
+    ui_kit::PopupWindowWidget *menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *popup : window->findChildren<ui_kit::PopupWindowWidget *>())
+            if (popup->isVisible() && !popup->isClosed())
+                menu = popup;
+        return menu != nullptr;
+    }));
+    QWidget *edit = named(menu, QStringLiteral("编辑"));
+    ASSERT_TRUE(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    DesktopDialogHost *dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    QLineEdit *field = TaskIssueTitleDialog::field(dialog);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    snap(dialog, QStringLiteral("issue_title_dialog_over_answer"));
+    EXPECT_FALSE(editor->isFocused());
+    for (const bool hidden : {false, true}) {
+        editor->cursorState().blinkHidden = hidden;
+        surface()->grab();
+        ASSERT_TRUE(surface()->paintedCaret());
+        EXPECT_DOUBLE_EQ(editor->cursorOpacity(), 0.2) << "blink half " << hidden;
+    }
+    EXPECT_NEAR(surface()->paintedCaret()->opacity, 0.2, 0.01);
+
+    const QPointer<DesktopDialogHost> closing(dialog);
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !closing || !closing->isVisible(); }));
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, QPoint(40, 20));
+    ASSERT_TRUE(waitUntil([&] { return surface()->hasFocus(); }));
+    EXPECT_TRUE(editor->isFocused());
+    // The blink runs again: its hidden half comes.
+    ASSERT_TRUE(waitUntil([&] { return editor->cursorOpacity() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return editor->cursorOpacity() == 1; }, 3000));
 }
 
 } // namespace

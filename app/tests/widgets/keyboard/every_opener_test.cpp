@@ -313,8 +313,7 @@ const std::map<QString, QString> &notDoors()
          kOtherPages},
         {QStringLiteral("app/view/desktop/note/note_mixin.cpp NoteMixin::saveBytes › FileDialogService::saveFile"),
          kOtherPages},
-        {QStringLiteral("app/view/desktop/note/note_tab_view.cpp NoteTabView::showTabContextMenu › showNoteMenu"),
-         kOtherPages},
+        {QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenuAt › showMouseDropMenu"), kOtherPages},
         {QStringLiteral("app/view/desktop/note/small_note_edit_controller.cpp SmallNoteEditController::insertImage › "
                         "FileDialogService::openFile"),
          kOtherPages},

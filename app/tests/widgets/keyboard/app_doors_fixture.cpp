@@ -189,6 +189,15 @@ KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::functi
         return out;
     };
     auto place = [surface, editor, block] {
+        // Once the page is laid out: the end of the block lies in the text,
+        // not under the header's chips a late layout leaves there.
+        waitUntil([&] {
+            QWidget *s = surface();
+            QWidget *at = s->window()->childAt(s->mapTo(s->window(), endOfBlock(editor(), block)));
+            return at == s || (at && at == s->focusProxy())
+                   || (s->isAncestorOf(at) && !qobject_cast<QAbstractButton *>(at) && !isTextEntry(at)
+                       && !(at->focusPolicy() & Qt::ClickFocus));
+        });
         click(surface(), endOfBlock(editor(), block));
         press(Qt::Key_End);
     };

@@ -95,9 +95,13 @@ const DoorTable &taskListDoors()
              taskRowControl(t, QStringLiteral("taskRowMenu"));
              QPointer<QWidget> cell;
              waitUntil([&] {
-                 for (auto *b : t.root->findChildren<TaskCellButton *>())
-                     if (b->isVisible() && b->text() == QStringLiteral("1"))
+                 // The one on top, not one of the row built before, still shown until it goes.
+                 for (auto *b : t.root->findChildren<TaskCellButton *>()) {
+                     QWidget *window = b->window();
+                     QWidget *top = window->childAt(b->mapTo(window, b->rect().center()));
+                     if (b->isVisible() && b->text() == QStringLiteral("1") && (top == b || b->isAncestorOf(top)))
                          cell = b;
+                 }
                  return cell != nullptr;
              });
              click(cell);

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/file_utils.h"
 #include "app/utils/sha256_util.h"
@@ -237,6 +238,18 @@ QCoro::Task<std::optional<ZoltAssetsFile>> ZoltWebAssetsFileManager::writeImage(
 {
     base::printLine(QStringLiteral("write image file,length: ") + QString::number(bytes.size()));
     co_return co_await ZoltFileAssetsImporter::writeImage(bytes);
+}
+
+ZoltWebAssetsFileManager::FileWatch ZoltWebAssetsFileManager::watchFile(const QString &id,
+                                                                        std::function<void()> changed)
+{
+    auto watch = std::make_shared<QObject>();
+    QObject::connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, watch.get(),
+                     [id, changed = std::move(changed)](const DataKindChange &change) {
+        if (change.kind == ZoltbakDataType::file && (change.ids.isEmpty() || change.ids.contains(id)))
+            changed();
+    });
+    return watch;
 }
 
 } // namespace tavrio

@@ -43,6 +43,8 @@ public:
     QCoro::Task<std::optional<ZoltAssetsFile>> createFile(QString fileName, QByteArray bytes) override;
     QCoro::Task<std::optional<ZoltAssetsFile>> parseFile(QString source) override;
     QCoro::Task<std::optional<ZoltAssetsFile>> writeImage(QByteArray bytes) override;
+    // Told by the data-change hub: a record of the asset synced in, or its file fetched.
+    FileWatch watchFile(const QString &id, std::function<void()> changed) override;
 
     static QString mimeTypeFor(const QString &fileName);
 
@@ -66,8 +68,7 @@ private:
     static QCoro::Task<std::optional<ZoltAssetsFile>> fileInfoOf(StatePtr state, QString id);
     static QCoro::Task<std::optional<QByteArray>> readFileOf(StatePtr state, QString id);
     static QCoro::Task<void> uploadFileOf(StatePtr state, QString id, QString localPath);
-    static QCoro::Task<std::optional<ZoltAssetsFile>> createFileOf(StatePtr state, QString fileName,
-                                                                   QByteArray bytes);
+    static QCoro::Task<std::optional<ZoltAssetsFile>> createFileOf(StatePtr state, QString fileName, QByteArray bytes);
     static local_store::ZoltFileInfo newRecord(const State &state, const QString &id, const QString &sourceName,
                                                const QString &path, qint64 size, const QString &hash);
 

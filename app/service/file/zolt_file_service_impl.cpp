@@ -93,6 +93,19 @@ QCoro::Task<void> ZoltFileServiceImpl::updateFile(ZoltFileInfo info)
     startPush({rowOf(stored)}, std::nullopt);
 }
 
+QCoro::Task<void> ZoltFileServiceImpl::recordStored(QString uuid, QString remote)
+{
+    auto *files = co_await repository();
+    // Read as it is now: the record may have changed while its file went up.
+    auto record = co_await files->queryFileInfo(uuid);
+    if (!record || record->url == remote)
+        co_return;
+    record->url = remote;
+    ZoltFileInfo stored = *record;
+    co_await files->updateFileInfo(std::move(*record), &stored);
+    co_await sendToZoltbak({rowOf(stored)}, std::nullopt);
+}
+
 QCoro::Task<void> ZoltFileServiceImpl::updateFileNotSend(ZoltFileInfo info)
 {
     auto *files = co_await repository();
@@ -114,7 +127,9 @@ QCoro::Task<void> ZoltFileServiceImpl::downloadFile(QString uuid)
     const qint64 startedMs = base::Clock::current().nowMs();
     const auto fetched = co_await ZoltbakServiceImpl::getInstance(spaceId).fetchFiles({uuid});
     // A picture shown or a file asked for that could not be fetched reads
-    // failed in the sync list with why, and 重试 fetches it.
+    // failed in the sync list with why, and 重试 fetches it. One still on
+    // its way from its sender reads nothing: it is fetched when its record
+    // says it is stored.
     std::optional<QString> failure;
     if (!fetched.failures.isEmpty())
         failure = fetched.failures.first();

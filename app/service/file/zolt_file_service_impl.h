@@ -29,6 +29,11 @@ public:
     QCoro::Task<void> sendToZoltbak(std::vector<base::Json> rows,
                                     std::optional<DataChangeType> changeType = std::nullopt) override;
 
+    // The file is stored at `remote` on the space's storage: its record says
+    // so in its url and goes to the other devices, which fetch the file once
+    // it arrives; done once it is sent.
+    QCoro::Task<void> recordStored(QString uuid, QString remote);
+
     // The account's local user id, taken at the first use and kept.
     qint64 localUserId();
     const QString &spaceId() const { return _spaceId; }

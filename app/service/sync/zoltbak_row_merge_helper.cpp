@@ -30,10 +30,12 @@ QHash<QString, std::shared_ptr<ZoltbakRowMergeHelper>> &registry()
     return helpers;
 }
 
-constexpr const char *kRowTimeColumns[] = {"pidTime",     "createTime", "createdTime", "updateTime",
-                                           "updatedTime", "deleteTime", "deletedTime"};
-constexpr const char *kStateTimeColumns[] = {"deleteTime",  "deletedTime", "updateTime",
-                                             "updatedTime", "createTime",  "createdTime"};
+// The file records name theirs createdOn and modifiedOn: without them a
+// record's earlier version that arrives last would replace its later one.
+constexpr const char *kRowTimeColumns[] = {"pidTime",     "createTime", "createdTime", "createdOn",  "updateTime",
+                                           "updatedTime", "modifiedOn", "deleteTime",  "deletedTime"};
+constexpr const char *kStateTimeColumns[] = {"deleteTime", "deletedTime", "updateTime",  "updatedTime",
+                                             "modifiedOn", "createTime",  "createdTime", "createdOn"};
 constexpr const char *kDeletionColumns[] = {"deleted", "deleteTime", "deletedTime", "deletedBy", "deleteBy"};
 
 qint64 timeValue(const base::Json &value)

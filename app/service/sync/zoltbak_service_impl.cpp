@@ -4,8 +4,10 @@
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/backup/zoltbak_util.h"
+#include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/log/log_util.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/lan_sync_service.h"
 #include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/received_rows_merger.h"
@@ -717,8 +719,9 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     const QString name = info->name.value_or(QString());
     std::optional<QString> failure;
     QString reason;
+    std::optional<QString> remote;
     try {
-        co_await _client->uploadAssets(localPath);
+        remote = co_await _client->uploadAssets(localPath);
         base::printLine(QStringLiteral("上传文件成功: ") + name);
     } catch (const std::exception &e) {
         failure = what(e);
@@ -728,6 +731,20 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     if (failure) {
         base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
         throw base::Error(reason);
+    }
+    if (remote)
+        co_await recordStored({fileUuid}, *remote);
+}
+
+QCoro::Task<void> ZoltbakServiceImpl::recordStored(QStringList uuids, QString remote)
+{
+    const auto alive = keepAlive();
+    for (const QString &uuid : uuids) {
+        try {
+            co_await ZoltFileServiceImpl::getInstance(_spaceId).recordStored(uuid, remote);
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("记录文件存储位置失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
+        }
     }
 }
 
@@ -746,9 +763,14 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     const QStringList assets = co_await assetFolders();
     QStringList paths;
     QHash<QString, QString> names;
+    QHash<QString, QStringList> uuidsAt;
     for (const auto &info : infos) {
         const QString localPath = info.path.value_or(QString());
-        if (localPath.isEmpty() || names.contains(localPath))
+        if (localPath.isEmpty())
+            continue;
+        if (!info.deleted)
+            uuidsAt[localPath] << info.uuid;
+        if (names.contains(localPath))
             continue;
         paths << localPath;
         names.insert(localPath, info.name.value_or(QString()));
@@ -784,12 +806,13 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         backup::stopIfExiting();
         const QString name = names.value(p);
         std::optional<QString> failure;
+        std::optional<QString> remote;
         try {
             // Not in the listing: there is no digest there to ask for.
             if (stored)
-                co_await _client->uploadNewAsset(p);
+                remote = co_await _client->uploadNewAsset(p);
             else
-                co_await _client->uploadAssets(p);
+                remote = co_await _client->uploadAssets(p);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
             failure = what(e);
@@ -800,6 +823,9 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         if (failure) {
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
             ++failed;
+        } else if (remote) {
+            // Each as it goes up: the other devices need not wait for the rest.
+            co_await recordStored(uuidsAt.value(p), *remote);
         }
         ++done;
         if (progress)
@@ -839,6 +865,7 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         auto keep = lock;
         auto guard = co_await keep->scopedLock();
         QString name;
+        bool stored = false;
         try {
             auto info = co_await files().queryFileInfo(uuid);
             if (!info) {
@@ -848,6 +875,7 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
+            stored = !info->url.value_or(QString()).isEmpty();
             QString remote = _client->getRemoteAssetsPath(name);
             if (_client->isSecretClient())
                 remote += QStringLiteral(".enc");
@@ -859,9 +887,19 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             co_await placeDownload(*local, target);
             info->path = target;
             co_await files().storeLocalPath(uuid, target);
+            // Every page showing the file looks it up again: it is here now.
+            DataChangeHub::noteLocalWrite(ZoltbakDataType::file, {uuid}, DataChangeFlag::updated);
             base::printLine(QStringLiteral("下载文件成功: ") + name);
             updated.append(*info);
         } catch (const std::exception &e) {
+            // Its sender records where it stored the file once it is up; before
+            // that the storage not having it is no failure, and the file comes
+            // when that record does.
+            if (!stored && backup::isNotFound(std::current_exception())) {
+                base::printLine(QStringLiteral("文件尚未上传完成，待其上传后再下载: ") + name);
+                result.onTheirWay << uuid;
+                continue;
+            }
             base::printLine(QStringLiteral("下载文件失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
             result.failures << QStringLiteral("文件 ") + (name.isEmpty() ? uuid : name) + QStringLiteral(" 未能下载：")
                                    + backup::failureCause(std::current_exception());

@@ -87,17 +87,23 @@ public:
     QCoro::Task<void> uploadAllData(bool endedHoursOnly, WhenBusy whenBusy = WhenBusy::wait);
     QCoro::Task<void> downloadAllData();
     QCoro::Task<void> reloadAllData();
+    // A file that reached the storage has its remote path recorded in its
+    // record's url and its record sent: the other devices fetch it once
+    // that arrives, and until then read its absence as "on its way".
     QCoro::Task<void> uploadFile(QString fileUuid);
     // Every file of the space that the storage does not hold yet, one after
     // the other, from one listing of the storage; a file that fails does not
     // stop the others, and the call fails after them saying how many failed.
     QCoro::Task<void> uploadFiles(FileProgress progress = {});
     QCoro::Task<QList<local_store::ZoltFileInfo>> downloadFiles(QStringList fileUuids);
-    // The same, telling which files could not be fetched and why, one text each.
+    // The same, telling which files could not be fetched and why, one text
+    // each, and which are not on the storage yet: their records carry no
+    // remote path, so their sender has not finished sending them.
     struct FileDownloads
     {
         QList<local_store::ZoltFileInfo> updated;
         QStringList failures;
+        QStringList onTheirWay;
     };
     QCoro::Task<FileDownloads> fetchFiles(QStringList fileUuids);
 
@@ -120,6 +126,8 @@ private:
     std::shared_ptr<ZoltbakServiceImpl> keepAlive();
     static QCoro::Task<void> receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message);
     QCoro::Task<bool> isConfigured() const;
+    // The records of `uuids` name `remote` as where their file is stored, and go to the other devices.
+    QCoro::Task<void> recordStored(QStringList uuids, QString remote);
     QCoro::Task<void> settlePending(ZoltbakDataType type, PendingPushes::Versions versions);
     // Pushes what the journal says this device still owes the change log;
     // once per bridge, when its client is built.

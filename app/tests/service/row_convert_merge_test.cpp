@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"later deletion wins whole", R"({"updateTime":100,"deleted":false,"title":"a"})",
                                 R"({"updateTime":90,"deleteTime":110,"deleted":true,"title":"b"})",
                                 R"({"title":"b","deleted":true})"},
+                      MergeCase{"a file record's earlier version arriving last leaves the later one",
+                                R"({"createdOn":100,"modifiedOn":200,"url":"tavrio/public/assets/p.png"})",
+                                R"({"createdOn":100,"modifiedOn":100,"url":null})",
+                                R"({"url":"tavrio/public/assets/p.png"})"},
                       MergeCase{"iso text counts, bad text and reals count 0",
                                 R"({"updateTime":"2024-01-02T03:04:05Z","title":"a"})",
                                 R"({"updateTime":1.7e12,"createTime":"soon","title":"b"})", R"({"title":"a"})"}));

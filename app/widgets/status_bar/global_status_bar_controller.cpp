@@ -121,8 +121,11 @@ void GlobalStatusBarController::onDispose()
 
 QCoro::Task<void> GlobalStatusBarController::refresh()
 {
+    // The bar may go (its window closed, the space switched) while the check runs.
+    QPointer<GlobalStatusBarController> self(this);
     co_await checkSyncStatus();
-    co_await updateSyncTaskStats();
+    if (self)
+        co_await updateSyncTaskStats();
 }
 
 QCoro::Task<void> GlobalStatusBarController::onSyncEvent(SyncStateEvent event)

@@ -12,4 +12,9 @@ QCoro::Task<std::optional<ZoltAssetsFile>> ZoltAssetsFileManager::parseFile(QStr
     co_return std::nullopt;
 }
 
+ZoltAssetsFileManager::FileWatch ZoltAssetsFileManager::watchFile(const QString &, std::function<void()>)
+{
+    return {};
+}
+
 } // namespace editor

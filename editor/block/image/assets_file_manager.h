@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace editor {
@@ -26,6 +28,12 @@ public:
     // A web URL or a local path imported as a new asset; none where the
     // space imports nothing.
     virtual QCoro::Task<std::optional<ZoltAssetsFile>> parseFile(QString source);
+    // `changed` runs each time the asset's record or local copy changes (its
+    // file fetched, its record synced in) for as long as the handle is
+    // kept; the handle needs nothing of this store. None where the store
+    // tells nothing.
+    using FileWatch = std::shared_ptr<void>;
+    virtual FileWatch watchFile(const QString &id, std::function<void()> changed);
 };
 
 } // namespace editor

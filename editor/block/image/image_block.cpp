@@ -56,6 +56,10 @@ ImageSystemActions ImageSystemActions::desktop()
 ImageBlock::ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element)
     : ZoltBlock(host), imageElement(std::move(element))
 {
+    // A picture synced from another device may have no file here yet: it
+    // shows once the file lands, whoever fetched it, without a reopen.
+    if (ZoltAssetsFileManager *assets = host.assetsFileManager(); assets && !imageElement->id.isEmpty())
+        _fileWatch = assets->watchFile(imageElement->id, [this] { onFileChanged(); });
     startDetached(readImageId());
 }
 
@@ -402,6 +406,26 @@ ui_kit::PopupWindowWidget *ImageBlock::showImageInfo(QWidget *context)
     return ImageInfoDialog::show(context, imageInfoText());
 }
 
+void ImageBlock::onFileChanged()
+{
+    if (deleted || !image.isNull() || !aliveNow()())
+        return;
+    if (!_fileResolved || (_loadStarted && !_loadEnded)) {
+        _lookAgain = true;
+        return;
+    }
+    lookUpAgain();
+}
+
+void ImageBlock::lookUpAgain()
+{
+    _lookAgain = false;
+    _fileResolved = false;
+    _loadStarted = false;
+    _loadEnded = false;
+    startDetached(readImageId());
+}
+
 QCoro::Task<void> ImageBlock::readImageId()
 {
     // Without a store of assets there is no one to ask.
@@ -448,14 +472,17 @@ QCoro::Task<void> ImageBlock::loadImage()
         image = std::move(loaded);
         _loadEnded = true;
     } catch (const std::exception &error) {
-        // The dark loading box stays in place of a failed image.
+        // The dark loading box stays in place of a failed image, until its file changes.
         qWarning().noquote() << error.what();
         if (!alive())
             co_return;
         _loadEnded = true;
+        if (_lookAgain)
+            lookUpAgain();
         host.requestRepaint();
         co_return;
     }
+    _lookAgain = false;
     host.requestRepaint();
 }
 

@@ -35,7 +35,9 @@ class ImageBlock : public ZoltBlock
 public:
     static constexpr double imagePadding = 4;
 
-    // Starts resolving the local file of the element's asset.
+    // Starts resolving the local file of the element's asset, and looks it
+    // up again whenever the asset's file or record changes while no picture
+    // is shown.
     ImageBlock(BlockHost &host, std::shared_ptr<PryxImageElement> element);
     ~ImageBlock() override;
 
@@ -123,11 +125,18 @@ public:
 private:
     void applySize(double width, double height);
     void showSize(double width, double height);
+    // The asset changed: a block still without its picture looks it up
+    // again, once the lookup or load under way has ended.
+    void onFileChanged();
+    void lookUpAgain();
     // The size when the current drag started; none outside a drag.
     std::optional<QSizeF> _dragStart;
     bool _fileResolved = false;
     bool _loadStarted = false;
     bool _loadEnded = false;
+    // The asset changed while its lookup or load was under way.
+    bool _lookAgain = false;
+    std::shared_ptr<void> _fileWatch;
     // Dropped with the block: tasks still waiting for assets check it.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
     // Whether the block and its host both still live after a wait.

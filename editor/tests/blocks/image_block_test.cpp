@@ -1,4 +1,5 @@
 #include "editor/block/image/image_block.h"
+#include "editor/block/image/multi_source_file_image.h"
 #include "editor/tests/blocks/fake_assets.h"
 #include "editor/tests/blocks/test_host.h"
 
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPromise>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -216,8 +218,13 @@ public:
         co_return AssetFileInfo{.uuid = id, .name = id, .path = QStringLiteral("/nowhere/") + id + ".png"};
     }
     QCoro::Task<std::optional<QByteArray>> readFile(QString) override { co_return std::nullopt; }
+    FileWatch watchFile(const QString &id, std::function<void()> changed) override
+    {
+        return watchers.add(id, std::move(changed));
+    }
     QPromise<void> gate;
     int asked = 0;
+    test::FileWatchers watchers;
 };
 
 // A block kept past the editor it was shown in (a caret kept for a closed
@@ -238,6 +245,59 @@ TEST(ImageBlock, ALookupThatEndsAfterItsEditorWentLeavesTheEditorAlone)
     auto *image = dynamic_cast<ImageBlock *>(kept.get());
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->imageElement->file.isEmpty()) << "the lookup's answer went to a block whose editor is gone";
+}
+
+// A picture whose file is not here when its editor opens (synced from
+// another device, still on its way) shows once the file lands, in the
+// editor that is open; a change of another asset leaves it alone.
+TEST(ImageBlock, APictureWhoseFileLandsLaterShowsWithoutAReopen)
+{
+    MultiSourceFileImage::clearCache();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("later.png"));
+    test::FakeAssets assets;
+    auto surface = std::make_unique<EditSurface>();
+    surface->assets = &assets;
+    surface->resize(600, 800);
+    auto later = imageElement(5, 3);
+    later->id = QStringLiteral("later");
+    surface->setElements({later});
+    surface->layoutBlocks();
+    auto &block = dynamic_cast<ImageBlock &>(*surface->manager.blocks[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !block.isLoadingImage(); }));
+    ASSERT_TRUE(block.image.isNull());
+
+    ASSERT_TRUE(QImage(5, 3, QImage::Format_RGB32).save(path, "PNG"));
+    assets.paths.insert(QStringLiteral("later"), path);
+    assets.watchers.changed(QStringLiteral("other"));
+    surface->layoutBlocks();
+    EXPECT_TRUE(block.image.isNull());
+    assets.watchers.changed(QStringLiteral("later"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        surface->layoutBlocks();
+        return !block.image.isNull();
+    })) << "the block kept its grey box after its file landed";
+    EXPECT_EQ(block.image.size(), QSize(5, 3));
+}
+
+// The file lands while the block still looks for it: the lookup under way
+// may have missed it, so the block looks again once that one has ended.
+TEST(ImageBlock, AFileThatLandsDuringTheLookupIsLookedUpAgain)
+{
+    MultiSourceFileImage::clearCache();
+    GatedAssets assets;
+    EditSurface surface;
+    surface.assets = &assets;
+    surface.resize(600, 800);
+    surface.setElements({imageElement(4, 4)});
+    ASSERT_EQ(assets.asked, 1);
+    assets.watchers.changed(QStringLiteral("img"));
+    EXPECT_EQ(assets.asked, 1) << "a second lookup started beside the first";
+    assets.gate.finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        surface.layoutBlocks();
+        return assets.asked == 2;
+    }));
 }
 
 TEST(ImageBlock, OpensOnlyRealImagesAndRevealsTheFolderOtherwise)
@@ -356,8 +416,6 @@ TEST(ImageBlock, ResolvesItsLocalFileThroughTheAssets)
 
 } // namespace
 } // namespace editor
-
-#include "editor/block/image/multi_source_file_image.h"
 
 namespace editor {
 namespace {

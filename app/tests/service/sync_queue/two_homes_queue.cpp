@@ -15,6 +15,7 @@
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/faulty_proxy.h"
 #include "backup/tests/remote_peers.h"
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 #include "local_store/src/services/instance_map.h"
 
@@ -119,6 +120,11 @@ void TwoHomesQueueTest::giveStorage(const QString &space)
     config->serverType = serverType;
     config->serverConfig = base::jsonToString(server);
     wait(SpaceConfigService::instance().updateConfig(*config));
+}
+
+bool TwoHomesQueueTest::messagesPending(const QString &space)
+{
+    return base::PendingWork::pending().contains(QStringLiteral("message upload ") + space);
 }
 
 bool TwoHomesQueueTest::driveUntil(const std::function<bool()> &done, int ms)

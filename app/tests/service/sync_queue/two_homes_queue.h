@@ -47,6 +47,8 @@ protected:
     bool useS3(const QString &endpoint = {});
     QString s3Endpoint() const;
 
+    // Messages of `space` waiting for their upload (put off while the one before went).
+    static bool messagesPending(const QString &space);
     // Fires the queues' pauses until neither queue runs and `done` holds.
     bool driveUntil(const std::function<bool()> &done, int ms = 60000);
     // Queues `operation` on `space` and runs its queue to the end: the task as it ended.

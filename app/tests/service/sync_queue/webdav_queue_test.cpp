@@ -213,7 +213,8 @@ TEST_F(WebDavQueueTest, ASyncThatCannotReachTheStorageFailsWithTheReason)
         QString space;
         const char *reason;
     } cases[] = {
-        {"a space that synced before", a, "网络请求失败"},
+        // Whichever object the sync sent first names the refusal.
+        {"a space that synced before", a, "连接被拒绝"},
         {"an encrypted space whose key was never checked", b, "无法连接存储服务"},
     };
     for (const auto &c : cases) {

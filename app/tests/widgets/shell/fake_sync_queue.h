@@ -2,8 +2,13 @@
 
 #include "app/widgets/status_bar/sync_task_queue.h"
 
+#include <QFuture>
 #include <QMap>
 #include <QPointer>
+
+#include <qcoro/qcorofuture.h>
+
+#include <optional>
 
 namespace tavrio::test {
 
@@ -16,6 +21,9 @@ public:
     int getTasksCalls = 0;
     int syncCalls = 0;
     int reloadCalls = 0;
+    int statsCalls = 0;
+    // While set, the check for running tasks waits for it.
+    std::optional<QFuture<void>> holdRunningCheck;
 
     void addStateListener(QObject *owner, Listener listener) override { listeners.insert(owner, std::move(listener)); }
     void removeStateListener(QObject *owner) override { listeners.remove(owner); }
@@ -26,9 +34,18 @@ public:
             listener(SyncStateEvent(type));
     }
 
-    QCoro::Task<bool> hasRunningTasks() override { co_return count(SyncTaskStatus::running) > 0; }
+    QCoro::Task<bool> hasRunningTasks() override
+    {
+        if (holdRunningCheck)
+            co_await *holdRunningCheck;
+        co_return count(SyncTaskStatus::running) > 0;
+    }
     QCoro::Task<QList<SyncTask>> getFailedTasks() override { co_return only(SyncTaskStatus::failed); }
-    QCoro::Task<SyncTaskStats> getTaskStats() override { co_return SyncTaskStats::fromTasks(tasks); }
+    QCoro::Task<SyncTaskStats> getTaskStats() override
+    {
+        ++statsCalls;
+        co_return SyncTaskStats::fromTasks(tasks);
+    }
     QCoro::Task<QList<SyncTask>> getTasks(std::optional<SyncTaskStatus> status) override
     {
         ++getTasksCalls;

@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,25 @@ TEST_F(StatusBarTest, PeriodicCheckShowsSyncingWhileATaskRunsAndKeepsIt)
     controller.onDispose();
     EXPECT_EQ(delays.pendingCount(), 0);
     EXPECT_TRUE(queue.listeners.isEmpty());
+}
+
+// The bar goes (its window closed, the space switched) while a refresh
+// from the sync list still waits on the queue: the refresh ends there.
+TEST_F(StatusBarTest, ABarThatGoesDuringItsRefreshAsksNothingMore)
+{
+    auto controller = std::make_unique<GlobalStatusBarController>();
+    controller->onInit(nullptr, nullptr);
+    settle();
+    QPromise<void> gate;
+    gate.start();
+    queue.holdRunningCheck = gate.future();
+    QCoro::Task<void> refreshing = controller->refresh();
+    controller->onDispose();
+    controller.reset();
+    const int asked = queue.statsCalls;
+    gate.finish();
+    base::test::wait(std::move(refreshing));
+    EXPECT_EQ(queue.statsCalls, asked) << "a refresh asked for the stats of a bar that is gone";
 }
 
 TEST_F(StatusBarTest, GalleryOfTheSyncStatesAndTheMenu)
@@ -272,7 +292,8 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
         for (const auto &[status, time, error] : rows()) {
             if (status == SyncTaskStatus::failed) {
                 EXPECT_TRUE(time.startsWith(QStringLiteral("失败于 "))) << time.toStdString();
-                EXPECT_TRUE(error.contains(QStringLiteral("网络请求失败"))) << error.toStdString();
+                // Whichever object the sync asked for first names the refusal.
+                EXPECT_TRUE(error.contains(QStringLiteral("连接被拒绝"))) << error.toStdString();
             } else if (status == SyncTaskStatus::completed) {
                 EXPECT_TRUE(time.startsWith(QStringLiteral("完成于 "))) << time.toStdString();
                 EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -283,7 +304,7 @@ TEST(StatusBarOverTheQueue, ASyncThatCannotReachTheStorageReadsFailedWithTheReas
         EXPECT_TRUE(tip.startsWith(syncStatusLook(bar->controller()->syncStatus()).tooltip)) << tip.toStdString();
         EXPECT_TRUE(tip.contains(GlobalStatusBar::kFailureReasonPrefix + bar->controller()->failureReason()))
             << tip.toStdString();
-        EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("网络请求失败")));
+        EXPECT_TRUE(bar->controller()->failureReason().contains(QStringLiteral("连接被拒绝")));
         EXPECT_EQ(bar->syncButton()->accessibleName(), syncStatusLook(bar->controller()->syncStatus()).tooltip);
         ui_kit::test::saveGallery(&window, QStringLiteral("status_bar_sync_failed_popup"));
     }

@@ -51,32 +51,9 @@ const TimedReadCell kTimedReadCells[] = {
 } // namespace
 
 // Two homes through the fault proxy in front of the rclone WebDAV server.
-class BackgroundReadsTest : public TwoHomesQueueTest
+class BackgroundReadsTest : public ProxiedWebDavHomesTest
 {
 protected:
-    bool setUpHomes()
-    {
-        if (webDavServer().isEmpty())
-            return false;
-        proxy = std::make_unique<backup::test::FaultyProxy>(webDavServer());
-        if (!useWebDav(proxy->url()))
-            return false;
-        addHomes(serverType, server);
-        // B's client is up, and with it its timed reads.
-        return runTask(b, SyncOperation::download).status == SyncTaskStatus::completed;
-    }
-    void TearDown() override
-    {
-        proxy.reset();
-        TwoHomesQueueTest::TearDown();
-    }
-    int failedRows(const QString &space)
-    {
-        int count = 0;
-        for (const SyncTask &task : tasks(space))
-            count += task.status == SyncTaskStatus::failed;
-        return count;
-    }
     bool allCompleted(const QString &space)
     {
         for (const SyncTask &task : tasks(space)) {
@@ -85,8 +62,6 @@ protected:
         }
         return true;
     }
-
-    std::unique_ptr<backup::test::FaultyProxy> proxy;
 };
 
 class TimedReadTest : public BackgroundReadsTest, public ::testing::WithParamInterface<TimedReadCell>

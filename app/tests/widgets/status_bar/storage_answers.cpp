@@ -134,24 +134,6 @@ bool listsDevices(const Request &request)
            && QUrl::fromPercentEncoding(request.target).contains(QStringLiteral("prefix=tavrio/public/devices/"));
 }
 
-// A status as the storage kind writes it: S3 says what in its XML.
-Reply statusReply(bool s3, int status, const char *code)
-{
-    if (!s3)
-        return Reply{status, "<html><body>" + QByteArray::number(status) + "</body></html>", {}};
-    return Reply{status,
-                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>") + code
-                     + "</Code><Message>answered by the test</Message></Error>",
-                 {{"Content-Type", "application/xml"}}};
-}
-
-const char *s3Code(int status, bool listing)
-{
-    if (status == 404)
-        return listing ? "NoSuchBucket" : "NoSuchKey";
-    return status == 403 ? "AccessDenied" : "InternalError";
-}
-
 // What A stored that the cell is about, and the answers the proxy gives for it.
 struct Plan
 {
@@ -166,6 +148,62 @@ struct Plan
 };
 
 } // namespace
+
+Reply statusReply(bool s3, int status, const char *code)
+{
+    if (!s3)
+        return Reply{status, "<html><body>" + QByteArray::number(status) + "</body></html>", {}};
+    return Reply{status,
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>") + code
+                     + "</Code><Message>answered by the test</Message></Error>",
+                 {{"Content-Type", "application/xml"}}};
+}
+
+const char *s3Code(int status, bool listing)
+{
+    if (status == 404)
+        return listing ? "NoSuchBucket" : "NoSuchKey";
+    if (status == 507)
+        return "XMinioStorageFull";
+    return status == 403 ? "AccessDenied" : "InternalError";
+}
+
+bool ProxiedWebDavHomesTest::setUpHomes()
+{
+    if (webDavServer().isEmpty())
+        return false;
+    proxy = std::make_unique<backup::test::FaultyProxy>(webDavServer());
+    if (!useWebDav(proxy->url()))
+        return false;
+    addHomes(serverType, server);
+    return runTask(b, SyncOperation::download).status == SyncTaskStatus::completed;
+}
+
+void ProxiedWebDavHomesTest::TearDown()
+{
+    proxy.reset();
+    TwoHomesQueueTest::TearDown();
+}
+
+int ProxiedWebDavHomesTest::failedRows(const QString &space)
+{
+    int count = 0;
+    for (const SyncTask &task : tasks(space))
+        count += task.status == SyncTaskStatus::failed;
+    return count;
+}
+
+QString listedFailures(QWidget &window)
+{
+    QStringList shown;
+    for (SyncListPopupView *popup : window.findChildren<SyncListPopupView *>()) {
+        for (SyncTaskItem *item : popup->items()) {
+            if (item->errorLine())
+                shown << item->errorLine()->text();
+        }
+    }
+    return shown.join(u'\n');
+}
 
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix)
 {
@@ -263,9 +301,16 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         ASSERT_TRUE(made);
         plan.fileId = made->uuid;
         ASSERT_TRUE(driveUntil([&] { return wait(SyncServiceImpl::getInstance(a).getPendingTasks()).isEmpty(); }));
+        // A file the storage does not hold is missing only once its sender
+        // said it stored it: B reads A's record naming where, sent after
+        // the upload (its message may wait for the one before).
+        if (cell.answer == A::notFound)
+            ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
         ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
         const auto record = wait(ZoltFileServiceImpl::getInstance(b).queryFile(plan.fileId));
         ASSERT_TRUE(record);
+        if (cell.answer == A::notFound)
+            ASSERT_FALSE(record->url.value_or(QString()).isEmpty()) << "B never read where A stored the file";
         // The name the sync list gives the file.
         plan.objectMark = record->name.value_or(QString());
     } else {
@@ -474,12 +519,8 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
                 return popup && !popup->items().isEmpty();
             }));
             if (popup) {
-                QStringList shown;
-                for (SyncTaskItem *item : popup->items()) {
-                    if (item->errorLine())
-                        shown << item->errorLine()->text();
-                }
-                EXPECT_TRUE(shown.join(u'\n').contains(causeOf(cell.answer))) << shown.join(u'\n').toStdString();
+                const QString shown = listedFailures(window);
+                EXPECT_TRUE(shown.contains(causeOf(cell.answer))) << shown.toStdString();
                 ui_kit::test::saveGallery(&window, QStringLiteral("storage_answer_failed_") + cell.storage);
             }
         }

@@ -50,6 +50,14 @@ public:
     GlobalStatusBar *bar = nullptr;
 };
 
+// The reasons the failed rows of the sync lists open in `window` show, one a line.
+QString listedFailures(QWidget &window);
+
+// A refusal as the storage kind writes it: S3 says what in its XML.
+backup::test::ScriptedHttpServer::Reply statusReply(bool s3, int status, const char *code);
+// The S3 code of a status: `listing` for a list of objects rather than one.
+const char *s3Code(int status, bool listing);
+
 // The stored keys under `folder` whose names end as given.
 QStringList keysUnder(backup::ZoltbakStorageClientService &storage, const QString &folder, const QString &suffix);
 
@@ -63,6 +71,50 @@ class StorageAnswersTest : public TwoHomesQueueTest, public ::testing::WithParam
 {
 protected:
     void TearDown() override;
+
+    std::unique_ptr<backup::test::FaultyProxy> proxy;
+};
+
+// Everything A sends to the storage.
+enum class SentObject { message, messageSidecar, block, index, lock, deviceInfo, picture };
+// How the storage refuses it.
+enum class SendAnswer { full, forbidden, serverError, cutConnection };
+
+struct SendCell
+{
+    const char *storage; // "webdav" or "s3"
+    SentObject object;
+    SendAnswer answer;
+};
+
+std::vector<SendCell> sendCells(const char *storage);
+std::string sendCellName(const ::testing::TestParamInfo<SendCell> &info);
+
+// Two homes through the fault proxy; the proxy refuses A's sends of one object as the cell says.
+class StorageSendsTest : public TwoHomesQueueTest, public ::testing::WithParamInterface<SendCell>
+{
+protected:
+    // False when the storage server is not installed.
+    bool setUpHomes(bool s3);
+    void TearDown() override;
+
+    std::unique_ptr<backup::test::FaultyProxy> proxy;
+};
+
+// The same, for this device's record: only the storage of the cell counts.
+class DeviceRecordSendTest : public StorageSendsTest
+{
+};
+
+// Two homes through the fault proxy in front of the rclone WebDAV server.
+class ProxiedWebDavHomesTest : public TwoHomesQueueTest
+{
+protected:
+    // False without rclone; else both homes are added and B's client is up,
+    // and with it its timed reads.
+    bool setUpHomes();
+    void TearDown() override;
+    int failedRows(const QString &space);
 
     std::unique_ptr<backup::test::FaultyProxy> proxy;
 };

@@ -5,4 +5,11 @@ namespace tavrio::test {
 // Every object B reads of A against every answer, on an rclone WebDAV server.
 INSTANTIATE_TEST_SUITE_P(WebDav, StorageAnswersTest, ::testing::ValuesIn(answerCells("webdav")), answerCellName);
 
+// Every object A sends refused as a full, forbidding, failing or cut storage refuses it.
+INSTANTIATE_TEST_SUITE_P(WebDav, StorageSendsTest, ::testing::ValuesIn(sendCells("webdav")), sendCellName);
+
+INSTANTIATE_TEST_SUITE_P(WebDav, DeviceRecordSendTest,
+                         ::testing::Values(SendCell{"webdav", SentObject::deviceInfo, SendAnswer::full}),
+                         [](const auto &) { return std::string("Full507"); });
+
 } // namespace tavrio::test

@@ -82,8 +82,16 @@ void MindMapPictures::onChange(const DataKindChange &change)
 {
     if (change.kind != ZoltbakDataType::file || _missing.isEmpty())
         return;
-    // A file row came: the pictures it may name are asked for again.
-    const QSet<QString> waiting = std::exchange(_missing, {});
+    // A file row came, or a file was fetched: the pictures it names are asked for again.
+    QSet<QString> waiting;
+    if (change.ids.isEmpty()) {
+        waiting = std::exchange(_missing, {});
+    } else {
+        for (const QString &id : change.ids) {
+            if (_missing.remove(id))
+                waiting.insert(id);
+        }
+    }
     for (const QString &id : waiting)
         startFetch(id);
 }

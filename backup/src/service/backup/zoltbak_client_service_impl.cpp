@@ -79,7 +79,15 @@ QString ZoltbakClientServiceImpl::getRemoteAssetsPath(const QString &name) const
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadDeviceInfo()
 {
-    co_await _deviceService->uploadDeviceInfo();
+    const std::weak_ptr<const bool> alive = _alive;
+    const bool uploaded = co_await _deviceService->uploadDeviceInfo();
+    if (alive.expired())
+        co_return;
+    _deviceInfoOwed = !uploaded;
+    // Nobody waits on this upload: the sync status tells, until an upload sends the record.
+    if (!uploaded && _sendFailureListener)
+        _sendFailureListener(QString(QStringLiteral("设备信息上传失败: ")
+                                     + _deviceService->uploadFailure().value_or(QStringLiteral("未知错误"))));
 }
 
 void ZoltbakClientServiceImpl::startMessageTimer()
@@ -112,6 +120,7 @@ QCoro::Task<void> ZoltbakClientServiceImpl::sendMessage(ZoltbakMessage message)
 
 void ZoltbakClientServiceImpl::setSendFailureListener(std::function<void(const QString &)> listener)
 {
+    _sendFailureListener = listener;
     _messageService->uploadService().setFailureListener(std::move(listener));
 }
 
@@ -186,8 +195,22 @@ QCoro::Task<void> ZoltbakClientServiceImpl::guarded(bool &flag, QString failureT
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)
 {
-    const auto run = [this, finishedOnly] { return _dataService->uploadBlockData(finishedOnly); };
+    const auto run = [this, finishedOnly] { return uploadBlocks(finishedOnly); };
     co_await guarded(_uploading, QStringLiteral("数据上传失败: "), run);
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::uploadBlocks(bool finishedOnly)
+{
+    if (_deviceInfoOwed) {
+        const std::weak_ptr<const bool> alive = _alive;
+        const bool uploaded = co_await _deviceService->uploadDeviceInfo();
+        if (alive.expired())
+            co_return;
+        if (!uploaded)
+            throw BackupError(_deviceService->uploadFailure().value_or(QStringLiteral("设备信息上传失败")));
+        _deviceInfoOwed = false;
+    }
+    co_await _dataService->uploadBlockData(finishedOnly);
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::downloadAllData()

@@ -108,6 +108,8 @@ public:
 private:
     template <typename Run>
     QCoro::Task<void> guarded(bool &flag, QString failureText, Run run);
+    // The blocks, after this device's record when it has not gone up yet.
+    QCoro::Task<void> uploadBlocks(bool finishedOnly);
 
     QList<std::shared_ptr<ZoltbakDataReceiver>> _dataReceivers;
     ZoltbakConfig _config;
@@ -115,6 +117,11 @@ private:
     std::unique_ptr<ZoltbakFileServiceImpl> _fileService;
     std::unique_ptr<ZoltbakMessageServiceImpl> _messageService;
     std::unique_ptr<ZoltbakDeviceServiceImpl> _deviceService;
+    std::function<void(const QString &reason)> _sendFailureListener;
+    // This device's record did not reach the storage: the other devices do
+    // not find the device until it does, so the next upload sends it first.
+    bool _deviceInfoOwed = false;
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
     bool _uploading = false;
     bool _downloading = false;
     bool _merging = false;

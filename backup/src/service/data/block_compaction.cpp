@@ -4,6 +4,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/content_limits.h"
@@ -71,8 +72,8 @@ std::optional<QDateTime> ZoltbakBlockDataServiceImpl::_parseDate(const QString &
     return time;
 }
 
-std::optional<ZoltbakBlockDataServiceImpl::PathParseResult>
-ZoltbakBlockDataServiceImpl::_parseDateTimeFromPath(const QString &path) const
+std::optional<ZoltbakBlockDataServiceImpl::PathParseResult> ZoltbakBlockDataServiceImpl::_parseDateTimeFromPath(
+    const QString &path) const
 {
     const qsizetype at = path.lastIndexOf(QStringLiteral("/data/"));
     if (at < 0)
@@ -158,8 +159,8 @@ QCoro::Task<std::optional<QString>> ZoltbakBlockDataServiceImpl::_downloadFileFo
     } catch (...) {
         failure = std::current_exception();
     }
-    _config.log().error(QString(QStringLiteral("下载文件失败: ") + remotePath + QStringLiteral(", 错误: ")
-                                + errorText(failure)));
+    _config.log().error(
+        QString(QStringLiteral("下载文件失败: ") + remotePath + QStringLiteral(", 错误: ") + errorText(failure)));
     co_return std::nullopt;
 }
 
@@ -237,8 +238,9 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
             const QString checksum = co_await base::runInBackground(job3);
             const QString newPath = QString(_config.getRemoteBlockDataDir() + u'/' + label + u'/' + id
                                             + QStringLiteral(".gz"));
-            co_await storage->uploadFile(newPath, payload);
-            co_await storage->writeFile(QString(newPath + QStringLiteral(".sha256")), checksum.toUtf8());
+            co_await storeNamed(newPath, storage->uploadFile(newPath, payload));
+            const QString sidecar = QString(newPath + QStringLiteral(".sha256"));
+            co_await storeNamed(sidecar, storage->writeFile(sidecar, checksum.toUtf8()));
             for (const QString &path : mergedInputs)
                 co_await indexes->removeIndex(path);
             co_await indexes->addIndex(newPath, checksum);
@@ -265,8 +267,9 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
     for (const QString &path : temporaries)
         FileUtils::deleteFile(path);
     if (failure) {
-        _config.log().error(QString((isYear ? QStringLiteral("按年合并文件失败: ") : QStringLiteral("按天合并文件失败: "))
-                                    + label + QStringLiteral(", 错误: ") + errorText(failure)));
+        _config.log().error(
+            QString((isYear ? QStringLiteral("按年合并文件失败: ") : QStringLiteral("按天合并文件失败: ")) + label
+                    + QStringLiteral(", 错误: ") + errorText(failure)));
     }
     co_return merged;
 }

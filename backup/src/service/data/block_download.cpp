@@ -144,8 +144,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         } catch (...) {
             indexFailure = std::current_exception();
         }
-        const QString indexText = QString(QStringLiteral("设备 ") + entry.path->section(u'/', -1).left(8)
-                                          + QStringLiteral(" 的索引"));
+        const QString indexText = storedObjectText(*entry.path);
         if (indexFailure) {
             if (unreachable(indexFailure))
                 rethrowNamed(indexFailure, indexText);
@@ -172,7 +171,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             }
             if (!failure)
                 continue;
-            const QString blockText = QString(QStringLiteral("数据文件 ") + path.section(u'/', -1));
+            const QString blockText = storedObjectText(path);
             if (unreachable(failure))
                 rethrowNamed(failure, blockText);
             if (stopped(failure))

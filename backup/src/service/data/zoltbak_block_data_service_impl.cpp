@@ -4,6 +4,7 @@
 #include "backup/src/service/data/zoltbak_block_file_upload_cache_impl.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/content_limits.h"
@@ -22,8 +23,7 @@ namespace backup {
 ZoltbakDataReceiver::~ZoltbakDataReceiver() = default;
 
 ZoltbakBlockDataServiceImpl::ZoltbakBlockDataServiceImpl(ZoltbakConfig config)
-    : _config(std::move(config))
-    , _maxBlockTextSize(limits::kMaxBlockTextSize)
+    : _config(std::move(config)), _maxBlockTextSize(limits::kMaxBlockTextSize)
 {
 }
 
@@ -144,8 +144,9 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadSingleBlockFile(
             return Sha256Util::sha256File(payload);
         };
         const QString checksum = co_await base::runInBackground(job1);
-        co_await storage->uploadFile(remotePath, payload);
-        co_await storage->writeFile(QString(remotePath + QStringLiteral(".sha256")), checksum.toUtf8());
+        co_await storeNamed(remotePath, storage->uploadFile(remotePath, payload));
+        const QString sidecar = QString(remotePath + QStringLiteral(".sha256"));
+        co_await storeNamed(sidecar, storage->writeFile(sidecar, checksum.toUtf8()));
         co_await indexes->addIndex(remotePath, checksum);
         co_await indexes->writeIndexes();
         co_await indexes->uploadIndexes();

@@ -1,6 +1,7 @@
 #include "backup/src/service/device/zoltbak_device_service_impl.h"
 
 #include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -86,7 +87,8 @@ QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
             co_return false;
         const QString temp = QString(_config.getLocalDeviceRootPath() + QStringLiteral("/temp_device_info.json"));
         FileUtils::writeText(temp, base::jsonToString(info.toJson()));
-        co_await storage->uploadFile(_config.getRemoteDeviceInfoPath(_config.id), temp);
+        const QString remote = _config.getRemoteDeviceInfoPath(_config.id);
+        co_await storeNamed(remote, storage->uploadFile(remote, temp));
         // The temporary file is this upload's own, whoever is left to record it.
         FileUtils::deleteFile(temp);
     } catch (...) {
@@ -95,9 +97,11 @@ QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
     if (alive.expired())
         co_return false;
     if (failure) {
-        _config.log().error(QString(QStringLiteral("上传设备信息失败: ") + errorText(failure)));
+        _uploadFailure = errorText(failure);
+        _config.log().error(QString(QStringLiteral("上传设备信息失败: ") + *_uploadFailure));
         co_return false;
     }
+    _uploadFailure.reset();
     _deviceInfoCache.insert(_config.id, info);
     saveCache();
     co_return true;

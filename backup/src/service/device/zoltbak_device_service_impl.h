@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace backup {
 
@@ -35,6 +36,8 @@ public:
     QCoro::Task<QStringList> queryDeviceIdList() override;
 
     QMap<QString, ZoltbakDeviceInfo> deviceInfoCache() const { return _deviceInfoCache; }
+    // Why the last upload of this device's record failed, naming it; none once one went up.
+    const std::optional<QString> &uploadFailure() const { return _uploadFailure; }
 
 private:
     void loadCache();
@@ -42,6 +45,7 @@ private:
 
     ZoltbakConfig _config;
     QMap<QString, ZoltbakDeviceInfo> _deviceInfoCache;
+    std::optional<QString> _uploadFailure;
     // Expires with the service: an upload that outlives it stops at its next step.
     std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };

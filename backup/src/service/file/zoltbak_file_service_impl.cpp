@@ -104,7 +104,15 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool 
         }
         if (stored != digest) {
             co_await storage->uploadFile(remotePath, toSend);
-            co_await storage->writeFile(QString(remotePath + QStringLiteral(".sha256")), digest.toUtf8());
+            const QString sidecar = QString(remotePath + QStringLiteral(".sha256"));
+            std::exception_ptr sidecarFailure;
+            try {
+                co_await storage->writeFile(sidecar, digest.toUtf8());
+            } catch (...) {
+                sidecarFailure = sidecarUnwritable(std::current_exception(), sidecar);
+            }
+            if (sidecarFailure)
+                std::rethrow_exception(sidecarFailure);
         }
     } catch (...) {
         failure = std::current_exception();

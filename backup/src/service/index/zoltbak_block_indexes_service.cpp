@@ -1,5 +1,6 @@
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
 
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -101,7 +102,8 @@ QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::uploadIndexes()
     const QByteArray text = getIndexesString().toUtf8();
     auto job1 = [text] { return GZipUtil::compressBytes(text); };
     const QByteArray compressed = co_await base::runInBackground(job1);
-    co_await storage->writeFile(_config.getRemoteCurrentBlockIndexPath(), compressed);
+    const QString path = _config.getRemoteCurrentBlockIndexPath();
+    co_await storeNamed(path, storage->writeFile(path, compressed));
 }
 
 } // namespace backup

@@ -43,9 +43,9 @@ QString deviceText(const QString &deviceId)
 // The lock is two times of the writer; bytes that give none it could have
 // written (cut short, or not a lock at all) must not be kept as read, or
 // a lock "newer" than any real one would hide the device's later messages.
-ZoltbakMessageLock checkedLock(const QByteArray &bytes, qint64 nowMs, const QString &device)
+ZoltbakMessageLock checkedLock(const QByteArray &bytes, qint64 nowMs, const QString &lockPath)
 {
-    const QString lockText = QString(device + QStringLiteral(" 的 msg.lock "));
+    const QString lockText = QString(storedObjectText(lockPath) + u' ');
     if (bytes.isEmpty())
         throw BackupError(QString(lockText + QStringLiteral("为空")));
     if (bytes.size() < 16)
@@ -95,7 +95,8 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceiver
     }
     if (listFailure) {
         _config.log().error(QString(QStringLiteral("读取设备列表失败: ") + errorText(listFailure)), tag);
-        throw BackupError(QString(QStringLiteral("设备列表无法读取：") + failureCause(listFailure)));
+        throw BackupError(QString(storedObjectText(_config.getRemoteDeviceRootPath()) + QStringLiteral("无法读取：")
+                                  + failureCause(listFailure)));
     }
     const QString root = _config.getRemoteMessageRootPath();
     std::vector<QCoro::Task<FileOutcome>> devices;
@@ -133,20 +134,22 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         if (!base::isSafeName(deviceId))
             throw BackupError(QString(device + QStringLiteral("：非法的设备 id")));
         const QString folder = QString(root + u'/' + deviceId);
+        const QString lockPath = QString(folder + QStringLiteral("/msg.lock"));
         std::optional<QByteArray> lockBytes;
         std::exception_ptr lockFailure;
         try {
-            lockBytes = co_await storage->readFile(QString(folder + QStringLiteral("/msg.lock")));
+            lockBytes = co_await storage->readFile(lockPath);
         } catch (...) {
             lockFailure = std::current_exception();
         }
         if (lockFailure)
-            throw BackupError(QString(device + QStringLiteral(" 的 msg.lock 无法读取：") + failureCause(lockFailure)));
+            throw BackupError(
+                QString(storedObjectText(lockPath) + QStringLiteral(" 无法读取：") + failureCause(lockFailure)));
         // Written after every file and its checksum: a device without one
         // has finished sending nothing yet.
         if (!lockBytes)
             co_return FileOutcome{};
-        const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs(), device);
+        const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs(), lockPath);
         if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
             const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
             const bool messageNewer = lock.msgTimestamp
@@ -165,7 +168,8 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
             // The device has no messages there (yet).
             if (isNotFound(listFailure))
                 co_return FileOutcome{};
-            throw BackupError(QString(device + QStringLiteral(" 的消息文件夹无法读取：") + failureCause(listFailure)));
+            throw BackupError(
+                QString(storedObjectText(folder) + QStringLiteral("无法读取：") + failureCause(listFailure)));
         }
         std::optional<QDateTime> latest;
         for (const ZoltbakStorageFile &entry : entries) {
@@ -270,8 +274,8 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     // again at the next pass.
     const QString cause = failureCause(failure);
     _config.log().error(QString(QStringLiteral("下载消息文件失败: ") + path + QStringLiteral(", 错误: ") + cause), tag);
-    co_return FileOutcome{std::make_exception_ptr(BackupError(
-        QString(deviceText(deviceId) + QStringLiteral(" 的消息文件 ") + name + QStringLiteral("：") + cause)))};
+    co_return FileOutcome{
+        std::make_exception_ptr(BackupError(QString(storedObjectText(path) + QStringLiteral("：") + cause)))};
 }
 
 bool ZoltbakMessageDownloadServiceImpl::isProcessed(const QString &uuid) const

@@ -2,6 +2,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/message/message_file_name.h"
+#include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -184,8 +185,9 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
             if (!storage)
                 throw BackupError(QStringLiteral("未配置存储服务"));
             const QString remote = QString(remoteFolder + u'/' + FileUtils::getFileName(prepared[i].first));
-            co_await storage->uploadFile(remote, prepared[i].first);
-            co_await storage->writeFile(QString(remote + QStringLiteral(".sha256")), prepared[i].second.toUtf8());
+            co_await storeNamed(remote, storage->uploadFile(remote, prepared[i].first));
+            const QString sidecar = QString(remote + QStringLiteral(".sha256"));
+            co_await storeNamed(sidecar, storage->writeFile(sidecar, prepared[i].second.toUtf8()));
             for (const ZoltbakMessage &done : messagesOfFile.value(touched[i])) {
                 pending.removeIf([&](const ZoltbakMessage &m) {
                     return m.uuid == done.uuid && m.timestamp == done.timestamp && m.content == done.content;
@@ -194,7 +196,8 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
         }
         if (!storage)
             throw BackupError(QStringLiteral("未配置存储服务"));
-        co_await storage->writeFile(QString(remoteFolder + QStringLiteral("/msg.lock")), _msgLock.toBytes());
+        const QString lock = QString(remoteFolder + QStringLiteral("/msg.lock"));
+        co_await storeNamed(lock, storage->writeFile(lock, _msgLock.toBytes()));
     } catch (...) {
         failure = std::current_exception();
     }

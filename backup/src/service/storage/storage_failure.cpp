@@ -21,6 +21,31 @@ QString withStatus(const char *text, int status)
     return QString(QString::fromUtf8(text) + QStringLiteral("（") + QString::number(status) + QStringLiteral("）"));
 }
 
+const QString kChecksumSuffix = QStringLiteral(".sha256");
+
+// A device's id is long; its start tells it apart.
+QString deviceText(const QString &deviceId)
+{
+    return QString(QStringLiteral("设备 ") + deviceId.left(8));
+}
+
+// "校验文件<verb>：" before the failure's cause; a failed connection stays
+// one, since callers tell the storage gone apart from one object.
+std::exception_ptr sidecarFailure(const std::exception_ptr &failure, const QString &sidecarPath, const char *verb)
+{
+    const QString what = QString::fromUtf8(verb) + QStringLiteral("：");
+    const QString cause = QString(QStringLiteral("校验文件") + what + failureCause(failure));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &e) {
+        return std::make_exception_ptr(
+            StorageNetworkError(QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath) + u' ' + what + e.message()),
+                                e.timedOut(), cause));
+    } catch (...) {
+    }
+    return std::make_exception_ptr(BackupError(cause));
+}
+
 } // namespace
 
 QString storageStatusText(int status)
@@ -96,6 +121,8 @@ bool isNotFound(const std::exception_ptr &error)
         return e.code() == u"NoSuchKey" || e.code() == u"NotFound";
     } catch (const HttpStatusError &e) {
         return e.statusCode() == 404 || e.statusCode() == 410;
+    } catch (const MissingObjectError &) {
+        return true;
     } catch (...) {
     }
     return false;
@@ -104,7 +131,7 @@ bool isNotFound(const std::exception_ptr &error)
 QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
 {
     if (!bytes)
-        throw BackupError(QStringLiteral("校验文件不存在（404）"));
+        throw MissingObjectError(QStringLiteral("校验文件不存在（404）"));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(*bytes);
     if (trim)
@@ -119,15 +146,12 @@ QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
 
 std::exception_ptr sidecarUnreadable(const std::exception_ptr &failure, const QString &sidecarPath)
 {
-    const QString what = QString(QStringLiteral("校验文件 ") + nameOf(sidecarPath) + QStringLiteral(" 无法读取："));
-    const QString cause = QString(QStringLiteral("校验文件无法读取：") + failureCause(failure));
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StorageNetworkError &e) {
-        return std::make_exception_ptr(StorageNetworkError(QString(what + e.message()), e.timedOut(), cause));
-    } catch (...) {
-    }
-    return std::make_exception_ptr(BackupError(cause));
+    return sidecarFailure(failure, sidecarPath, "无法读取");
+}
+
+std::exception_ptr sidecarUnwritable(const std::exception_ptr &failure, const QString &sidecarPath)
+{
+    return sidecarFailure(failure, sidecarPath, "无法写入");
 }
 
 QString digestMismatch(qint64 size)
@@ -136,6 +160,74 @@ QString digestMismatch(qint64 size)
         return QStringLiteral("下载的内容为空，与校验值不符");
     return QString(QStringLiteral("内容与校验值不符（文件不完整或已损坏，下载了 ") + QString::number(size)
                    + QStringLiteral(" 字节）"));
+}
+
+QString storedObjectText(const QString &path)
+{
+    QString key = path;
+    if (key.endsWith(kChecksumSuffix))
+        key.chop(kChecksumSuffix.size());
+    const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
+    const QString name = parts.isEmpty() ? key : parts.last();
+    // <app>/public/<place>/… or <app>/private/<key id>/<place>/…
+    qsizetype at = -1;
+    if (parts.size() >= 3 && parts[1] == u"public")
+        at = 2;
+    else if (parts.size() >= 4 && parts[1] == u"private")
+        at = 3;
+    if (at < 0)
+        return name;
+    const QString place = parts[at];
+    const QStringList rest = parts.mid(at + 1);
+    if (place == u"messages" && !rest.isEmpty()) {
+        const QString device = deviceText(rest.first());
+        if (rest.size() == 1)
+            return QString(device + QStringLiteral(" 的消息文件夹"));
+        if (name == u"msg.lock")
+            return QString(device + QStringLiteral(" 的 msg.lock"));
+        return QString(device + QStringLiteral(" 的消息文件 ") + name);
+    }
+    if (place == u"devices")
+        return rest.isEmpty() ? QStringLiteral("设备列表")
+                              : QString(deviceText(rest.first()) + QStringLiteral(" 的设备信息"));
+    if (place == u"indexes" && rest.size() >= 2)
+        return QString(deviceText(rest.last()) + QStringLiteral(" 的索引"));
+    if (place == u"data" && !rest.isEmpty())
+        return QString(QStringLiteral("数据文件 ") + name);
+    if (place == u"assets" && !rest.isEmpty())
+        return QString(QStringLiteral("文件 ") + (name.endsWith(QStringLiteral(".enc")) ? name.chopped(4) : name));
+    return name;
+}
+
+std::exception_ptr storeFailure(const std::exception_ptr &failure, const QString &path)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        return failure;
+    } catch (...) {
+    }
+    const std::exception_ptr cause = path.endsWith(kChecksumSuffix) ? sidecarUnwritable(failure, path) : failure;
+    const QString text = QString(storedObjectText(path) + QStringLiteral("：") + failureCause(cause));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageNetworkError &e) {
+        return std::make_exception_ptr(StorageNetworkError(text, e.timedOut(), text));
+    } catch (...) {
+    }
+    return std::make_exception_ptr(BackupError(text));
+}
+
+QCoro::Task<void> storeNamed(QString path, QCoro::Task<void> store)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(store);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(storeFailure(failure, path));
 }
 
 } // namespace backup

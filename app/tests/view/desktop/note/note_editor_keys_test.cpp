@@ -271,9 +271,11 @@ TEST_F(NoteEditorKeysTest, KeysAfterThePicturesWindowsAndAClickBesideADialogGoWh
         bool activated = false;
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog,
                          [&](QWindow *now) { activated |= now == window->windowHandle(); });
+        // The click may close the dialog and delete it while we wait.
+        const QPointer<QWidget> shown(dialog);
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 20, 60));
         window->activateWindow();
-        ASSERT_TRUE(waitUntil([&] { return activated || !dialog->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return activated || !shown || !shown->isVisible(); }));
     };
     const auto toolbarButton = [&](editor::ImageBlock::ToolbarButton which) {
         ASSERT_TRUE(waitUntil([&] {

@@ -11,10 +11,19 @@ namespace tavrio::test::doors {
 const std::vector<NamedDoorTable> &everyDoorTable()
 {
     static const std::vector<NamedDoorTable> tables{
-        {"chat", &chatComposerDoors},      {"settings", &settingsWindowDoors}, {"note", &notePageDoors},
-        {"search", &searchDialogDoors},    {"import", &importDialogDoors},     {"tasks", &taskListDoors},
-        {"task_issues", &taskIssueDoors},  {"task_links", &taskLinkDoors},     {"task_progress", &taskProgressDoors},
-        {"task_detail", &taskDetailDoors}, {"task_files", &taskFileDoors},     {"phone_search", &mobileSearchDoors},
+        {"chat", &chatComposerDoors},
+        {"settings", &settingsWindowDoors},
+        {"note", &notePageDoors},
+        {"search", &searchDialogDoors},
+        {"import", &importDialogDoors},
+        {"tasks", &taskListDoors},
+        {"task_issues", &taskIssueDoors},
+        {"task_links", &taskLinkDoors},
+        {"task_progress", &taskProgressDoors},
+        {"task_detail", &taskDetailDoors},
+        {"task_files", &taskFileDoors},
+        {"phone_search", &mobileSearchDoors},
+        {"doc", &docPageDoors},
     };
     return tables;
 }
@@ -29,7 +38,6 @@ const QString kBlocking = QStringLiteral(
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
 const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
-const QString kDocPage = QStringLiteral("the document page: its rows come with the fixes of its own branch");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
 const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
@@ -40,6 +48,8 @@ const QString kTagPage = QStringLiteral("the tag page, which the tables do not b
 const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
 const QString kTaskPages = QStringLiteral("a task page's door the task tables do not open yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
+const QString kRepositories = QStringLiteral(
+    "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
 const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 
 // Openers no door of the tables drives yet, and why.
@@ -216,30 +226,8 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
         {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getSaveFileName"), kBlocking},
         {QStringLiteral("ui_kit/utils/link_opener.cpp LinkOpener::open › QMessageBox::question"), kBlocking},
-        {QStringLiteral("app/view/desktop/doc/create_doc_button.cpp CreateDocButton::showMenu › showDropMenu"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/create_doc_dialog.cpp CreateDocDialog::show › showDesktopDialog"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/create_group_dialog.cpp CreateGroupDialog::show › showDesktopDialog"),
-         kDocPage},
-        {QStringLiteral(
-             "app/view/desktop/doc/doc_node_rename_dialog.cpp DocNodeRenameDialog::open › showDesktopDialog"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/doc_sidebar_header.cpp DocSidebarHeader::showMenuNow › showDropMenu"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/doc_versions_dialog.cpp DocVersionsDialog::open › showDesktopDialog"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/duvu_zir_content_layout_view.cpp "
-                        "DuvuZirContentLayoutView::showTabContextMenu › showDropMenu"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/duvu_zir_node_tree_node_widget.cpp "
-                        "DuvuZirNodeTreeNodeWidget::showActionMenu › showDropMenu"),
-         kDocPage},
-        {QStringLiteral("app/view/desktop/doc/duvu_zir_node_tree_node_widget.cpp "
-                        "DuvuZirNodeTreeNodeWidget::showContextMenu › showMouseDropMenu"),
-         kDocPage},
         {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
-         kDocPage},
+         kRepositories},
         {QStringLiteral(
              "editor/block/table/table_toolbar.cpp TableToolBar::showAdjustTableDialog › showEditorCustomDropMenu"),
          kEditorParts},

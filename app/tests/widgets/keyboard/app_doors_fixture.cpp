@@ -205,8 +205,17 @@ KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::functi
         ADD_FAILURE() << "no editor to type in";
         return {};
     }
-    place();
-    if (!waitUntil([&] { return surface()->hasFocus(); })) {
+    // A layout that moves the page between the look and the click can put
+    // the click on a header control, which opens its popup: that is closed
+    // and the body clicked again.
+    bool inBody = false;
+    for (int attempt = 0; attempt < 3 && !inBody; ++attempt) {
+        place();
+        inBody = waitUntil([&] { return surface()->hasFocus(); }, 3000);
+        if (!inBody)
+            press(Qt::Key_Escape);
+    }
+    if (!inBody) {
         ADD_FAILURE() << "the editor took no keyboard: " << keyboardPlace();
         return {};
     }

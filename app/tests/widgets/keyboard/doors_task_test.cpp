@@ -15,6 +15,15 @@ namespace tavrio::test::doors {
 
 namespace {
 
+// Shown on top at its centre, not a widget of the row built before that is
+// still shown until it goes.
+bool onTop(QWidget *w)
+{
+    QWidget *window = w->window();
+    QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
+    return w->isVisible() && (top == w || w->isAncestorOf(top));
+}
+
 // The keys typed after the doors spell the alphabet into the search, which this task keeps matching.
 const QString kTaskName = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 
@@ -33,7 +42,11 @@ QWidget *taskRowControl(AppDoorsTest &t, const QString &objectName)
         // The pointer comes over the row from beside it, as a person's does.
         QTest::mouseMove(window->windowHandle(), at + QPoint(0, 40));
         QTest::mouseMove(window->windowHandle(), at);
-        return (found = t.root->findChild<QWidget *>(objectName)) && found->isVisible();
+        found = nullptr;
+        for (auto *w : t.root->findChildren<QWidget *>(objectName))
+            if (onTop(w))
+                found = w;
+        return found != nullptr;
     });
     return found;
 }
@@ -96,12 +109,9 @@ const DoorTable &taskListDoors()
              QPointer<QWidget> cell;
              waitUntil([&] {
                  // The one on top, not one of the row built before, still shown until it goes.
-                 for (auto *b : t.root->findChildren<TaskCellButton *>()) {
-                     QWidget *window = b->window();
-                     QWidget *top = window->childAt(b->mapTo(window, b->rect().center()));
-                     if (b->isVisible() && b->text() == QStringLiteral("1") && (top == b || b->isAncestorOf(top)))
+                 for (auto *b : t.root->findChildren<TaskCellButton *>())
+                     if (b->text() == QStringLiteral("1") && onTop(b))
                          cell = b;
-                 }
                  return cell != nullptr;
              });
              click(cell);

@@ -1,6 +1,7 @@
 #include "ui_kit/popup/keyboard_keeper.h"
 
 #include "ui_kit/popup/caret_keeping.h"
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_return.h"
 
@@ -8,7 +9,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -209,11 +212,31 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
         if (area->focusPolicy() == Qt::StrongFocus)
             area->setFocusPolicy(Qt::TabFocus);
     }
+    // A press on a button inside a list or a row gives the keyboard to the
+    // list or the row, as the toolkit climbs to what takes a click's focus:
+    // that took it only with the press, as a button pressed does.
+    // So does a right click, which opens a context menu.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !_trail.empty()) {
+        Place &last = _trail.back();
+        auto *pressed = static_cast<QWidget *>(watched);
+        if (last.widget && last.reason == Qt::MouseFocusReason && !last.byButton && holds(last.widget, pressed)) {
+            last.byButton = static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+            for (QWidget *w = pressed; w && !last.byButton; w = w == last.widget ? nullptr : w->parentWidget())
+                last.byButton = qobject_cast<QAbstractButton *>(w) != nullptr;
+        }
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         _focusedIn = static_cast<QWidget *>(watched);
         _focusReason = static_cast<QFocusEvent *>(event)->reason();
         if (Place *place = find(_focusedIn))
             place->reason = _focusReason;
+    }
+    // A key typed or moving in a control chooses it; Tab and Escape leave it.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape && key < Qt::Key_Shift)
+            if (Place *place = find(static_cast<QWidget *>(watched)))
+                place->chosen = place->typed = true;
     }
     return false;
 }
@@ -243,8 +266,11 @@ void KeyboardKeeper::onFocusChanged(QWidget *old, QWidget *now)
     // A hold only keeps keys for a page on its way; nobody chose it.
     if (!now || KeyHold::isHold(now))
         return;
+    const Place *kept = find(now);
+    const Qt::FocusReason reason = _focusedIn == now ? _focusReason : Qt::OtherFocusReason;
+    const bool chosen = (kept && kept->chosen) || isTextEntry(now);
     std::erase_if(_trail, [now](const Place &p) { return !p.widget || p.widget == now; });
-    _trail.push_back(Place{now, {}, _focusedIn == now ? _focusReason : Qt::OtherFocusReason});
+    _trail.push_back(Place{now, {}, reason, chosen, old});
     if (_trail.size() > size_t(kTrailLength))
         _trail.erase(_trail.begin());
 }
@@ -254,14 +280,11 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && closing && holds(closing, modal))
         modal = nullptr;
+    QWidget *pressed = nullptr;
+    QWidget *pressedFrom = nullptr;
     for (auto it = _trail.rbegin(); it != _trail.rend(); ++it) {
         QWidget *place = it->widget;
         if (!place || (closing && holds(closing, place)) || !place->isVisible() || !place->isEnabled())
-            continue;
-        // A button pressed with the mouse took the keyboard only with the
-        // press (the one that opened the window, say): the keys were going
-        // where they were before it.
-        if (it->reason == Qt::MouseFocusReason && qobject_cast<QAbstractButton *>(place))
             continue;
         QWidget *window = place->window();
         if (!window->isVisible() || (closing && !closing->isWindow() && window != closing->window()))
@@ -269,9 +292,22 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
         // While another modal window shows, the keys are its own.
         if (modal && blocks(modal, window))
             continue;
-        return place;
+        // A button pressed with the mouse took the keyboard only with the
+        // press (the one that opened the window, say): the keys were going
+        // to the field it took them from. From nowhere, or from what they
+        // were not going to, they stay on the button. Once keys were typed
+        // into it (the body a press on its header's chip gave them to), they go there.
+        if (it->reason == Qt::MouseFocusReason && !it->typed
+            && (it->byButton || qobject_cast<QAbstractButton *>(place))) {
+            if (!pressed) {
+                pressed = place;
+                pressedFrom = it->from;
+            }
+            continue;
+        }
+        return !pressed || (place == pressedFrom && it->chosen) ? place : pressed;
     }
-    return nullptr;
+    return pressed;
 }
 
 void KeyboardKeeper::onHide(QWidget *widget)

@@ -28,6 +28,10 @@ namespace ui_kit {
 // While a modal window shows, the keyboard stays in it: a window it blocks
 // that the window system activates (a click beside a small dialog) hands
 // the keyboard straight back to it.
+// The button that opened a window passes over to the place before it only
+// when the keys were going there (a field, something typed into); a control
+// the keyboard merely fell to or a click left it on (a window's 关闭, a tab
+// list) gives way to the button.
 class KeyboardKeeper final : public QObject
 {
     Q_OBJECT
@@ -67,6 +71,15 @@ private:
         QPointer<QWidget> widget;
         std::any caret;
         Qt::FocusReason reason = Qt::OtherFocusReason;
+        // The keys were going there: a text field, or a control keys were
+        // typed into; not a control the keyboard fell to or a click left on.
+        bool chosen = false;
+        // What had the keyboard when this took it.
+        QPointer<QWidget> from;
+        // It took the keyboard for a button pressed inside it (a list, a row).
+        bool byButton = false;
+        // Keys were typed into it after it took the keyboard.
+        bool typed = false;
     };
 
     explicit KeyboardKeeper(QObject *parent);

@@ -1,5 +1,7 @@
 #include "ui_kit/popup/popup_overlay.h"
 
+#include "ui_kit/popup/popup_window_widget.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -9,6 +11,8 @@ namespace {
 
 constexpr char hostProperty[] = "tavrio_popup_overlay_host";
 constexpr char hitProperty[] = "tavrio_popup_hit_region";
+constexpr char pressProperty[] = "tavrio_press_closed_popup";
+constexpr char lastPressProperty[] = "tavrio_last_press";
 
 PopupOverlay *overlayOf(QWidget *host)
 {
@@ -28,8 +32,7 @@ bool isInside(const QWidget *widget, const QWidget *ancestor)
     return false;
 }
 
-PopupOverlay::PopupOverlay(QWidget *host)
-    : QWidget(host), _host(host)
+PopupOverlay::PopupOverlay(QWidget *host) : QWidget(host), _host(host)
 {
     setGeometry(host->rect());
     hide();
@@ -38,6 +41,17 @@ PopupOverlay::PopupOverlay(QWidget *host)
 }
 
 PopupOverlay::~PopupOverlay() = default;
+
+qulonglong PopupOverlay::lastPress(const QWidget *window)
+{
+    return window ? window->property(lastPressProperty).toULongLong() : 0;
+}
+
+bool PopupOverlay::pressClosedAPopup(const QWidget *window, const QMouseEvent *press)
+{
+    const QVariant stamp = window ? window->property(pressProperty) : QVariant();
+    return stamp.isValid() && stamp.toULongLong() == qulonglong(press->timestamp());
+}
 
 PopupOverlay *PopupOverlay::root(QWidget *context)
 {
@@ -112,8 +126,8 @@ bool PopupOverlay::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched != _host && watched->parent() == this
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Move
-            || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show
+            || event->type() == QEvent::Hide)) {
         updateHitArea();
         return false;
     }
@@ -124,13 +138,23 @@ bool PopupOverlay::eventFilter(QObject *watched, QEvent *event)
             return false;
         // A press that is not accepted travels up the parents and passes here
         // again; only its first receiver counts.
-        if (_hasLastPress && mouse->timestamp() == _lastPressStamp
-            && mouse->globalPosition() == _lastPressPos)
+        if (_hasLastPress && mouse->timestamp() == _lastPressStamp && mouse->globalPosition() == _lastPressPos)
             return false;
         _hasLastPress = true;
         _lastPressStamp = mouse->timestamp();
         _lastPressPos = mouse->globalPosition();
+        _host->window()->setProperty(lastPressProperty, QVariant::fromValue(qulonglong(mouse->timestamp())));
+        const auto openLayers = [this] {
+            int open = 0;
+            for (QObject *child : children())
+                if (auto *layer = qobject_cast<PopupWindowWidget *>(child); layer && !layer->isClosed())
+                    ++open;
+            return open;
+        };
+        const int before = openLayers();
         Q_EMIT pointerDown(receiver);
+        if (openLayers() < before)
+            _host->window()->setProperty(pressProperty, QVariant::fromValue(qulonglong(mouse->timestamp())));
     }
     return false;
 }

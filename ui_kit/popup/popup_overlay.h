@@ -3,6 +3,8 @@
 #include <QRegion>
 #include <QWidget>
 
+class QMouseEvent;
+
 namespace ui_kit {
 
 // The layer popups live in: a child of its host laid over the host's whole
@@ -28,6 +30,12 @@ public:
     void addLayer(QWidget *layer);
     // Recomputes the pointer area from the layers' hit regions.
     void updateHitArea();
+
+    // Whether `press`, delivered in `window`, closed a popup on its way: a
+    // press that only dismisses a popup does not act on a dialog's barrier too.
+    static bool pressClosedAPopup(const QWidget *window, const QMouseEvent *press);
+    // The time stamp of the last press in `window`; 0 before any.
+    static qulonglong lastPress(const QWidget *window);
 
     // A layer may name the part of itself that takes the pointer.
     static void setHitRegion(QWidget *layer, const QRegion &region);

@@ -1,5 +1,6 @@
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
 #include "ui_kit/popup/popup_overlay.h"
@@ -56,20 +57,42 @@ void PopupWindowWidget::showEvent(QShowEvent *event)
     // Taken after the content has shown, so a field of the content that asked
     // for the keyboard (a picker's search field) keeps it: the popup only
     // catches the keys when nothing inside it took them.
-    if (!_kit.autofocus)
+    if (!_kit.autofocus) {
+        // It leaves the keyboard where it was (the editor, typing on), yet
+        // Escape still closes it, as it closes every popup.
+        qApp->installEventFilter(this);
         return;
+    }
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || (focus != this && !isAncestorOf(focus)))
+    if (focus && focus != this && !isAncestorOf(focus))
+        focus = nullptr;
+    // A panel with a text field (a filter's search) takes the keys there.
+    QWidget *first = openingFocus(_child, focus);
+    if (first && first != focus)
+        first->setFocus(Qt::PopupFocusReason);
+    else if (!first)
         setFocus(Qt::PopupFocusReason);
 }
 
 PopupWindowWidget::~PopupWindowWidget() = default;
+
+bool PopupWindowWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || _closed || watched != QApplication::focusWidget()
+        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+        || static_cast<QWidget *>(watched)->window() != window())
+        return false;
+    // The newest popup hears it first and takes it; those below stay.
+    close();
+    return true;
+}
 
 void PopupWindowWidget::close()
 {
     if (_closed)
         return;
     _closed = true;
+    qApp->removeEventFilter(this);
     // As it hides, the keeper gives the keyboard back to where it was, before
     // anyone hears of the close: what they open next takes it on.
     QWidget *back = KeyboardKeeper::instance()->returnFor(this);
@@ -130,18 +153,27 @@ void PopupWindowWidget::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+bool PopupWindowWidget::focusNextPrevChild(bool next)
+{
+    // Tab stays in the popup, as a person reads it; it is no part of the page's order.
+    return focusAsRead(_child, next) || QWidget::focusNextPrevChild(next);
+}
+
 void PopupWindowWidget::onPointerDown(QWidget *receiver)
 {
     if (_closed || isInside(receiver, _child))
         return;
+    const qulonglong press = PopupOverlay::lastPress(window());
     // The stack's empty area is not part of the popup.
     if (auto *stack = qobject_cast<PopupStack *>(_child)) {
         for (QWidget *part : stack->popupChildren())
             if (isInside(receiver, part))
                 return;
+        _closedByPress = press;
         close();
         return;
     }
+    _closedByPress = press;
     close();
 }
 

@@ -29,6 +29,8 @@ public:
     bool autofocus() const { return _kit.autofocus; }
     PopupKit::Id kit() const { return _kit.id; }
     bool isClosed() const { return _closed; }
+    // The press that closed it, beside it (PopupOverlay::lastPress); 0 when none did.
+    qulonglong closedByPress() const { return _closedByPress; }
     // Hides and releases the popup; `closed` is emitted once.
     void close();
     // Closed by a choice that opens a page: the keys typed until that page
@@ -49,6 +51,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     // Escape closes the popup; an arrow key moves into it.
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    // Escape while the keyboard stays outside a popup that takes none.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onPointerDown(QWidget *receiver);
@@ -62,6 +67,7 @@ private:
     bool _isRoute;
     PopupKit _kit;
     bool _closed = false;
+    qulonglong _closedByPress = 0;
 };
 
 } // namespace ui_kit

@@ -4,8 +4,10 @@
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
+#include "ui_kit/popup/popup_overlay.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -14,11 +16,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -76,10 +75,8 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
 void DesktopDialogHost::setVisible(bool visible)
 {
     // Before the layout first sets the host's size from the dialog's.
-    if (visible && !isVisible()) {
+    if (visible && !isVisible())
         fitToWindow();
-        giveOpeningKeyboard();
-    }
     QDialog::setVisible(visible);
 }
 
@@ -122,33 +119,6 @@ void DesktopDialogHost::fitToWindow()
     layout()->setContentsMargins(margins);
 }
 
-bool DesktopDialogHost::isTextField(const QWidget *w)
-{
-    if (!w->isEnabled())
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
-    if (auto *text = qobject_cast<const QTextEdit *>(w))
-        return !text->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-        return !plain->isReadOnly();
-    return false;
-}
-
-void DesktopDialogHost::giveOpeningKeyboard()
-{
-    // Left to itself the toolkit gives a new window's keyboard to its first
-    // control, often 取消 or 关闭, where a Space or an Enter closes the dialog.
-    if (QWidget *chosen = focusWidget(); chosen && chosen != this)
-        return;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && w->isVisibleTo(this) && isTextField(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    setFocus(Qt::OtherFocusReason);
-}
-
 void DesktopDialogHost::showEvent(QShowEvent *event)
 {
     _ended = false;
@@ -159,6 +129,9 @@ void DesktopDialogHost::showEvent(QShowEvent *event)
     if (accessibleName().isEmpty() && _dialog)
         setAccessibleName(_dialog->accessibleName().isEmpty() ? shownTitle(_dialog) : _dialog->accessibleName());
     QDialog::showEvent(event);
+    // Left to itself the window gives the keyboard to its first control made,
+    // the frame's 关闭, where a Space or an Enter closes the dialog.
+    ui_kit::focusAsItOpens(this);
 }
 
 void DesktopDialogHost::hideEvent(QHideEvent *event)
@@ -243,6 +216,11 @@ void DesktopDialogHost::done(int result)
     QDialog::done(result);
 }
 
+bool DesktopDialogHost::focusNextPrevChild(bool next)
+{
+    return ui_kit::focusAsRead(this, next) || QDialog::focusNextPrevChild(next);
+}
+
 void DesktopDialogHost::reject()
 {
     // Escape, and the window system's close.
@@ -251,6 +229,11 @@ void DesktopDialogHost::reject()
 
 void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
 {
+    // A press beside a popup of the dialog (its tag picker) closes that popup only.
+    if (ui_kit::PopupOverlay::pressClosedAPopup(this, event)) {
+        event->accept();
+        return;
+    }
     if (_barrierDismissible && !_dialog->geometry().contains(event->position().toPoint())) {
         dismiss();
         return;

@@ -42,8 +42,6 @@ public:
     QWidget *dialog() const { return _dialog; }
     bool barrierDismissible() const { return _barrierDismissible; }
     void setVisible(bool visible) override;
-    // A control a person types text into: an editable line or text area.
-    static bool isTextField(const QWidget *widget);
 
     // Without a compositor a translucent window shows black, hiding the window
     // it stands over: the host then paints a picture of that window instead,
@@ -53,6 +51,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes through the dialog as a person reads it.
+    bool focusNextPrevChild(bool next) override;
     void reject() override;
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
@@ -66,9 +66,6 @@ private:
     // for a desktop window (380 or 450 wide) narrows on a phone instead of
     // pushing the host past the window's edge and off its centre.
     void fitToWindow();
-    // Unless the dialog gave the keyboard to one of its controls: the caret in
-    // its first text field, else the host holds the keys.
-    void giveOpeningKeyboard();
     // Where this host's origin lies in the window behind it.
     QPoint offsetInWindow() const;
     // What of the window behind the dialogs' cards hide, in its coordinates.

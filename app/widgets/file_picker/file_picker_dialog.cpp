@@ -9,6 +9,7 @@
 #include "app/widgets/file_picker/storage_source_selector.h"
 #include "app/widgets/layout/wrap_layout.h"
 #include "base/platform/local_roots.h"
+#include "ui_kit/popup/dialog_focus.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -208,6 +209,14 @@ void FilePickerDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     updateWindowWidth();
+    // The caret in 路径, not on the first control made (网格视图).
+    ui_kit::focusAsItOpens(this);
+}
+
+bool FilePickerDialog::focusNextPrevChild(bool next)
+{
+    // As a person reads it: 路径 before 刷新, the 快速访问 chips before 取消.
+    return ui_kit::focusAsRead(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 QToolButton *FilePickerDialog::iconButton(const QString &icon, const QString &tooltip, QWidget *parent)
@@ -438,7 +447,6 @@ void FilePickerDialog::rebuildCrumbs()
         tallest = std::max(tallest, b->sizeHint().height());
     const QMargins m = _crumbRow->contentsMargins();
     _crumbScroll->setFixedHeight(tallest + m.top() + m.bottom());
-
 }
 
 QStringList FilePickerDialog::crumbTexts() const

@@ -3,12 +3,18 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/pinned_view/pinned_view_controller.h"
+#include "ui_kit/popup/dialog_focus.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tavrio {
 
@@ -94,22 +100,33 @@ PinnedView::PinnedView(PinnedViewController *controller, QWidget *parent) : QWid
     connect(_controller, &ui_kit::MvcController::changed, this, &PinnedView::rebuild);
     // Takes the keyboard as it shows; hidden with it, the keyboard keeper gives
     // it back to where it was.
-    connect(_controller, &PinnedViewController::focusRequested, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(_controller, &PinnedViewController::focusRequested, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        _focusWanted = true;
+    });
     rebuild();
 }
 
 void PinnedView::rebuild()
 {
     if (_container) {
+        // Gone at once, not a turn later beside the one built now; deleted
+        // later, as the press that closed it may still be on its way in it.
+        _container->hide();
+        _container->setParent(nullptr);
         _container->deleteLater();
         _container = nullptr;
         _content = nullptr;
     }
     if (!_controller->isShown()) {
+        // Still to hear the release of the click that closed it.
+        if (!_controller->closedByPress())
+            qApp->removeEventFilter(this);
         setFixedSize(0, 0);
         setVisible(false);
         return;
     }
+    qApp->installEventFilter(this);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setVisible(true);
@@ -125,6 +142,46 @@ void PinnedView::rebuild()
     layout()->addWidget(_container);
     adjustSize();
     raise();
+    // Asked for as it shows: its search field takes the keys when what it shows has one.
+    if (std::exchange(_focusWanted, false) && hasFocus())
+        if (QWidget *first = ui_kit::openingFocus(_content, nullptr))
+            first->setFocus(Qt::OtherFocusReason);
+}
+
+bool PinnedView::focusNextPrevChild(bool next)
+{
+    // Tab goes round the panel, as a person reads it, not on into the page below.
+    return (_container && ui_kit::focusAsRead(_container, next)) || QWidget::focusNextPrevChild(next);
+}
+
+bool PinnedView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    // The click that closed it is over once its release has been handled, or
+    // once the next press comes.
+    if (_controller->closedByPress()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            _controller->pressEnded();
+            if (!_controller->isShown())
+                qApp->removeEventFilter(this);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            QTimer::singleShot(0, _controller, [c = _controller, self = QPointer<PinnedView>(this)] {
+                c->pressEnded();
+                if (self && !c->isShown())
+                    qApp->removeEventFilter(self);
+            });
+        }
+        return false;
+    }
+    // A press beside the panel, in its window, closes it and still reaches what lies there.
+    if (event->type() != QEvent::MouseButtonPress || !_controller->isShown())
+        return false;
+    auto *pressed = static_cast<QWidget *>(watched);
+    if (pressed->window() != window() || pressed == this || isAncestorOf(pressed))
+        return false;
+    _controller->closeByPress();
+    return false;
 }
 
 void PinnedView::keyPressEvent(QKeyEvent *event)

@@ -27,7 +27,8 @@ private:
     QWidget *_close;
 };
 
-// The pinned view over its controller; Escape hides it while it has focus.
+// The pinned view over its controller; Escape hides it while it has focus,
+// and so does a press beside it in its window.
 class PinnedView final : public QWidget
 {
     Q_OBJECT
@@ -47,7 +48,9 @@ public:
     static bool isShown(QWidget *context);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void rebuild();
@@ -55,6 +58,7 @@ private:
     PinnedViewController *_controller;
     PinnedContainer *_container = nullptr;
     QWidget *_content = nullptr;
+    bool _focusWanted = false;
 };
 
 } // namespace tavrio

@@ -18,6 +18,11 @@ public:
     bool isShown() const { return bool(_builder); }
     void show(Builder builder);
     void hide();
+    // Hidden by a press beside it: a show asked before pressEnded() is the
+    // same click reaching the control that toggles it, and does nothing.
+    void closeByPress();
+    void pressEnded();
+    bool closedByPress() const { return _closedByPress; }
     // The builder's view for the context; null when hidden or when it yields none.
     QWidget *buildChild(QWidget *context) const;
 
@@ -26,6 +31,7 @@ Q_SIGNALS:
 
 private:
     Builder _builder;
+    bool _closedByPress = false;
 };
 
 } // namespace tavrio

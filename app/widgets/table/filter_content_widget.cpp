@@ -3,6 +3,8 @@
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,11 +106,17 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    void tap()
+    {
+        if (_onTap)
+            _onTap();
+    }
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            tap();
     }
 
 private:
@@ -201,9 +209,11 @@ void FilterContentWidget::build()
     _search = new QLineEdit(this);
     _search->setFixedHeight(DesktopLayoutTokens::Control::comfortable);
     _search->setPlaceholderText(QStringLiteral("Search"));
+    _search->setAccessibleName(_search->placeholderText());
     _search->setTextMargins(8, 0, 8, 0);
     _search->setText(controller()->searchText());
-    _search->addAction(glyphIcon(QStringLiteral("search"), _style), QLineEdit::LeadingPosition);
+    QAction *glyph = _search->addAction(glyphIcon(QStringLiteral("search"), _style), QLineEdit::LeadingPosition);
+    glyph->setText(_search->placeholderText());
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) { controller()->searchFilter(text); });
     connect(_search, &QLineEdit::returnPressed, this, [this] { controller()->searchFilter(_search->text()); });
     auto *searchRow = new QHBoxLayout;
@@ -278,8 +288,11 @@ QWidget *FilterContentWidget::makeRow(const QString &text, bool checked, bool mu
     layout->setContentsMargins(Space::md, 0, Space::md, 0);
     auto *box = new QCheckBox(row);
     box->setChecked(checked);
+    // The row takes the pointer; the box is the row's control for Tab and Space.
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusPolicy(Qt::TabFocus);
+    box->setAccessibleName(text);
+    connect(box, &QAbstractButton::clicked, row, [row] { row->tap(); });
     layout->addWidget(box);
     auto *label = new QLabel(text, row);
     setTextColour(label, QPalette::WindowText, muted ? withAlpha(_style.hint, 0.2) : _style.text);
@@ -294,6 +307,11 @@ void FilterContentWidget::rebuild()
     FilterController *c = controller();
     _asc->setChecked(c->asc.value_or(false));
     _desc->setChecked(c->desc.value_or(false));
+    // A row whose box had the keyboard keeps it in its new build.
+    qsizetype focused = -1;
+    for (qsizetype i = 0; i < _rows.size(); ++i)
+        if (_rows[i]->isAncestorOf(QApplication::focusWidget()))
+            focused = i;
     // Called from a row's own tap: the old rows go once that event is done.
     for (QWidget *old : _rows) {
         old->hide();
@@ -310,6 +328,9 @@ void FilterContentWidget::rebuild()
     for (QWidget *row : _rows)
         _list->addWidget(row);
     _list->addStretch(1);
+    if (focused >= 0 && focused < _rows.size())
+        if (auto *box = _rows[focused]->findChild<QCheckBox *>())
+            box->setFocus(Qt::OtherFocusReason);
     update();
 }
 

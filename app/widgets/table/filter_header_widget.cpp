@@ -129,7 +129,8 @@ QRect FilterHeaderWidget::filterGlyphRect() const
 
 void FilterHeaderWidget::openPopup()
 {
-    if (!_options.contentBuilder || _popup)
+    // One that closed may still wait for its deletion.
+    if (!_options.contentBuilder || (_popup && !_popup->isClosed()))
         return;
     ui_kit::PopupOverlay *overlay = ui_kit::PopupOverlay::root(this);
     if (!overlay)

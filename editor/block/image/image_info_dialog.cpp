@@ -51,7 +51,8 @@ ui_kit::PopupWindowWidget *ImageInfoDialog::show(QWidget *context, const QString
         if (popup)
             popup->close();
     });
-    built.okButton->setFocus();
+    // On the text, which a person may want to copy; on 确定 a Space would close it.
+    built.text->setFocus();
     return popup;
 }
 

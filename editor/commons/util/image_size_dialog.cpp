@@ -136,6 +136,12 @@ ImageSizeDialog *ImageSizeDialog::open(QWidget *context, int naturalWidth, int n
     // Not modal: a click beside it reaches the window behind, which a modal
     // dialog would keep from it, and closes the dialog on its way.
     dialog->show();
+    // A window shown so is not given the keyboard by every window system: it
+    // asks for it, with the caret in its first field, so Escape and the keys
+    // typed next reach it and not the page behind.
+    dialog->_width->setFocus(Qt::OtherFocusReason);
+    dialog->_width->selectAll();
+    dialog->activateWindow();
     return dialog;
 }
 

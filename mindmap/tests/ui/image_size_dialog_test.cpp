@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -112,6 +114,80 @@ TEST(ImageSizeDialog, MenuEntryResizesTheImageNode)
     EXPECT_EQ(b->info->imageShowHeight.value_or(0), 150);
     // Not an edit of the undo history.
     EXPECT_FALSE(f.controller->canUndo());
+}
+
+QPushButton *buttonNamed(QWidget *in, const QString &text)
+{
+    for (auto *b : in->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The map keeps the keyboard while its image's size dialog is open and gets it
+// back however the dialog closes: the dialog opens with the caret in its width,
+// and a key after it moves the map's selection instead of reaching the dialog.
+TEST(ImageSizeDialog, OpensOnItsWidthAndGivesTheKeysBackToTheMap)
+{
+    enum class Close { escape, cancel, pressOnTheMap };
+    for (Close close : {Close::escape, Close::cancel, Close::pressOnTheMap}) {
+        SCOPED_TRACE(int(close));
+        CanvasFixture f(smallMap());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.canvas.get()));
+        f.node("A")->info->image = QStringLiteral("asset-1");
+        f.node("A")->info->imageWidth = 800;
+        f.node("A")->info->imageHeight = 400;
+        f.node("A")->info->imageShowWidth = 200;
+        f.node("A")->info->imageShowHeight = 100;
+        f.canvas->xAxis().jumpTo(f.canvas->xAxis().pixels() + 200);
+        f.controller->selectState().setSelectNode(f.node("A"));
+        f.canvas->activateWindow();
+        f.canvas->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.canvas.get()));
+        const auto bars = f.canvas->assemble().toolBars;
+        ASSERT_EQ(bars.size(), 1u);
+        QPoint more;
+        for (const auto &p : toolButtonPlaces(*bars[0].node, bars[0].rect))
+            if (p.button == ToolButton::More)
+                more = p.rect.center().toPoint();
+        QTest::mouseClick(f.canvas->windowHandle(), Qt::LeftButton, {}, more);
+        QMenu *menu = f.canvas->toolMenu();
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction *resize = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("调整图片大小"))
+                resize = a;
+        ASSERT_TRUE(resize);
+        menu->setActiveAction(resize);
+        QTest::keyClick(menu, Qt::Key_Return);
+
+        QPointer<ImageSizeDialog> dialog;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<ImageSizeDialog *>(w); d && d->isVisible())
+                dialog = d;
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+        EXPECT_EQ(QApplication::focusWidget(), dialog->widthField());
+        EXPECT_EQ(dialog->widthField()->selectedText(), QStringLiteral("200"));
+        dialog->grab().save(ui_kit::test::galleryPath(QStringLiteral("mindmap_image_size_dialog_opened")));
+
+        switch (close) {
+        case Close::escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case Close::cancel: QTest::mouseClick(buttonNamed(dialog, QStringLiteral("取消")), Qt::LeftButton); break;
+        case Close::pressOnTheMap:
+            QTest::mouseClick(f.canvas->windowHandle(), Qt::LeftButton, {}, QPoint(5, f.canvas->height() - 5));
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.canvas.get(); }));
+        EXPECT_EQ(f.node("A")->info->imageShowWidth.value_or(0), 200);
+        if (close != Close::pressOnTheMap) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            f.scheduler.runFrames();
+            EXPECT_EQ(f.selected(), QStringLiteral("B"));
+        }
+    }
 }
 
 } // namespace

@@ -186,26 +186,85 @@ TEST(KeyboardKeeperTest, LeavesTheKeyboardWhereThePersonMovedIt)
     EXPECT_EQ(w.field->text(), "hello world");
 }
 
-// A button pressed with the mouse opens a dialog: the button took the
-// keyboard only with the press, so as the dialog closes the keys go back to
-// the field that had it before.
-TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowIsPassedOver)
+// A button pressed with the mouse opens a dialog. Where the person had put
+// the keyboard before (a field), the button took it only with the press, so
+// the keys go back there as the dialog closes; where it only fell on the
+// window's first control as the window opened (a 关闭 nobody chose), the
+// button takes them back, so a Space opens the dialog again and closes nothing.
+TEST(KeyboardKeeperTest, AButtonPressedToOpenAWindowGivesWayOnlyToAChosenPlace)
+{
+    enum class Before { field, closeButton, fieldButInAList };
+    for (const Before before : {Before::field, Before::closeButton, Before::fieldButInAList}) {
+        SCOPED_TRACE(before == Before::field         ? "a field with its caret before"
+                     : before == Before::closeButton ? "the window's 关闭 before"
+                                                     : "a field before, the button in a list that takes the click");
+        const bool chosen = before != Before::closeButton;
+        KeptWindow w;
+        QPushButton *close = w.button("关闭", QRect(400, 10, 80, 30));
+        QPushButton *opener = w.button("打开", QRect(200, 10, 80, 30));
+        if (before == Before::fieldButInAList) {
+            // The toolkit gives the click's keyboard to the list around a button that takes none.
+            auto *list = new QWidget(&w.window);
+            list->setFocusPolicy(Qt::StrongFocus);
+            list->setGeometry(180, 0, 120, 60);
+            opener->setParent(list);
+            opener->setGeometry(20, 10, 80, 30);
+            opener->setFocusPolicy(Qt::TabFocus);
+            list->show();
+            opener->show();
+        }
+        if (before == Before::closeButton)
+            close->setFocus(Qt::ActiveWindowFocusReason);
+        QPointer<QDialog> dialog;
+        QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
+            dialog = plainDialog(&w.window);
+            dialog->open();
+        });
+        QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, opener->mapTo(&w.window, QPoint(5, 5)));
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+        dialog->reject();
+        if (chosen) {
+            type("X");
+            EXPECT_EQ(w.field->text(), "helloX world");
+        } else {
+            EXPECT_TRUE(opener->hasFocus());
+        }
+        EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+    }
+}
+
+// A press on a chip that takes no keyboard gives it to the body around it, as
+// the toolkit climbs; once the person types there, a dialog opened next gives
+// the keys back to the body, not to the field they were in before the press.
+TEST(KeyboardKeeperTest, APlaceAPressGaveTheKeysTakesThemBackOnceTypedInto)
 {
     KeptWindow w;
-    auto *opener = new QPushButton("打开", &w.window);
-    opener->setGeometry(200, 10, 80, 30);
-    opener->show();
+    auto *body = new QLineEdit(&w.window);
+    body->setGeometry(10, 100, 300, 80);
+    body->setFocusPolicy(Qt::StrongFocus);
+    QPushButton *chip = w.button("标签", QRect(0, 0, 60, 30));
+    chip->setParent(body);
+    chip->setFocusPolicy(Qt::NoFocus);
+    QPushButton *opener = w.button("更多", QRect(400, 10, 80, 30));
+    opener->setFocusPolicy(Qt::NoFocus);
+    body->show();
+    chip->show();
     QPointer<QDialog> dialog;
     QObject::connect(opener, &QPushButton::clicked, &w.window, [&] {
         dialog = plainDialog(&w.window);
         dialog->open();
     });
-    QTest::mouseClick(opener, Qt::LeftButton);
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, chip->mapTo(&w.window, QPoint(5, 5)));
+    ASSERT_TRUE(body->hasFocus());
+    type("k");
+    ASSERT_EQ(body->text(), "k");
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {}, opener->mapTo(&w.window, QPoint(5, 5)));
+    ASSERT_TRUE(waitFor([&] { return dialog && dialog->isAncestorOf(QApplication::focusWidget()); }));
     dialog->reject();
-    type("X");
-    EXPECT_EQ(w.field->text(), "helloX world");
+    type("m");
+    EXPECT_EQ(body->text(), "km");
+    EXPECT_EQ(w.field->text(), "hello world");
     EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
 }
 

@@ -77,6 +77,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/status_bar/sync_file_info_dialog.h"
+#include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -89,12 +90,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -777,15 +781,19 @@ TEST_P(PhoneDoorsTest, SitsInsideTheWindowWithTheKeysWhereExpected)
                           << label->heightForWidth(label->width());
     }
 
-    // The keyboard: a text field's caret, else the dialog itself, so a Space
-    // or an Enter closes nothing and copies nothing.
+    // The keyboard: the caret in the first text field still to fill (all
+    // filled, the first), else the dialog itself, so a Space or an Enter
+    // closes nothing and copies nothing.
     QList<QWidget *> fields;
-    for (QWidget *w : card->findChildren<QWidget *>())
-        if (w->isVisibleTo(shown) && DesktopDialogHost::isTextField(w))
+    for (QWidget *w : ui_kit::readingOrder(card))
+        if (ui_kit::isTextEntry(w))
             fields << w;
-    std::stable_sort(fields.begin(), fields.end(), [](QWidget *a, QWidget *b) {
-        const QRect pa = onScreen(a), pb = onScreen(b);
-        return pa.top() != pb.top() ? pa.top() < pb.top() : pa.left() < pb.left();
+    std::stable_partition(fields.begin(), fields.end(), [](QWidget *w) {
+        auto *line = qobject_cast<QLineEdit *>(w);
+        auto *text = qobject_cast<QTextEdit *>(w);
+        auto *plain = qobject_cast<QPlainTextEdit *>(w);
+        return (line && line->text().isEmpty()) || (text && text->document()->isEmpty())
+               || (plain && plain->document()->isEmpty());
     });
     QWidget *focus = QApplication::focusWidget();
     if (door.place == Place::anchored) {

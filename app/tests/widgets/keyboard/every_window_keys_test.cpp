@@ -2,6 +2,8 @@
 #include "app/service/content/content_support.h"
 #include "app/service/version/app_version.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/tests/widgets/keyboard/door_steps.h"
+#include "app/tests/widgets/keyboard/source_scan.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/view/desktop/ai/chat/chat_session_menu.h"
 #include "app/view/desktop/ai/chat/desktop_ai_chat_controller.h"
@@ -71,55 +73,15 @@
 namespace tavrio::test {
 namespace {
 
+using doors::holds;
+using doors::keyboardPlace;
+using doors::press;
+using doors::type;
+using doors::unnamedControls;
+
 bool waitFor(const std::function<bool()> &done, int ms = 5000)
 {
     return test::waitUntil(done, ms);
-}
-
-// As the window system hands a key on: to an open popup of the toolkit's,
-// which grabs the keyboard, else to the active window's focused widget.
-QWidget *keyTarget()
-{
-    QWidget *window = QApplication::activePopupWidget();
-    if (!window)
-        window = QApplication::activeWindow();
-    if (!window)
-        return nullptr;
-    return window->focusWidget() ? window->focusWidget() : window;
-}
-
-void press(Qt::Key key)
-{
-    QWidget *target = keyTarget();
-    ASSERT_TRUE(target) << "no window has the keyboard";
-    QTest::keyClick(target, key);
-}
-
-void type(const QString &keys)
-{
-    for (const QChar c : keys) {
-        QWidget *target = keyTarget();
-        ASSERT_TRUE(target) << "no window has the keyboard for " << c.toLatin1();
-        QTest::keyClick(target, c.toLatin1());
-    }
-}
-
-std::string keyboardPlace()
-{
-    QWidget *window = QApplication::activeWindow();
-    QWidget *focus = QApplication::focusWidget();
-    return std::string("window ") + (window ? window->metaObject()->className() : "none") + ", widget "
-           + (focus ? focus->metaObject()->className() : "none");
-}
-
-bool holds(const QWidget *outer, const QWidget *inner)
-{
-    if (!outer || !inner)
-        return false;
-    for (const QWidget *w = inner; w; w = w->parentWidget())
-        if (w == outer)
-            return true;
-    return false;
 }
 
 // The visible button of `in` a person knows by `name`.
@@ -585,18 +547,8 @@ const std::vector<WindowClass> &windowClasses()
              Q_EMIT controller->focusRequested();
              return view;
          },
-         // A click beside the panel leaves it open with the keyboard, so Escape closes it.
-         {escape(),
-          clickOn("关闭"),
-          {"a press outside, keys, Escape",
-           [](EveryWindowTest &t, QWidget *taker) {
-        QTest::mouseClick(t.window.windowHandle(), Qt::LeftButton, {}, QPoint(990, 690));
-        ASSERT_TRUE(taker->isVisible());
-        ASSERT_TRUE(holds(taker, QApplication::focusWidget())) << keyboardPlace();
-        EXPECT_EQ(QApplication::focusWidget()->accessibleName(), QStringLiteral("终端列表"));
-        type(QStringLiteral("q"));
-        press(Qt::Key_Escape);
-           }}}},
+         // A press beside the panel that meets no button closes it.
+         {escape(), clickOn("关闭"), pressOutside()}},
         };
     return classes;
 }
@@ -630,13 +582,7 @@ TEST_P(KeysAfterEveryWindow, LandWhereTheyWereGoing)
         if (taker->isWindow())
             ASSERT_TRUE(waitFor([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
         if (!pictured) {
-            // Whole, as a person sees it: what shows a turn after it has shown too.
-            waitFor([&] {
-                for (QWidget *w : taker->findChildren<QWidget *>())
-                    if (!w->isHidden() && !w->isVisible() && !w->isWindow())
-                        return false;
-                return true;
-            });
+            doors::waitWhole(taker);
             QWidget *picture = taker->isWindow() ? taker.data() : &window;
             EXPECT_TRUE(picture->grab().save(
                 ui_kit::test::galleryPath(QStringLiteral("keys_after_") + QString::fromLatin1(windowClass.name))));
@@ -657,27 +603,6 @@ TEST_P(KeysAfterEveryWindow, LandWhereTheyWereGoing)
 INSTANTIATE_TEST_SUITE_P(Classes, KeysAfterEveryWindow, ::testing::ValuesIn(windowClasses()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The controls of `shown` a person reaches by the keyboard or the pointer, as assistive
-// tools list them, that read as nothing.
-QStringList unnamedControls(QAccessibleInterface *shown)
-{
-    static const std::set<QAccessible::Role> controls{
-        QAccessible::Button,       QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
-        QAccessible::EditableText, QAccessible::Slider,   QAccessible::SpinBox,     QAccessible::PageTab,
-        QAccessible::Link,         QAccessible::MenuItem, QAccessible::ListItem,    QAccessible::TreeItem};
-    QStringList unnamed;
-    if (!shown || shown->state().invisible)
-        return unnamed;
-    if (controls.count(shown->role()) && shown->text(QAccessible::Name).trimmed().isEmpty()) {
-        QObject *object = shown->object();
-        unnamed << QString::fromLatin1(object ? object->metaObject()->className() : "?") + QStringLiteral(" at ")
-                       + QString::number(shown->rect().x()) + u',' + QString::number(shown->rect().y());
-    }
-    for (int i = 0; i < shown->childCount(); ++i)
-        unnamed << unnamedControls(shown->child(i));
-    return unnamed;
-}
-
 class NamesInEveryWindow : public EveryWindowTest, public ::testing::WithParamInterface<WindowClass>
 {
 };
@@ -691,13 +616,7 @@ TEST_P(NamesInEveryWindow, ReadAsWhatTheyShow)
     QPointer<QWidget> taker = windowClass.open(*this);
     ASSERT_TRUE(taker);
     ASSERT_TRUE(waitFor([&] { return taker && taker->isVisible(); }));
-    // Whole, as a person sees it: what shows a turn after it has shown too.
-    waitFor([&] {
-        for (QWidget *w : taker->findChildren<QWidget *>())
-            if (!w->isHidden() && !w->isVisible() && !w->isWindow())
-                return false;
-        return true;
-    });
+    doors::waitWhole(taker);
     EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")), QString());
     if (taker && taker->isVisible())
         windowClass.closes.front().close(*this, taker);
@@ -707,83 +626,36 @@ TEST_P(NamesInEveryWindow, ReadAsWhatTheyShow)
 INSTANTIATE_TEST_SUITE_P(Classes, NamesInEveryWindow, ::testing::ValuesIn(windowClasses()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The classes of the sources that take the keyboard as a window or an
-// overlay: dialogs and popups by their base class or window flags, Qt's own
-// dialogs and menus made in place, and overlays that raise themselves over
-// the window, take the keyboard and answer Escape.
-std::map<QString, QString> windowClassesInTheSources()
+class RulesOfEveryWindow : public EveryWindowTest, public ::testing::WithParamInterface<WindowClass>
 {
-    const QString root = QStringLiteral(TAVRIO_SOURCE_ROOT);
-    std::map<QString, QString> found;
-    std::map<QString, QString> texts;
-    for (const QString &package :
-         {QStringLiteral("app"), QStringLiteral("editor"), QStringLiteral("mindmap"), QStringLiteral("ui_kit")}) {
-        QDirIterator it(root + u'/' + package, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.contains(QStringLiteral("/tests/")))
-                continue;
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                texts[QDir(root).relativeFilePath(path)] = QString::fromUtf8(file.readAll());
-        }
+};
+
+// A window, dialog, sheet or panel of this class opens with the caret in its
+// first text field, never with the keys on a button that closes it, and Tab
+// goes round it in reading order and Shift+Tab back. Menus go by arrows.
+TEST_P(RulesOfEveryWindow, OpenWithTheKeysInPlaceAndTabAsRead)
+{
+    const WindowClass &windowClass = GetParam();
+    startTyping();
+    QPointer<QWidget> taker = windowClass.open(*this);
+    ASSERT_TRUE(taker);
+    ASSERT_TRUE(waitFor([&] {
+        return taker && taker->isVisible() && (holds(taker, QApplication::focusWidget()) || taker->isActiveWindow());
+    })) << keyboardPlace();
+    if (taker->isWindow())
+        ASSERT_TRUE(waitFor([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
+    doors::waitWhole(taker);
+    if (!doors::isMenu(taker)) {
+        EXPECT_EQ(doors::firstFocusFault(taker), QString());
+        EXPECT_EQ(doors::tabOrderFault(taker), QString());
     }
-    std::set<QString> bases{
-        QStringLiteral("QDialog"),         QStringLiteral("QFileDialog"),  QStringLiteral("QMessageBox"),
-        QStringLiteral("QInputDialog"),    QStringLiteral("QMenu"),        QStringLiteral("QWizard"),
-        QStringLiteral("QProgressDialog"), QStringLiteral("QColorDialog"), QStringLiteral("QFontDialog")};
-    const QRegularExpression subclass(QStringLiteral(R"(class\s+(\w+)\s+(?:final\s+)?:\s*public\s+(?:\w+::)?(\w+))"));
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto &[path, text] : texts)
-            for (auto m = subclass.globalMatch(text); m.hasNext();) {
-                const auto match = m.next();
-                if (bases.count(match.captured(2)) && !bases.count(match.captured(1))) {
-                    bases.insert(match.captured(1));
-                    found.emplace(match.captured(1), path);
-                    grew = true;
-                }
-            }
-    }
-    const QRegularExpression windowFlag(QStringLiteral(R"(Qt::(Popup|Window|Tool|Dialog)\b)"));
-    const QRegularExpression constructor(QStringLiteral(R"((\w+)::\1\(([^{;]*)\{)"));
-    const QRegularExpression setFlags(QStringLiteral(R"(setWindowFlags?\(([^;]*)\))"));
-    const QRegularExpression definition(QStringLiteral(R"(^(?:[A-Za-z_][\w:<>*&]*\s+)*(\w+)::~?\w+\()"),
-                                        QRegularExpression::MultilineOption);
-    const QRegularExpression made(QStringLiteral(
-        R"(\bnew\s+(QDialog|QFileDialog|QMessageBox|QInputDialog|QMenu|QProgressDialog)\b|\b(QFileDialog|QMessageBox|QInputDialog|QColorDialog)::(?:get|information|warning|critical|question))"));
-    const QRegularExpression keyHandler(
-        QStringLiteral(R"(^(?:[A-Za-z_][\w:<>*&]*\s+)*(\w+)::(?:keyPressEvent|eventFilter)\()"),
-        QRegularExpression::MultilineOption);
-    for (const auto &[path, text] : texts) {
-        for (auto m = made.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            found.emplace(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1), path);
-        }
-        if (!path.endsWith(QStringLiteral(".cpp")))
-            continue;
-        for (auto m = constructor.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            if (windowFlag.match(match.captured(2)).hasMatch())
-                found.emplace(match.captured(1), path);
-        }
-        for (auto m = setFlags.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            if (!windowFlag.match(match.captured(1)).hasMatch())
-                continue;
-            QString owner;
-            for (auto d = definition.globalMatch(text.left(match.capturedStart())); d.hasNext();)
-                owner = d.next().captured(1);
-            found.emplace(owner, path);
-        }
-        if (text.contains(QStringLiteral("Key_Escape")) && text.contains(QStringLiteral("raise()"))
-            && text.contains(QStringLiteral("setFocus")))
-            for (auto m = keyHandler.globalMatch(text); m.hasNext();)
-                found.emplace(m.next().captured(1), path);
-    }
-    return found;
+    if (taker && taker->isVisible())
+        windowClass.closes.front().close(*this, taker);
+    waitFor([&] { return !taker || !taker->isVisible(); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Classes, RulesOfEveryWindow, ::testing::ValuesIn(windowClasses()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Classes the sources show that never take the keyboard, so nothing comes back from them.
 const std::map<QString, QString> &exemptions()
@@ -797,7 +669,8 @@ const std::map<QString, QString> &exemptions()
 TEST(EveryWindowClass, IsCoveredByTheKeysTable)
 {
     const auto found = windowClassesInTheSources();
-    ASSERT_GE(found.size(), 20u) << "the sources were not read from " << TAVRIO_SOURCE_ROOT;
+    ASSERT_GE(found.size(), 20u) << "the sources were not read from TAVRIO_SOURCE_DIR="
+                                 << qEnvironmentVariable("TAVRIO_SOURCE_DIR").toStdString();
     std::set<QString> covered;
     for (const WindowClass &c : windowClasses())
         covered.insert(QString::fromLatin1(c.name));

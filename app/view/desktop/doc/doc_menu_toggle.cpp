@@ -1,17 +1,9 @@
 #include "app/view/desktop/doc/doc_menu_toggle.h"
 
+#include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
-#include <QGuiApplication>
-
 namespace tavrio {
-
-namespace {
-
-// A click's press and release lie closer together than this.
-constexpr qint64 kSamePressMs = 400;
-
-} // namespace
 
 bool DocMenuToggle::isOpen() const
 {
@@ -29,14 +21,10 @@ void DocMenuToggle::track(ui_kit::PopupWindowWidget *popup)
     _popup = popup;
     if (!popup)
         return;
-    const std::weak_ptr<QElapsedTimer> closedAt = _closedAt;
-    QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [closedAt] {
-        // Only a press closes it before the button's own click comes; closed by Escape or a
-        // choice, the next click on the button opens it however soon it comes.
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            return;
-        if (auto t = closedAt.lock())
-            t->start();
+    const std::weak_ptr<ClosedBy> closedBy = _closedBy;
+    QObject::connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [closedBy, popup] {
+        if (auto by = closedBy.lock())
+            *by = {popup->window(), popup->closedByPress()};
     });
 }
 
@@ -46,7 +34,9 @@ bool DocMenuToggle::clickOpens()
         close();
         return false;
     }
-    return !(_closedAt->isValid() && _closedAt->elapsed() < kSamePressMs);
+    // The press of this very click closed the menu.
+    return !(_closedBy->press && _closedBy->window
+             && ui_kit::PopupOverlay::lastPress(_closedBy->window) == _closedBy->press);
 }
 
 } // namespace tavrio

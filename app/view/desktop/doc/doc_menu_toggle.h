@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
@@ -12,8 +12,8 @@ class PopupWindowWidget;
 namespace tavrio {
 
 // The open menu of a button that opens and closes it. A press outside a popup closes
-// it before the button sees the click, so a click that closed the menu this way
-// must not open it again.
+// it before the button sees the click, so the click whose press closed the menu
+// must not open it again; any later click opens it.
 class DocMenuToggle final
 {
 public:
@@ -25,9 +25,14 @@ public:
     bool clickOpens();
 
 private:
+    struct ClosedBy
+    {
+        QPointer<QWidget> window;
+        qulonglong press = 0;
+    };
     QPointer<ui_kit::PopupWindowWidget> _popup;
     // Shared with the popup's close handler, which may run after the button is gone.
-    std::shared_ptr<QElapsedTimer> _closedAt = std::make_shared<QElapsedTimer>();
+    std::shared_ptr<ClosedBy> _closedBy = std::make_shared<ClosedBy>();
 };
 
 } // namespace tavrio

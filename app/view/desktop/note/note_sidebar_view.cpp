@@ -8,6 +8,7 @@
 #include "app/view/desktop/note/note_sidebar_controller.h"
 #include "app/view/desktop/note/note_sidebar_tool_button.h"
 #include "app/view/desktop/note/tag_filter_panel.h"
+#include "app/widgets/date_picker/date_calendar.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_kit_style.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -304,19 +305,19 @@ void NoteSidebarView::announceReorder()
     QMetaObject::invokeMethod(
         this,
         [this, before] {
-            _reorderPending = false;
-            if (QAccessible::isActive()) {
-                QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
-                QAccessible::updateAccessibility(&reordered);
-                for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                    NoteCard *card = _cards.value(it.key());
-                    if (!card || card->geometry() == it.value())
-                        continue;
-                    QAccessibleEvent moved(card, QAccessible::LocationChanged);
-                    QAccessible::updateAccessibility(&moved);
-                }
+        _reorderPending = false;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent reordered(_list, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&reordered);
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                NoteCard *card = _cards.value(it.key());
+                if (!card || card->geometry() == it.value())
+                    continue;
+                QAccessibleEvent moved(card, QAccessible::LocationChanged);
+                QAccessible::updateAccessibility(&moved);
             }
-            emit cardsReordered();
+        }
+        emit cardsReordered();
         },
         Qt::QueuedConnection);
 }
@@ -430,11 +431,10 @@ void NoteSidebarView::showDateMenu()
 void NoteSidebarView::pickDate()
 {
     const auto &t = DesktopLayoutTokens::current();
-    auto *calendar = new QCalendarWidget;
     const int year = QDate::currentDate().year();
-    calendar->setMinimumDate(QDate(year - 10, 1, 1));
-    calendar->setMaximumDate(QDate(year + 1, 1, 1));
-    calendar->setSelectedDate(_controller->selectedDate() ? _controller->selectedDate()->date() : QDate::currentDate());
+    QCalendarWidget *calendar = makeDateCalendar(QDate(year - 10, 1, 1), QDate(year + 1, 1, 1),
+                                                 _controller->selectedDate() ? _controller->selectedDate()->date()
+                                                                             : QDate::currentDate());
     auto *cancel = new StyledPushButton(QStringLiteral("取消"), t.secondaryButtonStyle());
     auto *ok = new StyledPushButton(QStringLiteral("确定"), t.primaryButtonStyle());
     DesktopDialogFrameOptions options;

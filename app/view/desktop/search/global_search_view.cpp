@@ -148,6 +148,8 @@ QWidget *GlobalSearchView::buildHeader()
     connect(_clearFilter, &QAbstractButton::clicked, this, [this] { controller()->updateTagFilter(std::nullopt); });
     _pickTag = new StyledPushButton(texts::kPickTag, t.secondaryButtonStyle(), header);
     _pickTag->setAccessibleName(texts::kPickTag);
+    // As the pills: a click leaves the keyboard in the keyword.
+    _pickTag->setFocusPolicy(Qt::TabFocus);
     connect(_pickTag, &QAbstractButton::clicked, this, &GlobalSearchView::openTagPicker);
     _close = new StyledPushButton(texts::kClose, t.secondaryButtonStyle(), header);
     _close->setAccessibleName(texts::kClose);

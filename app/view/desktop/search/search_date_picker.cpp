@@ -1,6 +1,7 @@
 #include "app/view/desktop/search/search_date_picker.h"
 
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/date_picker/date_calendar.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/styled_push_button.h"
@@ -12,11 +13,8 @@ namespace tavrio {
 QCoro::Task<std::optional<QDate>> pickSearchDate(QWidget *context, std::optional<QDate> initial)
 {
     const auto &t = DesktopLayoutTokens::current();
-    auto *calendar = new QCalendarWidget;
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(initial.value_or(QDate::currentDate()));
-    calendar->setAccessibleName(QStringLiteral("选择日期"));
+    QCalendarWidget *calendar = makeDateCalendar(QDate(2000, 1, 1), QDate(2100, 1, 1),
+                                                 initial.value_or(QDate::currentDate()));
     auto *cancel = new StyledPushButton(QStringLiteral("取消"), t.secondaryButtonStyle());
     auto *ok = new StyledPushButton(QStringLiteral("确定"), t.primaryButtonStyle());
     DesktopDialogFrameOptions options;

@@ -21,7 +21,8 @@ SearchPillButton::SearchPillButton(const QString &glyph, const QString &text, QC
     : DesktopPressable(text, parent), _glyph(glyph), _accent(accent), _selected(selected)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keyboard in the keyword being typed; Tab still reaches the pill.
+    setFocusPolicy(Qt::TabFocus);
     setCheckable(true);
     setChecked(selected);
     setAccessibleName(text.isEmpty() ? toolTip() : text);

@@ -16,6 +16,7 @@
 #include "app/view/mobile/widgets/mobile_spinner.h"
 #include "app/widgets/app/toast.h"
 #include "app/widgets/container/background_container.h"
+#include "ui_kit/popup/popup_overlay.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -354,7 +355,10 @@ bool MobileSearchPage::eventFilter(QObject *watched, QEvent *event)
 
 void MobileSearchPage::mousePressEvent(QMouseEvent *event)
 {
-    controller()->removeFocus();
+    // A tap beside a hit's menu only closes the menu: the keyboard goes back
+    // to the field it was in, not away with the phone's keyboard.
+    if (!ui_kit::PopupOverlay::pressClosedAPopup(window(), event))
+        controller()->removeFocus();
     MvcView::mousePressEvent(event);
 }
 

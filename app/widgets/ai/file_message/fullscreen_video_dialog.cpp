@@ -3,6 +3,7 @@
 #include "app/widgets/ai/file_message/file_card_parts.h"
 #include "app/widgets/ai/file_message/media_duration.h"
 #include "app/widgets/ai/file_message/video_frame_view.h"
+#include "ui_kit/popup/dialog_focus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,6 +177,12 @@ void FullscreenVideoDialog::mouseReleaseEvent(QMouseEvent *event)
     _showControls = !_showControls;
     _refresh();
     update();
+}
+
+void FullscreenVideoDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui_kit::focusAsItOpens(this);
 }
 
 } // namespace tavrio

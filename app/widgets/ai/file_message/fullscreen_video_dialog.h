@@ -30,6 +30,8 @@ public:
     QSlider *slider() const { return _slider; }
 
 protected:
+    // Opens with the keys on itself, not on its 关闭.
+    void showEvent(QShowEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

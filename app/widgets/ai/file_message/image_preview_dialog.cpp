@@ -4,6 +4,7 @@
 #include "app/widgets/ai/file_message/file_card_texts.h"
 #include "app/widgets/ai/file_message/image_file_view.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "ui_kit/popup/dialog_focus.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -121,6 +122,12 @@ void ImagePreviewDialog::mouseReleaseEvent(QMouseEvent *event)
     // A press on the backdrop, not on the image, closes the preview.
     if (!_dragged && event->button() == Qt::LeftButton && !imageRect().contains(event->position()))
         reject();
+}
+
+void ImagePreviewDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui_kit::focusAsItOpens(this);
 }
 
 } // namespace tavrio

@@ -30,6 +30,8 @@ public:
     GlyphChipButton *closeButton() const { return _close; }
 
 protected:
+    // Opens with the keys on itself, not on its 关闭.
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

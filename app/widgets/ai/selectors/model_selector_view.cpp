@@ -108,7 +108,8 @@ ModelSelectorView::ModelSelectorView(ModelSelectorController *controller, QWidge
 {
     setObjectName(QStringLiteral("modelSelectorView"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keyboard in the message being written; Tab still reaches the chip.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     _spinner = new ToolCallSpinner(16, DesktopLayoutTokens::current().primaryColor(), this);
     if (_controller) {

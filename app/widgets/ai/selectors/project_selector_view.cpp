@@ -19,7 +19,8 @@ ProjectSelectorView::ProjectSelectorView(ProjectSelectorController *controller, 
 {
     setObjectName(QStringLiteral("projectSelectorView"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keyboard in the message being written; Tab still reaches the chip.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _spinner = new ToolCallSpinner(16, DesktopLayoutTokens::current().primaryColor(), this);
     if (_controller) {

@@ -339,15 +339,19 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
         ASSERT_TRUE(openPopup());
         key(Qt::Key_Escape);
          }},
-        // The panel stays open on a click beside it and keeps the keyboard,
-        // named as what it shows; Escape closes it.
-        {"the 终端列表 panel after a click beside it, by Escape",
+        // A click beside the panel that meets no button closes it, as a
+        // click beside any popup does; the panel reads as what it shows.
+        {"the 终端列表 panel closed by a click beside it",
          [](KeysAfterCloseTest &t, const QString &) {
         auto *bar = t.root->findChild<GlobalStatusBar *>();
         ASSERT_TRUE(bar);
         click(named(bar, GlobalStatusBar::kTerminalTip));
         PinnedView *panel = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (panel = visible<PinnedView>()) && panel->hasFocus(); })) << keyboardPlace();
+        ASSERT_TRUE(waitUntil([&] {
+            return (panel = visible<PinnedView>()) && panel->isAncestorOf(QApplication::focusWidget());
+        })) << keyboardPlace();
+        EXPECT_EQ(panel->accessibleName(), TerminalListPage::kTitle);
+        savePicture(*t.root, QStringLiteral("keys-after-terminal-list"));
         // A point of the bar no control covers.
         QPoint empty;
         for (int x = bar->width() / 3; x < bar->width() && empty.isNull(); x += 8)
@@ -355,11 +359,7 @@ TEST_F(KeysAfterCloseTest, KeysTypedRightAfterEachCloseLandInTheNote)
                 empty = QPoint(x, bar->height() / 2);
         ASSERT_FALSE(empty.isNull());
         click(bar, empty);
-        ASSERT_TRUE(panel->isVisible());
-        EXPECT_TRUE(panel->hasFocus()) << keyboardPlace();
-        EXPECT_EQ(panel->accessibleName(), TerminalListPage::kTitle);
-        savePicture(*t.root, QStringLiteral("keys-after-terminal-list"));
-        key(Qt::Key_Escape);
+        EXPECT_FALSE(panel->isVisible());
          }},
         {"the note's 详情 closed by Escape",
          [](KeysAfterCloseTest &t, const QString &noteId) {

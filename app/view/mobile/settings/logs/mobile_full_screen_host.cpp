@@ -1,5 +1,7 @@
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 
+#include "ui_kit/popup/dialog_focus.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -36,8 +38,15 @@ MobileFullScreenHost::MobileFullScreenHost(QWidget *window, QWidget *page)
     setGeometry(window->rect());
     show();
     raise();
-    // The host takes the focus, so Escape goes back and no control looks pressed.
-    setFocus();
+    // The caret in the page's first field when it has one, else the host
+    // itself: Escape goes back and no control looks pressed.
+    ui_kit::focusAsItOpens(this);
+}
+
+bool MobileFullScreenHost::focusNextPrevChild(bool next)
+{
+    // Tab goes round the page it covers the window with, not on below it.
+    return ui_kit::focusAsRead(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void MobileFullScreenHost::close()

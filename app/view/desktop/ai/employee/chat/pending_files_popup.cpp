@@ -2,6 +2,7 @@
 
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/pending_files_panel.h"
+#include "ui_kit/popup/dialog_focus.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -133,6 +134,11 @@ bool PendingFilesPopup::eventFilter(QObject *watched, QEvent *event)
         place();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PendingFilesPopup::focusNextPrevChild(bool next)
+{
+    return ui_kit::focusAsRead(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 } // namespace tavrio

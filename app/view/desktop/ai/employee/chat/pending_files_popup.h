@@ -33,6 +33,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab goes round the popup, not on into the chat below it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     PendingFilesPopup(QWidget *chip, ChatViewController *chat, PickFiles pick, QWidget *window);

@@ -96,7 +96,8 @@ TaskIssueRow::TaskIssueRow(TaskNodeIssueController *controller, const cloud_clie
     _line = new IssueLine(issue.title.value_or(QString()), expanded, this);
     top->addWidget(_line, 1);
     _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), noteText::kMore, this);
-    _more->setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keyboard in the field being typed in; Tab still reaches it.
+    _more->setFocusPolicy(Qt::TabFocus);
     top->addWidget(_more);
     column->addLayout(top);
     QPointer<TaskNodeIssueController> c(controller);

@@ -109,7 +109,8 @@ TaskNodeNoteView::TaskNodeNoteView(TaskNodeNoteController *controller, QWidget *
     _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), noteText::kMore, _buttons);
     _more->setToolTip(QString());
     for (auto *button : {_save, _outlineButton, _more}) {
-        button->setFocusPolicy(Qt::StrongFocus);
+        // A click leaves the keyboard in the note; Tab still reaches the button.
+        button->setFocusPolicy(Qt::TabFocus);
         row->addWidget(button);
     }
     connect(_save, &QAbstractButton::clicked, this,

@@ -45,8 +45,12 @@ ButtonStyle pillStyle()
     style.padding = QMargins(10, 2, 10, 2);
     // A stadium: the corners are half the pill's fixed height.
     style.radius = TaskProgressRow::kPillHeight / 2;
-    style.background = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(progressText::kPill); };
-    style.foreground = [](const ControlState &) -> std::optional<QColor> { return QColor::fromRgba(progressText::kPillText); };
+    style.background = [](const ControlState &) -> std::optional<QColor> {
+        return QColor::fromRgba(progressText::kPill);
+    };
+    style.foreground = [](const ControlState &) -> std::optional<QColor> {
+        return QColor::fromRgba(progressText::kPillText);
+    };
     style.overlay = [](const ControlState &s) -> std::optional<QColor> {
         return s.interacting() ? std::optional<QColor>(DesktopLayoutTokens::shadowColor(0.06)) : std::nullopt;
     };
@@ -108,12 +112,15 @@ TaskProgressRow::TaskProgressRow(TaskNodeProgressController *controller, const c
     }
     row->addStretch(_note ? 0 : 1);
 
-    _spent = new StyledPushButton(progressText::kSpent + ZoltDateUtils::formatDuration(record.actualTime), pillStyle(), this);
+    _spent = new StyledPushButton(progressText::kSpent + ZoltDateUtils::formatDuration(record.actualTime), pillStyle(),
+                                  this);
     _spent->setFixedHeight(kPillHeight);
+    _spent->setFocusPolicy(Qt::TabFocus);
     connect(_spent, &QPushButton::clicked, this, &TaskProgressRow::openDurationDialog);
     row->addWidget(_spent);
     _more = new DesktopIconButton(QStringLiteral("more_vert"), 18, tokens.iconButtonStyle(), progressText::kMore, this);
-    _more->setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keyboard in the field being typed in; Tab still reaches it.
+    _more->setFocusPolicy(Qt::TabFocus);
     connect(_more, &QAbstractButton::clicked, this, &TaskProgressRow::showMenu);
     row->addWidget(_more);
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace tavrio::test::doors {
+
+class AppDoorsTest;
+
+// One way to close what a door opened.
+struct DoorClose
+{
+    const char *name;
+    std::function<void(AppDoorsTest &, QWidget *taker)> close;
+};
+
+// A control of a page that opens a menu, popup or dialog, as a person uses it.
+struct Door
+{
+    // Names its picture: "chat_project_chip".
+    const char *id;
+    // The places of the sources it opens through, as the source scan names them.
+    QStringList openers;
+    // Opens it as a person does and gives the control pressed, or none when keys opened it.
+    std::function<QWidget *(AppDoorsTest &)> open;
+    // How it closes; none: Escape, its cancel and a click outside, as its kind allows.
+    std::vector<DoorClose> closes;
+    // Goes where the control is (a pane, a tab) before the keys are read.
+    std::function<void(AppDoorsTest &)> prepare;
+    // Its control is a part of the editor a press selects (a picture): the
+    // keys go back to the editor, at the caret that press put there.
+    bool caretMoves = false;
+    // Opened by a right click on a row or a tab, which takes the click's
+    // keyboard for its own arrows; the press gives it back as a button does.
+    bool rightClick = false;
+};
+
+using DoorTable = std::vector<Door>;
+
+// Every table of doors, for the test that finds the openers of the sources in them.
+struct NamedDoorTable
+{
+    const char *page;
+    const DoorTable &(*doors)();
+};
+const std::vector<NamedDoorTable> &everyDoorTable();
+
+// The tables, each beside the test that drives it.
+const DoorTable &chatComposerDoors();
+const DoorTable &settingsWindowDoors();
+const DoorTable &notePageDoors();
+const DoorTable &searchDialogDoors();
+const DoorTable &importDialogDoors();
+const DoorTable &taskListDoors();
+const DoorTable &taskIssueDoors();
+const DoorTable &taskLinkDoors();
+const DoorTable &taskProgressDoors();
+const DoorTable &taskDetailDoors();
+const DoorTable &taskFileDoors();
+const DoorTable &mobileSearchDoors();
+const DoorTable &docPageDoors();
+
+} // namespace tavrio::test::doors

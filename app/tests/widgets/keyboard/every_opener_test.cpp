@@ -1,0 +1,673 @@
+#include "app/tests/widgets/keyboard/door_table.h"
+#include "app/tests/widgets/keyboard/source_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace tavrio::test::doors {
+
+const std::vector<NamedDoorTable> &everyDoorTable()
+{
+    static const std::vector<NamedDoorTable> tables{
+        {"chat", &chatComposerDoors},
+        {"settings", &settingsWindowDoors},
+        {"note", &notePageDoors},
+        {"search", &searchDialogDoors},
+        {"import", &importDialogDoors},
+        {"tasks", &taskListDoors},
+        {"task_issues", &taskIssueDoors},
+        {"task_links", &taskLinkDoors},
+        {"task_progress", &taskProgressDoors},
+        {"task_detail", &taskDetailDoors},
+        {"task_files", &taskFileDoors},
+        {"phone_search", &mobileSearchDoors},
+        {"doc", &docPageDoors},
+    };
+    return tables;
+}
+
+namespace {
+
+// Why an opener of the sources is in no table of doors yet. Each names the
+// page a table must build, or what keeps a door out of reach of these tests.
+const QString kBlocking = QStringLiteral(
+    "a blocking static dialog of Qt's: it runs an event loop of its own, which a door run from the test's turn "
+    "cannot close; it should move to the app's file service");
+const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
+const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
+const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
+const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
+const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
+const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
+const QString kSettingsPanes = QStringLiteral("a settings pane's door the settings table does not open yet");
+const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
+const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
+const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
+const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
+const QString kTaskPages = QStringLiteral("a task page's door the task tables do not open yet");
+const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
+const QString kRepositories = QStringLiteral(
+    "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
+const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
+
+// Openers no door of the tables drives yet, and why.
+const std::map<QString, QString> &notDoors()
+{
+    static const std::map<QString, QString> exempt{
+        {QStringLiteral("app/view/desktop/ai/chat/chat_session_selector.cpp ChatSessionSelector::openMenu › show"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
+                        "PendingFilesPopup::show"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
+                        "EmployeeChatHeader::showActionsMenu › showDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
+                        "EmployeeChatHeader::showEmployeeDetail › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp DeviceSwitchDialog::show › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
+                        "MessageAnalysisDialog::show › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/new_session_dialog.cpp NewSessionDialog::show › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp exportSessionToFile › "
+                        "FileDialogService::saveFile"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_list/create_employee_dialog.cpp "
+                        "CreateEmployeeDialog::open › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_list/employee_card.cpp EmployeeCard::showContextMenu › "
+                        "showMouseDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/config/employee_config_view.cpp "
+                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/employee/employee_tab/mcp/mcp_server_dialog.cpp McpServerDialog::open › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/permission/permission_rule_dialog.cpp "
+                        "PermissionRuleDialog::open › open"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp FolderSkillDialog::open › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
+                        "FileDialogService::openFile"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
+                        "FilePickerService::pickDirectory"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.cpp "
+                        "GlobalSkillPicker::open › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.cpp "
+                        "SkillChoiceDialog::show › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
+                        "SkillPushProgress::open › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.cpp show › showDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/session_list/session_preview_tile.cpp "
+                        "SessionPreviewTile::showContextMenu › showMouseDropMenu"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/project/create_project_dialog.cpp CreateProjectDialog::open › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
+                        "GlobalFolderSkillDialog::browse › FileDialogService::openFile"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
+                        "GlobalFolderSkillDialog::browse › FilePickerService::pickDirectory"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp GlobalFolderSkillDialog::open › open"),
+         kAiPages},
+        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
+                        "GlobalFolderSkillDialog::showSourceChoice › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/skill_shop/skill_detail_dialog.cpp SkillDetailDialog::show › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral(
+             "app/view/desktop/ai/skill_shop/skill_shop_dialog.cpp SkillShopDialog::show › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/chat_message_bubble/chat_message_bubble.cpp ChatMessageBubble::showContextMenu "
+                        "› showMouseDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
+                        "FullContentDialog::showFullContentDialog › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
+                        "ImagePreviewDialog::show"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::saveToLocal › "
+                        "FileDialogService::saveFile"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/file_action_menu.cpp FileActionMenu::show › showPopupWindow"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/file_message_card.cpp FileMessageCard::showImagePreview › "
+                        "ImagePreviewDialog::show"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/markdown_reader_page.cpp MarkdownReaderPage::showAsDialog › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::onPlay › "
+                        "FullscreenVideoDialog::open"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::saveToLocal › "
+                        "FileDialogService::saveFile"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/function_result_renderers/result_text_dialog.cpp ResultTextDialog::open › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/permission/custom_permission_rule_dialog.cpp CustomPermissionRuleDialog::show "
+                        "› showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral(
+             "app/widgets/ai/permission/permission_detail_sheet.cpp PermissionDetailSheet::show › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/permission/permission_request_card.cpp PermissionRequestCard::openMenu › "
+                        "showCustomDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
+                        "DialogProjectSelectorPrompts::askWorkPath › open"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
+                        "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/selectors/model_selector_view.cpp ModelSelectorView::showMenu › showDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/token_usage_badge/token_usage_badge.cpp TokenUsageBadge::showDetailPopup › "
+                        "showMouseDropMenu"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp ToolCallDetailSheet::show › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_calls_panel.cpp ToolCallsPanel::showMobileBottomSheet › "
+                        "showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
+                        "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/work_popups/spec_bottom_sheet_button.cpp "
+                        "SpecBottomSheetButton::showBottomSheet › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/ai/work_popups/status_views.cpp showStatusPicker › showDesktopDialog"), kAiPages},
+        {QStringLiteral("app/widgets/ai/work_popups/todo_bottom_sheet_button.cpp "
+                        "TodoBottomSheetButton::showBottomSheet › showDesktopDialog"),
+         kAiPages},
+        {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
+                        "ScreenshotDialog::showAndCapture"),
+         kAutomation},
+        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::pickFiles › "
+                        "QFileDialog::getOpenFileNames"),
+         kBlocking},
+        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_controller.cpp "
+                        "AppearanceSettingsController::AppearanceSettingsController › QFileDialog::getOpenFileName"),
+         kBlocking},
+        {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
+                        "FileDialogService::openFiles"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › "
+                        "FileDialogService::openFile"),
+         kPhonePages},
+        {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
+         kOtherPages},
+        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
+        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getSaveFileName"), kBlocking},
+        {QStringLiteral("ui_kit/utils/link_opener.cpp LinkOpener::open › QMessageBox::question"), kBlocking},
+        {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
+         kRepositories},
+        {QStringLiteral(
+             "editor/block/table/table_toolbar.cpp TableToolBar::showAdjustTableDialog › showEditorCustomDropMenu"),
+         kEditorParts},
+        {QStringLiteral("editor/crdt/ys_edit_controller_link.cpp YsEditController::editFormula › FormulaWidget::ask"),
+         kEditorParts},
+        {QStringLiteral(
+             "editor/toolbar/zolt_edit_mobile_toolbar.cpp MobileEditStrip::showHeadingMenu › showEditorDropMenu"),
+         kEditorParts},
+        {QStringLiteral("editor/widget/link_panel.cpp LinkBar::editLink › LinkDialog::ask"), kEditorParts},
+        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
+                        "ZoltEditMobileToolbarController::showBackgroundColorPicker › showEditorDropMenu"),
+         kEditorParts},
+        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
+                        "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
+         kEditorParts},
+        {QStringLiteral("editor/widget/pryx_popup_tool.cpp PryxPopupTool::open › showPopupWindow"), kEditorParts},
+        {QStringLiteral("app/view/desktop/search/link_card/link_note_popup.cpp showLinkNotePopup › showCustomDropMenu"),
+         kLinkSets},
+        {QStringLiteral(
+             "app/view/desktop/search/link_card/zolt_link_card_frame.cpp ZoltLinkCardFrame::showMenu › showDropMenu"),
+         kLinkSets},
+        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp "
+                        "QuickCreateNoteView::rebuild › ImageViewer::openFrom"),
+         kLinkSets},
+        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp QuickCreateNoteView::show "
+                        "› showDesktopDialog"),
+         kLinkSets},
+        {QStringLiteral("app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.cpp "
+                        "ZoltLinkSetDetailView::showQuickCreateTask › showDesktopDialog"),
+         kLinkSets},
+        {QStringLiteral("app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.cpp "
+                        "CreateEditZoltLinkSetDialog::show › showDesktopDialog"),
+         kLinkSets},
+        {QStringLiteral(
+             "app/view/desktop/search/link_set_list/zolt_link_set_card.cpp ZoltLinkSetCard::openMenu › showDropMenu"),
+         kLinkSets},
+        {QStringLiteral(
+             "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
+         kLinkSets},
+        {QStringLiteral("app/view/desktop/note/note_mind_doc_host.cpp NoteMindDocHost::showImageInfo › open"),
+         kMindMap},
+        {QStringLiteral("app/view/desktop/note/zolt_mind_content_controller.cpp ZoltMindContentController::exportAsPng "
+                        "› FileDialogService::saveFile"),
+         kMindMap},
+        {QStringLiteral("app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddFormulaDialog › "
+                        "FormulaWidget::ask"),
+         kMindMap},
+        {QStringLiteral(
+             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddLinkDialog › open"),
+         kMindMap},
+        {QStringLiteral(
+             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showMenu › showNoteMenu"),
+         kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::mousePressEvent › popup"), kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::onToolButton › popup"), kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMindMap},
+        {QStringLiteral("mindmap/widgets/node_tool_bar.cpp openImageSizeDialog › ImageSizeDialog::open"), kMindMap},
+        {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
+                        "› showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/import_export/zip_export_controller.cpp "
+                        "ZipExportController::selectPathAndExport › FileDialogService::saveFile"),
+         kOtherPages},
+        {QStringLiteral(
+             "app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::pickFile › FileDialogService::openFile"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::show › showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral(
+             "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/note/note_mixin.cpp NoteMixin::saveBytes › FileDialogService::saveFile"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenuAt › showMouseDropMenu"), kOtherPages},
+        {QStringLiteral("app/view/desktop/note/small_note_edit_controller.cpp SmallNoteEditController::insertImage › "
+                        "FileDialogService::openFile"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
+                        "› ImageViewer::openFrom"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/search/tag_link_dialog.cpp TagLinkDialog::show › showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::selectDirectory › "
+                        "FileDialogService::pickFolder"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::showMenu › showDropMenu"),
+         kOtherPages},
+        {QStringLiteral("app/view/desktop/user/account_dialog.cpp runAccountDialog › showDesktopDialog"), kOtherPages},
+        {QStringLiteral("app/view/desktop/user/desktop_avatar_image_source.cpp DesktopAvatarImageSource::pick › "
+                        "FileDialogService::openFile"),
+         kOtherPages},
+        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showDeleteConfirm › showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showTextInput › showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral("app/widgets/file/file_dialog_service.cpp run › open"), kOtherPages},
+        {QStringLiteral("app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › open"),
+         kOtherPages},
+        {QStringLiteral(
+             "app/widgets/nav/window_drag_to_move_area.cpp WindowDragToMoveArea::openWindowMenu › showMouseDropMenu"),
+         kOtherPages},
+        {QStringLiteral(
+             "app/widgets/status_bar/sync_file_info_dialog.cpp SyncFileInfoDialog::show › showDesktopDialog"),
+         kOtherPages},
+        {QStringLiteral(
+             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showDetail › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral(
+             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showRename › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
+                        "RemoteFileExplorerView::handleDownload › FileDialogService::saveFile"),
+         kPairedDevice},
+        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
+                        "RemoteFileExplorerView::handlePreview › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
+                        "RemoteFileExplorerView::handleUpload › FileDialogService::openFile"),
+         kPairedDevice},
+        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
+                        "RemoteFileExplorerView::show › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
+                        "RemoteFileExplorerView::showErrorDialog › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp MobileFileSaver::saveToLocal › "
+                        "FileDialogService::saveFile"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
+                        "MobileRemoteFileExplorerPage::handlePreview › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
+                        "MobileRemoteFileExplorerPage::handleUpload › FileDialogService::openFile"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
+                        "MobileRemoteFileExplorerPage::showFileInfoDialog › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
+                        "MobileRemoteFileExplorerPage::showFileMenu › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/mobile_device_list_page.cpp "
+                        "MobileDeviceListPage::showDeviceDetailSheet › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
+         kPairedDevice},
+        {QStringLiteral("app/view/mobile/about/mobile_about_controller.cpp MobileAboutController::showUpdateSheet › "
+                        "UpdateDialog::show"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
+                        "showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showChatToolsSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showClearSessionDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showDeviceSwitchDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showModelSelectorSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showMoreActionsSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showPendingFilesSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.cpp "
+                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.cpp StdioMcpConfirm::install › "
+                        "showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
+                        "EmployeePermissionView::confirmDeleteRule › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
+                        "EmployeePermissionView::showAddRuleSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
+                        "EmployeePermissionView::showEditRuleSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
+                        "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
+                        "MobileEmployeeSkillEditPage::browse › FileDialogService::openFile"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
+                        "MobileEmployeeSkillEditPage::browse › FilePickerService::pickDirectory"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/employee/mobile_employee_list_page.cpp "
+                        "MobileEmployeeListPage::confirmDeleteEmployee › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
+                        "MobileGlobalSkillEditPage::pickSkillSource › FileDialogService::openFile"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
+                        "MobileGlobalSkillEditPage::pickSkillSource › FilePickerService::pickDirectory"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/ai/skill/mobile_skill_source_sheet.cpp showMobileFolderSourceChoice › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog"), kPhonePages},
+        {QStringLiteral("app/view/mobile/doc/create/mobile_create_doc_page.cpp MobileCreateDocPage::push › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
+                        "MobileDocRepositoryPage::showCreateGroupDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
+                        "MobileDocRepositoryPage::showUpdateDocDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/doc/repo/mobile_edit_group_dialog.cpp MobileEditGroupDialog::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/import/source/import_confirm_dialog.cpp ImportConfirmDialog::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_commands.cpp "
+                        "MobileNoteDetailController::exportAsMarkdown › FileDialogService::saveFile"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
+                        "MobileNoteDetailDialogs::showDetails › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
+                        "MobileNoteDetailDialogs::showTaskCreated › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/detail/mobile_note_rich_body.cpp MobileNoteRichBody::bindEditor › "
+                        "ImageViewer::openFrom"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/export/mobile_note_export_controller.cpp "
+                        "MobileNoteExportController::exportImage › FileDialogService::saveFile"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::_openPreview › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::open › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/history/note_history_preview_page.cpp "
+                        "NoteHistoryPreviewPage::bindContent › ImageViewer::openFrom"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/note/history/note_history_restore_dialog.cpp NoteHistoryRestoreDialog::ask › "
+                        "showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/settings/logs/mobile_log_clear_dialog.cpp ask › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_controller.cpp MobileLogsController::exportLogs › "
+                        "FileDialogService::saveFile"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::MobileLogsView › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::open › MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/settings/mobile_settings_controller.cpp "
+                        "MobileSettingsController::checkForUpdate › UpdateDialog::show"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showHelp › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showScan › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/space/create/mobile_key_import_sheet.cpp MobileKeyImportSheet::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/space/detail/mobile_space_detail_view.cpp "
+                        "MobileSpaceDetailView::showModifySyncModeDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/space/list/mobile_space_list_view.cpp "
+                        "MobileSpaceListView::showDeleteConfirmDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/task/countdown/countdown_edit_dialog.cpp CountdownEditDialog::open › open"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/task/detail/task_item_create_sheet.cpp TaskItemCreateSheet::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/task/edit/mobile_task_edit_page.cpp MobileTaskEditPage::open › "
+                        "MobileFullScreenHost::push"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/task/item_row/mobile_task_item_menu.cpp showMobileTaskItemMenu › showDropMenu"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/task/mobile_task_create_sheet.cpp MobileTaskCreateSheet::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/task/progress/progress_record_action_sheet.cpp "
+                        "ProgressRecordActionSheet::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/task/progress/progress_time_picker_sheet.cpp ProgressTimePickerSheet::show › "
+                        "showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/theme/mobile_color_dialog.cpp MobileColorDialog::show › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::showBackgroundPicker › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/theme/mobile_theme_sheet.cpp showMobileThemeSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral(
+             "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::showChangePasswordDialog › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/widgets/mobile_action_sheet.cpp showMobileActionSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/mobile/widgets/tag_picker_sheet.cpp showMobileTagPickerSheet › showDesktopDialog"),
+         kPhonePages},
+        {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
+                        "AboutSettingsController::checkUpdate › UpdateDialog::show"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_view.cpp "
+                        "AppearanceSettingsView::showPatternPicker › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/appearance/widgets/background_image_picker_dialog.cpp "
+                        "BackgroundImagePickerDialog::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/appearance/widgets/desktop_theme_picker.cpp "
+                        "DesktopThemePicker::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/files/file_management_view.cpp FileManagementView::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp previewImage › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp showReferences › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/files/widgets/file_card.cpp FileCard::FileCard › popup"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/lan/lan_settings_controller.cpp "
+                        "LanSettingsController::pickStorageDir › FileDialogService::pickFolder"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/logs/logs_controller.cpp LogsController::exportLogs › "
+                        "FileDialogService::saveFile"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/logs/widgets/log_detail_dialog.cpp LogDetailDialog::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
+                        "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp "
+                        "ServerConfigDialog::showFollowUpAlert › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/space/dialogs/space_detail_dialog.cpp SpaceDetailDialog::show › "
+                        "showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/space/pages/desktop_space_create_controller.cpp "
+                        "DesktopSpaceCreateController::selectFolder › FilePickerService::pickDirectory"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/settings/space/pane/space_alerts.cpp ask › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/space/wizard/key_config_dialog.cpp KeyConfigDialog::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/space/wizard/key_dialogs.cpp ImportKeyDialog::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral(
+             "app/view/desktop/settings/space/wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog"),
+         kSettingsPanes},
+        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::exportAsMarkdown › "
+                        "FileDialogService::saveFile"),
+         kSharePage},
+        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::savePng › "
+                        "FileDialogService::saveFile"),
+         kSharePage},
+        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::bindContent › ImageViewer::openFrom"),
+         kSharePage},
+        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::buildShareContent › showNoteMenu"),
+         kSharePage},
+        {QStringLiteral("app/startup/update_dialog_scheduler.cpp UpdateDialogScheduler::UpdateDialogScheduler › "
+                        "UpdateDialog::show"),
+         kStartUp},
+        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showDropMenu"), kTagPage},
+        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showMouseDropMenu"), kTagPage},
+        {QStringLiteral("app/view/desktop/tag/tag_edit_dialog.cpp TagEditDialog::show › showDesktopDialog"), kTagPage},
+        {QStringLiteral(
+             "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
+         kTagPage},
+        {QStringLiteral(
+             "app/view/desktop/task/detail/files/file_item_widget.cpp FileItemWidget::showMenu › showDropMenu"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/detail/files/task_node_file_dialogs.cpp "
+                        "TaskNodeFileDialogs::pickSavePath › FileDialogService::saveFile"),
+         kTaskPages},
+        {QStringLiteral(
+             "app/view/desktop/task/detail/files/task_node_file_dialogs.cpp showDetached › showDesktopDialog"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/detail/notes/task_note_editor_surface.cpp "
+                        "TaskNoteEditorSurface::refresh › ImageViewer::openFrom"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/detail/timer/zolt_task_timer_view.cpp "
+                        "ZoltTaskTimerView::showTimerEditDialog › open"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/todo/todo_list_popup.cpp TodoListContent::openDifficultyPopup › "
+                        "showCustomDropMenu"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/tree/task_node_list_dialogs.cpp TaskNodeListDialogs::askStopTimer › "
+                        "showDesktopDialog"),
+         kTaskPages},
+        {QStringLiteral("app/view/desktop/task/tree/task_node_list_popup.cpp showPane › showCustomDropMenu"),
+         kTaskPages},
+        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
+        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
+    };
+    return exempt;
+}
+
+// An opener added to the sources and driven by no door fails here: a table
+// must open it from its page with the keys in the page's editor or field, or
+// say why no door reaches it yet.
+TEST(EveryOpener, IsDrivenByADoorOfAPage)
+{
+    std::set<QString> driven;
+    for (const NamedDoorTable &table : everyDoorTable())
+        for (const Door &door : table.doors())
+            for (const QString &opener : door.openers)
+                driven.insert(opener);
+    const std::vector<Opener> found = openersInTheSources();
+    ASSERT_GE(found.size(), 100u) << "the sources were not read from TAVRIO_SOURCE_DIR="
+                                  << qEnvironmentVariable("TAVRIO_SOURCE_DIR").toStdString();
+    std::set<QString> inTheSources;
+    for (const Opener &opener : found) {
+        inTheSources.insert(opener.key());
+        EXPECT_TRUE(driven.count(opener.key()) || notDoors().count(opener.key()))
+            << opener.key().toStdString() << " (line " << opener.line << ") shows a window no door of the tables opens";
+    }
+    for (const QString &key : driven) {
+        EXPECT_TRUE(inTheSources.count(key)) << key.toStdString() << " is in a door but no longer in the sources";
+        EXPECT_FALSE(notDoors().count(key)) << key.toStdString() << " is driven by a door and still exempt";
+    }
+    for (const auto &[key, why] : notDoors())
+        EXPECT_TRUE(inTheSources.count(key)) << key.toStdString() << " is exempt but no longer in the sources";
+}
+
+} // namespace
+} // namespace tavrio::test::doors

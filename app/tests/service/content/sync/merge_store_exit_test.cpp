@@ -43,7 +43,7 @@ TEST(MergeStoreExitStep, DISABLED_LetsGoAsTheApplicationEnds)
 
 // Every text comes back as written from the file, in the box's format,
 // whatever it holds that JSON must escape.
-TEST(MergeStoreTest, TextsThatNeedEscapingComeBackFromTheFileAsWritten)
+TEST(MergeStoreFileTest, TextsThatNeedEscapingComeBackFromTheFileAsWritten)
 {
     QTemporaryDir folder;
     const QStringList texts{

@@ -41,6 +41,7 @@
 
 int main(int argc, char *argv[])
 {
+    base::returnLargeBlocksOnFree();
     // The chat's audio and video cards play through Qt's FFmpeg media backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");

@@ -2,6 +2,21 @@
 
 namespace base {
 
+QString fromUtf8Exact(const char *text, qsizetype bytes)
+{
+    // Below this the spare room is not worth a reallocation.
+    constexpr qsizetype kSpareWorthGivingBack = 1 << 16;
+    QString decoded = QString::fromUtf8(text, bytes);
+    if (decoded.capacity() - decoded.size() > kSpareWorthGivingBack)
+        decoded.squeeze();
+    return decoded;
+}
+
+QString fromStd(const std::string &text)
+{
+    return fromUtf8Exact(text.data(), qsizetype(text.size()));
+}
+
 QString jsonToString(const Json &value, int indent)
 {
     // Replace invalid UTF-8 instead of throwing: a log line or a cache must not fail on it.

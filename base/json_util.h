@@ -12,8 +12,15 @@ namespace base {
 // Ordered so that every document we write keeps the key order the code inserts.
 using Json = nlohmann::ordered_json;
 
-inline std::string toStd(const QString &text) { return text.toStdString(); }
-inline QString fromStd(const std::string &text) { return QString::fromStdString(text); }
+inline std::string toStd(const QString &text)
+{
+    return text.toStdString();
+}
+QString fromStd(const std::string &text);
+// UTF-8 decoded into a text that holds no more than its characters: Qt sizes
+// it for one character per byte, three times what Chinese needs, and a long
+// note's copies would keep that room while they live.
+QString fromUtf8Exact(const char *text, qsizetype bytes);
 
 // indent < 0 gives the compact form.
 QString jsonToString(const Json &value, int indent = -1);

@@ -30,4 +30,13 @@ bool releaseFreedMemory(qint64 atLeast)
 #endif
 }
 
+void returnLargeBlocksOnFree()
+{
+#if defined(__GLIBC__)
+    constexpr int kMappedFrom = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMappedFrom);
+#endif
+}
+
 } // namespace base

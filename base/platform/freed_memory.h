@@ -13,4 +13,11 @@ qint64 freedHeapBytes();
 // answers whether it did. Elsewhere the allocator gives back on its own.
 bool releaseFreedMemory(qint64 atLeast);
 
+// glibc maps a block on its own only below a threshold that rises to the
+// largest block freed so far, and trims a thread's arena only past twice
+// that: after one long note every copy of the next lands in the arenas and
+// stays there. Fixes both low, so a block of a MiB or more goes back to the
+// system when it is freed. Call once at start; elsewhere it does nothing.
+void returnLargeBlocksOnFree();
+
 } // namespace base

@@ -1,5 +1,7 @@
 #include "base/sql/statement.h"
 
+#include "base/json_util.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -8,8 +10,7 @@
 
 namespace base::sql {
 
-Statement::Statement(SQLite::Database &db, const std::string &text)
-    : _db(db.getHandle())
+Statement::Statement(SQLite::Database &db, const std::string &text) : _db(db.getHandle())
 {
     const int rc = sqlite3_prepare_v2(_db, text.c_str(), int(text.size()), &_stmt, nullptr);
     if (rc != SQLITE_OK)
@@ -96,12 +97,18 @@ void Statement::fill(RowMap &row, const QStringList &names)
             const int bytes = sqlite3_column_bytes(_stmt, i);
             // A value equal to the one above it (a type, a user, a tag list)
             // shares that row's text instead of allocating its own.
-            std::string &last = _lastText[size_t(i)];
-            if (std::holds_alternative<QString>(v) && size_t(bytes) == last.size()
-                && std::memcmp(last.data(), text, size_t(bytes)) == 0)
+            // Values that repeat are short: a note's whole content is not
+            // worth a second copy, so a long text is not remembered.
+            constexpr int kRepeatedTextBytes = 4096;
+            std::optional<std::string> &last = _lastText[size_t(i)];
+            if (std::holds_alternative<QString>(v) && last && size_t(bytes) == last->size()
+                && std::memcmp(last->data(), text, size_t(bytes)) == 0)
                 break;
-            v = QString::fromUtf8(text, bytes);
-            last.assign(text, size_t(bytes));
+            v = base::fromUtf8Exact(text, bytes);
+            if (bytes <= kRepeatedTextBytes)
+                last.emplace(text, size_t(bytes));
+            else
+                last.reset();
             break;
         }
         case SQLITE_BLOB: {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
 private:
     sqlite3 *_db;
     sqlite3_stmt *_stmt = nullptr;
-    std::vector<std::string> _lastText; // UTF-8 of the text each column held in the row before
+    std::vector<std::optional<std::string>> _lastText; // UTF-8 of the short text each column held in the row before
 };
 
 } // namespace base::sql

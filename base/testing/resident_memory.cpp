@@ -49,4 +49,16 @@ void PeakResident::sample()
     _peakKb = std::max(_peakKb, anonymousKb());
 }
 
+qint64 peakResidentKb()
+{
+    return statusKb("VmHWM:");
+}
+
+bool resetPeakResident()
+{
+    // "5" clears the peak of the process's own memory and nothing else.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace base::test

@@ -27,5 +27,11 @@ private:
     qint64 _startKb;
     qint64 _peakKb;
 };
+// The most the process held since it started or since the last reset, in kB
+// (VmHWM); -1 where the system does not say.
+qint64 peakResidentKb();
+// Starts the peak over from what the process holds now; false where the
+// system cannot.
+bool resetPeakResident();
 
 } // namespace base::test

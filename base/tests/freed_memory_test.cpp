@@ -35,3 +35,31 @@ TEST(FreedMemory, FreedArenaMemoryGoesBackToTheSystem)
     EXPECT_LT(residentKb(), held - qint64(kBlock) * kBlocks / 1024 / 2) << "the freed blocks stayed with the process";
     std::free(pin);
 }
+
+// One large block freed raises the size glibc maps blocks from, and later
+// blocks below it stay with the process once freed; fixed low, each goes
+// back as it is freed, without waiting for a release.
+TEST(FreedMemory, LargeBlocksGoBackAsTheyAreFreed)
+{
+    if (base::freedHeapBytes() < 0 || residentKb() < 0)
+        GTEST_SKIP() << "this allocator keeps no freed arenas to give back";
+    base::returnLargeBlocksOnFree();
+    const auto touched = [](std::size_t size) {
+        auto *block = static_cast<char *>(std::malloc(size));
+        std::memset(block, 1, size);
+        return block;
+    };
+    std::free(touched(std::size_t(32) << 20));
+    constexpr std::size_t kBlock = std::size_t(4) << 20;
+    constexpr int kBlocks = 16;
+    const qint64 held = residentKb();
+    std::vector<char *> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+        blocks.push_back(touched(kBlock));
+    // Keeps the arena's top above the blocks, so only mapping gives them back.
+    char *pin = touched(64 * 1024);
+    for (char *block : blocks)
+        std::free(block);
+    EXPECT_LT(residentKb(), held + qint64(kBlock) * kBlocks / 1024 / 4) << "the freed blocks stayed with the process";
+    std::free(pin);
+}

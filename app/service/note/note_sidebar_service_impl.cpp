@@ -361,8 +361,7 @@ bool NoteSidebarServiceImpl::mergeUpdatedNotes(const std::vector<base::Json> &ro
         std::optional<ZoltNote> note;
         try {
             // An editor's copy carries the whole note: the list keeps what it shows.
-            note = local_store::LocalZoltNoteService::listingOf(ZoltNote::fromJson(row),
-                                                                _searchKeyword.value_or(QString()));
+            note = local_store::LocalZoltNoteService::listingOf(row, _searchKeyword.value_or(QString()));
         } catch (const std::exception &) {
             continue;
         }

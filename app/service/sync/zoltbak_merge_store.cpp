@@ -6,6 +6,7 @@
 #include "base/db_executor.h"
 #include "base/error.h"
 #include "base/json_util.h"
+#include "base/pending_work.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -30,10 +31,37 @@ constexpr qsizetype kWriteBatch = 256;
 // Write jobs that may wait on the store's thread, each of kWriteBatch entries.
 constexpr int kMaxWritingJobs = 8;
 
-// Values are JSON texts of texts, as the key-value box writes them.
+// Values are JSON texts of texts, as the key-value box writes them. Escaped
+// straight from the UTF-8: a merged row can be a whole long note, and a JSON
+// value of it would be one more copy.
 std::string encode(const QString &text)
 {
-    return base::Json(base::toStd(text)).dump();
+    const QByteArray utf8 = text.toUtf8();
+    std::string out;
+    out.reserve(std::size_t(utf8.size()) + std::size_t(utf8.size()) / 8 + 2);
+    out += '"';
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xf];
+                out += kHex[c & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
 }
 
 std::optional<QString> decode(const std::string &stored)
@@ -58,7 +86,8 @@ void writeChanges(SQLite::Database &db, Changes &changes)
     SQLite::Statement insert(db, "INSERT OR REPLACE INTO entries(key, value) VALUES(?, ?)");
     for (const auto &[key, text] : changes) {
         insert.bind(1, base::toStd(key));
-        insert.bind(2, encode(text));
+        const std::string value = encode(text);
+        insert.bindNoCopy(2, value);
         insert.exec();
         insert.reset();
         insert.clearBindings();
@@ -80,6 +109,9 @@ struct ZoltbakMergeStore::Pending
     // written skip the disk, and with it the wait for the writes queued
     // before it. It weighs the same at a hundred keys as at a million.
     std::unique_ptr<WrittenKeyFilter> written;
+    // Held while texts wait for their batch, so whoever waits for the work to
+    // end (the exit, a test) also waits for them to reach the store's thread.
+    base::PendingWork::Ticket waiting;
 };
 
 QCoro::Task<void> ZoltbakMergeStore::persist(QCoro::Task<void> write, std::weak_ptr<Pending> pending)
@@ -169,6 +201,7 @@ void ZoltbakMergeStore::submitPending(Submit how)
         changes.emplace_back(it.key(), it.value());
     }
     pending.texts.clear();
+    pending.waiting.release();
     if (pending.written && !pending.written->isUseful())
         pending.written.reset();
     if (how == Submit::now) {
@@ -187,6 +220,8 @@ void ZoltbakMergeStore::submitPending(Submit how)
 
 void ZoltbakMergeStore::write(const QString &key, const QString &text)
 {
+    if (_pending->texts.isEmpty())
+        _pending->waiting = base::PendingWork::begin(QStringLiteral("merge store batch"));
     _pending->texts.insert(key, text);
     schedule();
 }

@@ -33,15 +33,15 @@ const base::Json *find(const base::Json &object, const char *key)
 
 void kindError(const char *key, const char *expected, const base::Json *found)
 {
-    throw TypeError(QStringLiteral("\"%1\" must be %2, found %3")
-                        .arg(QLatin1String(key), QLatin1String(expected), kindOf(found)));
+    throw TypeError(
+        QStringLiteral("\"%1\" must be %2, found %3").arg(QLatin1String(key), QLatin1String(expected), kindOf(found)));
 }
 
 void requireObject(const base::Json &value, const char *what)
 {
     if (!value.is_object())
-        throw TypeError(QStringLiteral("%1 must be read from an object, found %2")
-                            .arg(QLatin1String(what), kindOf(&value)));
+        throw TypeError(
+            QStringLiteral("%1 must be read from an object, found %2").arg(QLatin1String(what), kindOf(&value)));
 }
 
 qint64 IntCodec::read(const base::Json &value, const char *key)
@@ -61,7 +61,7 @@ QString TextCodec::read(const base::Json &value, const char *key)
 {
     if (!value.is_string())
         kindError(key, kind, &value);
-    return base::fromStd(value.get<std::string>());
+    return base::fromStd(value.get_ref<const std::string &>());
 }
 
 bool BoolCodec::read(const base::Json &value, const char *key)

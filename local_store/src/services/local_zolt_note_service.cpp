@@ -239,6 +239,20 @@ ZoltNote LocalZoltNoteService::listingOf(ZoltNote note, const QString &keyword)
     return note;
 }
 
+ZoltNote LocalZoltNoteService::listingOf(const base::Json &row, const QString &keyword)
+{
+    // A text of more UTF-8 bytes than this has more characters than a card draws.
+    constexpr std::size_t kDrawnBytes = 3 * std::size_t(kListingMapLength);
+    base::Json card = base::Json::object();
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const bool longText = it->is_string() && it->get_ref<const std::string &>().size() > kDrawnBytes;
+        if ((it.key() == "noteContent" && longText) || (it.key() == "textContent" && keyword.isEmpty()))
+            continue;
+        card[it.key()] = *it;
+    }
+    return listingOf(ZoltNote::fromJson(card), keyword);
+}
+
 QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteList(QString keyword, QStringList tagNames,
                                                                  QString dateText, std::optional<qint64> beforeTime,
                                                                  NoteListOrder listOrder)

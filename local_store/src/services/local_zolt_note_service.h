@@ -39,6 +39,10 @@ public:
     // kListingTextLength, and with a keyword the text keeps kListingTextLength
     // characters from kListingLeadIn before its first hit; no other content.
     static cloud_client::ZoltNote listingOf(cloud_client::ZoltNote note, const QString &keyword = {});
+    // The same for a note's row as an editor announces it: listingOf of what
+    // it returns is listingOf of the whole row, but the texts a card cannot
+    // show are never decoded.
+    static cloud_client::ZoltNote listingOf(const base::Json &row, const QString &keyword = {});
     static constexpr qsizetype kListingMapLength = 1 << 20;
     static constexpr qsizetype kListingTextLength = 2000;
     static constexpr qsizetype kListingLeadIn = 200;

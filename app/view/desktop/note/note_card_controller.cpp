@@ -109,7 +109,8 @@ void NoteCardController::onInit()
     _listening = true;
     QPointer<NoteCardController> self(this);
     EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
-        if (self)
+        // Only this card's note is copied: an editor's event may carry all of it.
+        if (self && self->note && event.id == self->note->uuid.toString())
             co_await self->onEditEvent(event);
     });
 }
@@ -214,7 +215,7 @@ QCoro::Task<void> NoteCardController::onEditEvent(EditEvent event)
     if (event.extra && event.extra->is_object()) {
         if (auto it = event.extra->find("note"); it != event.extra->end() && it->is_object()) {
             try {
-                applySnapshot(cloud_client::ZoltNote::fromJson(*it));
+                applySnapshot(local_store::LocalZoltNoteService::listingOf(*it, _keyword));
                 refresh();
                 co_return;
             } catch (const std::exception &) {
@@ -224,7 +225,7 @@ QCoro::Task<void> NoteCardController::onEditEvent(EditEvent event)
     const auto cached = ConfigServiceImpl::instance().readValue(QStringLiteral("note.cache.") + event.id).toString();
     if (!cached.isEmpty()) {
         try {
-            applySnapshot(cloud_client::ZoltNote::fromJson(base::parseJson(cached)));
+            applySnapshot(local_store::LocalZoltNoteService::listingOf(base::parseJson(cached), _keyword));
             refresh();
             co_return;
         } catch (const std::exception &) {

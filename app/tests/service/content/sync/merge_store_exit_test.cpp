@@ -37,7 +37,31 @@ TEST(MergeStoreExitStep, DISABLED_LetsGoAsTheApplicationEnds)
     ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of the test above";
     auto store = wait(ZoltbakMergeStore::open(folder, QStringLiteral("merge")));
     store->write(QStringLiteral("row.1"), QStringLiteral("written as the app ended"));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [last = std::move(store)] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [last = std::move(store)] {}, Qt::QueuedConnection);
+}
+
+// Every text comes back as written from the file, in the box's format,
+// whatever it holds that JSON must escape.
+TEST(MergeStoreFileTest, TextsThatNeedEscapingComeBackFromTheFileAsWritten)
+{
+    QTemporaryDir folder;
+    const QStringList texts{
+        QStringLiteral(R"({"uuid":"a","text":"say \"hi\" \\ there"})"),
+        QStringLiteral("行一\n行二\r\t制表\b\f"),
+        QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f),
+        QStringLiteral("😀 表情与中文"),
+        QString(),
+    };
+    {
+        auto store = wait(ZoltbakMergeStore::open(folder.path(), QStringLiteral("merge")));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            store->write(QStringLiteral("row.%1").arg(i), texts[i]);
+        wait(store->flush());
+    }
+    auto reopened = wait(ZoltbakMergeStore::open(folder.path(), QStringLiteral("merge")));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(wait(reopened->read(QStringLiteral("row.%1").arg(i))), texts[i]) << i;
 }
 
 } // namespace

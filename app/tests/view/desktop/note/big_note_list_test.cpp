@@ -15,6 +15,8 @@
 #include "app/view/desktop/note/note_types.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
+#include "base/pending_work.h"
+#include "base/platform/freed_memory.h"
 #include "base/testing/resident_memory.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 
 #include <cstdio>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,9 @@ class BigNoteListTest : public ::testing::Test
 {
 protected:
     static constexpr int kLines = 200000;
+    // Copies of the note's text the save, its push and the list may hold at
+    // once, the test's own among them.
+    static constexpr int kWorkCopies = 14;
 
     void SetUp() override
     {
@@ -61,32 +67,49 @@ protected:
         wait(SpaceConfigService::instance().addConfig(space));
         wait(SpaceConfigService::instance().updateCurrentSpace(spaceId));
         test::useTheme(false);
+        // As the app does at its start.
+        base::returnLargeBlocksOnFree();
         for (const QString &title : {QStringLiteral("周会记录"), QStringLiteral("读书摘抄")})
-            small << make(title, {QStringLiteral("短短一行")});
-        // The small notes' pushes end first: the big note's own work is all that is left.
-        ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 60000));
+            small << make(title, 1, [](int) { return QStringLiteral("短短一行"); });
+        // The small notes' work ends first: the big note's own work is all that is left.
+        ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0 && base::PendingWork::isIdle(); }, 60000));
+        base::releaseFreedMemory(0);
         before = base::test::residentKb();
-        QStringList lines;
-        lines.reserve(kLines);
-        for (int i = 0; i < kLines; ++i)
-            lines << QStringLiteral("第 %1 行：这是一份很长的会议纪要，记录每一项讨论与后续安排 abcdefghij").arg(i);
-        big = make(QStringLiteral("年度纪要"), lines);
+        peakKnown = base::test::resetPeakResident();
+        big = make(QStringLiteral("年度纪要"), kLines, [](int i) {
+            return QStringLiteral("第 %1 行：这是一份很长的会议纪要，记录每一项讨论与后续安排 abcdefghij").arg(i);
+        });
     }
     void TearDown() override { test::resetAppSingletonsForTesting(); }
 
-    cloud_client::ZoltNote make(const QString &title, const QStringList &lines)
+    // Built in place, so the test holds one copy of the note's text.
+    cloud_client::ZoltNote make(const QString &title, int lineCount, const std::function<QString(int)> &lineAt)
     {
-        QStringList blocks;
-        blocks.reserve(lines.size());
-        for (const QString &line : lines)
-            blocks << QStringLiteral(R"({"type":"text","level":0,"text":"%1"})").arg(line);
         cloud_client::ZoltNote note;
         note.title = title;
         note.noteType = NoteTypes::kRichText;
-        note.noteContent = u'[' + blocks.join(u',') + u']';
-        note.textContent = lines.join(u'\n');
-        note.previewContent = lines.mid(0, 6).join(u'\n');
-        const auto stored = wait(NoteServiceImpl::getInstance(spaceId).createNote(note));
+        QString content = QStringLiteral("[");
+        QString text;
+        QStringList preview;
+        for (int i = 0; i < lineCount; ++i) {
+            const QString line = lineAt(i);
+            if (i > 0) {
+                content += u',';
+                text += u'\n';
+            }
+            content += QStringLiteral(R"({"type":"text","level":0,"text":")") + line + QStringLiteral(R"("})");
+            text += line;
+            if (i < 6)
+                preview << line;
+        }
+        content += u']';
+        content.squeeze();
+        text.squeeze();
+        noteBytes = (content.size() + text.size()) * qint64(sizeof(QChar));
+        note.noteContent = std::move(content);
+        note.textContent = std::move(text);
+        note.previewContent = preview.join(u'\n');
+        const auto stored = wait(NoteServiceImpl::getInstance(spaceId).createNote(std::move(note)));
         EXPECT_TRUE(stored);
         cloud_client::ZoltNote id;
         id.uuid = stored ? stored->uuid : cloud_client::UuidValue();
@@ -100,6 +123,9 @@ protected:
     QList<cloud_client::ZoltNote> small;
     cloud_client::ZoltNote big;
     qint64 before = 0;
+    bool peakKnown = false;
+    // What the big note's texts weigh in memory.
+    qint64 noteBytes = 0;
 };
 
 } // namespace
@@ -144,9 +170,20 @@ TEST_F(BigNoteListTest, TheListShowsItsRowsWhileABigNoteIsWorkedOnAndKeepsNoneOf
     EXPECT_LT(contentHeld({*card->note}), 4096) << "the card keeps the note's text";
     test::savePicture(*view, QStringLiteral("note_list_big_note"));
 
-    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 120000));
-    std::printf("[ memory ] %lld kB before the big note, %lld kB with it stored and listed\n", before,
-                base::test::residentKb());
+    // Once the work the note started has ended and freed memory went back,
+    // nothing holds a copy of its text.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0 && base::PendingWork::isIdle(); }, 120000));
+    const qint64 peak = base::test::peakResidentKb();
+    base::releaseFreedMemory(0);
+    const qint64 after = base::test::residentKb();
+    std::printf("[ memory ] %lld kB before the big note (%lld kB of text), at most %lld kB while stored and listed, "
+                "%lld kB after\n",
+                before, noteBytes / 1024, peakKnown ? peak : -1, after);
+    if (before < 0)
+        GTEST_SKIP() << "this system does not say what a process holds";
+    EXPECT_LT(after, before + 64 * 1024) << "a copy of the note stayed";
+    if (peakKnown)
+        EXPECT_LT(peak, before + kWorkCopies * noteBytes / 1024) << "the save made too many copies at once";
 }
 
 // A search that hits deep in the big note: its card shows the words around

@@ -348,6 +348,16 @@ void PryxPopupTool::open(const IndexSelection &range)
             scroll->verticalScrollBar()->setValue(int(v > maxHeight - itemHeight ? v - maxHeight + itemHeight : 0));
     }
     _overlayEntry = ui_kit::showPopupWindow(context, menu, ui_kit::PopupKit::editor());
+    // Closed by the kit (Escape, a press beside it) rather than by this tool:
+    // the person dismissed the menu of that slash.
+    QPointer<ui_kit::PopupWindowWidget> entry = _overlayEntry;
+    QObject::connect(_overlayEntry, &ui_kit::PopupWindowWidget::closed, _overlayEntry,
+                     [alive = std::weak_ptr<bool>(_alive), this, entry] {
+        if (alive.expired() || !entry || entry != _overlayEntry || !_anchor)
+            return;
+        _dismissed = std::pair(_anchor->blockIndex, _anchor->slash);
+        hide();
+    });
 }
 
 void PryxPopupTool::toUp()

@@ -244,7 +244,9 @@ TEST(ImageInfo, TheInfoIconOpensTheDialogWithTheFileAndSize)
             ok = button;
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->accessibleName().isEmpty() ? ok->text() : ok->accessibleName(), QStringLiteral("确定"));
-    EXPECT_TRUE(ok->hasFocus() || !QApplication::focusWidget());
+    // It opens on its text, so a Space or Enter does not close it unread.
+    EXPECT_TRUE(text->hasFocus() || !QApplication::focusWidget())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "");
     ASSERT_TRUE(f.surface.window()->grab().save(ui_kit::test::galleryPath(QStringLiteral("image_info_dialog_light"))));
     auto *popup = f.surface.window()->findChild<ui_kit::PopupWindowWidget *>();
     ASSERT_TRUE(popup);

@@ -505,6 +505,11 @@ QCoro::Task<void> ZoltbakServiceImpl::replayPendingPushes()
     }
 }
 
+bool ZoltbakServiceImpl::hasUnsentMessages() const
+{
+    return _client && _client->hasUnsentMessages();
+}
+
 QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
 {
     co_return co_await deliverMessage(std::move(message)) != Delivery::failed;
@@ -594,6 +599,10 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadAllData(bool endedHoursOnly, WhenBus
     auto guard = co_await _uploadLock.scopedLock();
     co_await _client->uploadAllData(endedHoursOnly);
     co_await _client->mergeHistoryData();
+    // A message whose upload failed waits in the queue: without this, the
+    // other devices would hear of the rows only at this device's next write.
+    if (_client->hasUnsentMessages())
+        co_await _client->sendUnsentMessages();
 }
 
 QCoro::Task<void> ZoltbakServiceImpl::downloadAllData()

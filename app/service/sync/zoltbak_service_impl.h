@@ -78,6 +78,8 @@ public:
     // False when the message could not be stored; a stored one may still
     // wait in the queue for its upload.
     QCoro::Task<bool> sendMessage(ZoltbakSyncMessage message);
+    // Messages sent that are not on the storage yet (put off, or their upload failed).
+    bool hasUnsentMessages() const;
     // The lines are stored, then uploaded unless an upload runs already;
     // false when they were not stored.
     QCoro::Task<bool> addBackupDataList(QList<BackupDataRow> rows, bool endedHoursOnly = true);

@@ -1,5 +1,6 @@
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/sync_task_coverage.h"
+#include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/service/sync_queue/two_homes_queue.h"
 #include "backup/tests/faulty_proxy.h"
 #include "backup/tests/remote_peers.h"
@@ -99,6 +100,9 @@ TEST_P(FailedSendSettledTest, AFailedSendStaysShownUntilALaterTaskUploadsItsRows
         EXPECT_EQ(after.status, SyncTaskStatus::completed) << after.toString().toStdString();
         EXPECT_FALSE(after.errorMessage) << after.toString().toStdString();
         EXPECT_EQ(noteTitle(b, note), QStringLiteral("离线时改的")) << "settled, yet the edit is not on the storage";
+        // The message the outage kept back went too: B hears of the edit at its next read, not at A's next write.
+        EXPECT_TRUE(driveUntil([&] { return !ZoltbakServiceImpl::getInstance(a).hasUnsentMessages(); }))
+            << "the edit's message is still queued on A";
     } else {
         EXPECT_EQ(after.status, SyncTaskStatus::failed);
         EXPECT_FALSE(after.errorMessage.value_or(QString()).isEmpty());

@@ -34,6 +34,11 @@ bool ZoltbakClientService::hasUnsentMessages() const
     return false;
 }
 
+QCoro::Task<void> ZoltbakClientService::sendUnsentMessages()
+{
+    co_return;
+}
+
 QCoro::Task<std::optional<QStringList>> ZoltbakClientService::storedAssetNames()
 {
     co_return std::nullopt;
@@ -132,6 +137,11 @@ void ZoltbakClientServiceImpl::setTimedReadListener(std::function<void(const std
 bool ZoltbakClientServiceImpl::hasUnsentMessages() const
 {
     return !_messageService->uploadService().queue().isEmpty();
+}
+
+QCoro::Task<void> ZoltbakClientServiceImpl::sendUnsentMessages()
+{
+    co_await _messageService->sendQueued();
 }
 
 QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()

@@ -46,6 +46,8 @@ public:
     // Messages sent are still queued, their upload put off by the throttle:
     // they are not on the storage yet. A client without a queue has none.
     virtual bool hasUnsentMessages() const;
+    // Uploads the messages still queued, those an earlier send failed to store among them.
+    virtual QCoro::Task<void> sendUnsentMessages();
     virtual QCoro::Task<void> readMessage() = 0;
     virtual QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) = 0;
     // The same for a file the storage's listing did not hold: it is sent
@@ -87,6 +89,7 @@ public:
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
     void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener) override;
     bool hasUnsentMessages() const override;
+    QCoro::Task<void> sendUnsentMessages() override;
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
     QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath) override;

@@ -136,6 +136,14 @@ QCoro::Task<void> ZoltbakMessageServiceImpl::sendMessage(ZoltbakMessage message)
     co_await upload->executeUploadTask();
 }
 
+QCoro::Task<void> ZoltbakMessageServiceImpl::sendQueued()
+{
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(
+        QString(QStringLiteral("message send ") + _config.id));
+    const std::shared_ptr<ZoltbakMessageUploadServiceImpl> upload = _uploadService;
+    co_await upload->executeUploadTask();
+}
+
 void ZoltbakMessageServiceImpl::addMessageReceiver(ZoltbakMessageReceiver receiver)
 {
     if (receiver && !_messageReceivers.contains(receiver))

@@ -44,6 +44,8 @@ public:
     // "消息读取失败: " and why when the other devices' messages were not all read.
     QCoro::Task<void> readMessage() override;
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
+    // Uploads what an earlier send left queued (its upload failed); fails as a send does.
+    QCoro::Task<void> sendQueued();
     void addMessageReceiver(ZoltbakMessageReceiver receiver) override;
     // Told after each timed pass: why it did not read everything, or nothing
     // when it did. Nobody waits on those passes, so this is all that tells.

@@ -89,17 +89,21 @@ QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reas
             stored = fromSyncTaskRow(*updated);
         break;
     }
-    if (!stored) {
-        shape.status = SyncTaskStatus::failed;
-        shape.errorMessage = reason;
-        shape.completedAt = shape.updatedAt;
-        base::printLine(QStringLiteral("🔄 [SyncService] 读取失败: taskId=") + shape.taskId + QStringLiteral(", ")
-                        + reason);
-        co_await dao().insert(toSyncTaskRow(shape));
-        stored = shape;
-    }
+    if (!stored)
+        stored = co_await storeNewFailure(std::move(shape), reason, QStringLiteral("读取失败"));
     co_await publishTaskChanged(*stored);
     co_await publishFinished(*stored);
+}
+
+QCoro::Task<SyncTask> SyncServiceImpl::storeNewFailure(SyncTask task, QString reason, QString what)
+{
+    task.status = SyncTaskStatus::failed;
+    task.errorMessage = reason;
+    task.completedAt = task.updatedAt;
+    base::printLine(QStringLiteral("🔄 [SyncService] ") + what + QStringLiteral(": taskId=") + task.taskId
+                    + QStringLiteral(", ") + reason);
+    co_await local_store::SyncTaskDao::getInstance(co_await databasePath()).insert(toSyncTaskRow(task));
+    co_return task;
 }
 
 } // namespace tavrio

@@ -704,13 +704,7 @@ QCoro::Task<void> SyncServiceImpl::recordFailedSend(std::optional<ZoltbakDataTyp
     if (!stored) {
         SyncTask task = newTask(SyncTaskType::data, SyncOperation::upload);
         task.dataType = dataType.value_or(DataType::other);
-        task.status = SyncTaskStatus::failed;
-        task.errorMessage = reason;
-        task.completedAt = task.updatedAt;
-        base::printLine(QStringLiteral("🔄 [SyncService] 本机修改未能发送: taskId=") + task.taskId + QStringLiteral(", ")
-                        + reason);
-        co_await dao().insert(toSyncTaskRow(task));
-        stored = task;
+        stored = co_await storeNewFailure(std::move(task), reason, QStringLiteral("本机修改未能发送"));
     }
     co_await publishTaskChanged(*stored);
     co_await publishFinished(*stored);

@@ -156,6 +156,8 @@ private:
     // `reason`, or one is stored; nothing when `unlessShown` and a failed
     // row of the type reads that reason already.
     QCoro::Task<void> recordFailedRead(SyncTask shape, QString reason, bool unlessShown);
+    // `task` stored as failed with `reason`, logged as `what`.
+    QCoro::Task<SyncTask> storeNewFailure(SyncTask task, QString reason, QString what);
     // Failed tasks whose work `done`, started at `startedMs`, did: completed
     // now (timed rounds removed), so the status no longer shows them.
     QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour);

@@ -38,7 +38,7 @@ tool::ToolResult readFailed(const QString &error)
 
 // The refusal of a file over the limit. Its lines are counted on the bytes, a
 // bounded way in: past the scan bound the count says how far it got.
-tool::ToolResult refusal(const ReadRequest &request, qint64 size)
+tool::ToolResult refusal(const ReadRequest &request, std::optional<qint64> size)
 {
     TextFileReader reader(request.path, TextFileReader::Breaks::any);
     reader.setCancelFlag(request.cancelled);
@@ -53,8 +53,10 @@ tool::ToolResult refusal(const ReadRequest &request, qint64 size)
                                           .arg(count)
                                           .arg(FileReadTool::_formatBytes(kToolScanMaxBytes));
     const QStringList lines{
-        QStringLiteral("[文件过大] 文件大小: ") + FileReadTool::_formatBytes(size) + QStringLiteral("，超过限制: ")
-            + FileReadTool::_formatBytes(request.maxBytes),
+        QStringLiteral("[文件过大] 文件大小: ")
+            + (size ? FileReadTool::_formatBytes(*size)
+                    : QStringLiteral("未知（超过 %1）").arg(FileReadTool::_formatBytes(request.maxBytes)))
+            + QStringLiteral("，超过限制: ") + FileReadTool::_formatBytes(request.maxBytes),
         lineCount,
         QStringLiteral("建议使用 offset 和 limit 参数分段读取，例如:"),
         QStringLiteral("  - 读取前 200 行: offset=0, limit=200"),
@@ -67,9 +69,9 @@ tool::ToolResult refusal(const ReadRequest &request, qint64 size)
 // The whole file, read no further than one byte past the limit: a file that
 // grew, or one that tells no size (a device, a file of /proc), is refused
 // like one whose size is over it.
-tool::ToolResult readWhole(const ReadRequest &request, qint64 statSize)
+tool::ToolResult readWhole(const ReadRequest &request, std::optional<qint64> statSize)
 {
-    if (statSize > request.maxBytes)
+    if (statSize && *statSize > request.maxBytes)
         return refusal(request, statSize);
     QFile file(request.path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -78,7 +80,7 @@ tool::ToolResult readWhole(const ReadRequest &request, qint64 statSize)
     if (file.error() != QFileDevice::NoError)
         return readFailed(file.errorString());
     if (bytes.size() > request.maxBytes)
-        return refusal(request, std::max<qint64>(statSize, bytes.size()));
+        return refusal(request, statSize ? std::optional<qint64>(std::max<qint64>(*statSize, bytes.size())) : std::nullopt);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -155,7 +157,9 @@ tool::ToolResult readWindow(const ReadRequest &request, bool sized)
         return readFailed(reader.error());
     if (!tooLong.isEmpty())
         out << QString() << tooLong;
-    if (left > 0) {
+    if (!sized && reader.stoppedAtLimit())
+        out << QStringLiteral("\n[这个文件没有给出大小，只读取了前 %1]").arg(FileReadTool::_formatBytes(kToolUnsizedReadMaxBytes));
+    else if (left > 0) {
         const QString count = whole ? QString::number(left) : QStringLiteral("至少 %1").arg(left);
         out << (budgetHit ? QStringLiteral("\n[已达到单次输出上限 %1，还有 %2 行未显示，使用 offset=%3 继续读取]")
                                 .arg(FileReadTool::_formatBytes(kWindowMaxChars), count)
@@ -174,7 +178,7 @@ tool::ToolResult readFile(const ReadRequest &request)
     const bool sized = info.isFile();
     const bool window = request.offset.value_or(0) >= 1 || request.limit.has_value();
     if (!window)
-        return readWhole(request, sized ? info.size() : 0);
+        return readWhole(request, sized ? std::optional<qint64>(info.size()) : std::nullopt);
     return readWindow(request, sized);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace agent {
 
 // The most characters one tool answer hands the model and the chat store,
@@ -13,6 +15,9 @@ inline constexpr qsizetype kToolAnswerMaxChars = 512 * 1024;
 // `text` cut to at most `bound` characters, never inside a surrogate pair,
 // its last line saying how much was left out; unchanged when it fits.
 QString boundToolAnswer(QString text, qsizetype bound = kToolAnswerMaxChars);
+
+// The same for a UTF-8 text, converting no more of it than it keeps.
+QString boundToolAnswerUtf8(const std::string &utf8, qsizetype bound = kToolAnswerMaxChars);
 
 // The first `keep` characters of `text`, never ending inside a surrogate pair.
 QString leadingChars(const QString &text, qsizetype keep);

@@ -79,9 +79,9 @@ Reply callReply(const QString &tool, const base::Json &arguments)
                           {"type", "function"},
                           {"function", {{"name", tool.toStdString()}, {"arguments", arguments.dump()}}}};
     const base::Json chunk{{"choices", {{{"index", 0}, {"delta", {{"tool_calls", {call}}}}}}}};
-    return Reply{200, FakeLlmServer::sse({QByteArray::fromStdString(chunk.dump()),
-                                          R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})",
-                                          "[DONE]"})};
+    return Reply{
+        200, FakeLlmServer::sse({QByteArray::fromStdString(chunk.dump()),
+                                 R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
 }
 
 // Writes `size` bytes made of `piece` again and again.
@@ -105,11 +105,11 @@ class HugeToolAnswersTest;
 
 struct Row
 {
-    const char *name;   // the case
+    const char *name; // the case
     QString tool;
     const char *source; // what is huge
     std::function<base::Json(HugeToolAnswersTest &)> arguments;
-    QString says;       // what the answer says it left out
+    QString says; // what the answer says it left out
     std::function<QString(HugeToolAnswersTest &)> message = {};
 };
 
@@ -120,7 +120,6 @@ struct Row
 class HugeToolAnswersTest : public ::testing::Test
 {
 public:
-
     void SetUp() override
     {
         base::setConsoleSinkForTesting([](const QString &) {});
@@ -134,7 +133,8 @@ public:
         QDir().mkpath(skillsDir + QStringLiteral("/huge_skill"));
         QFile skill(skillsDir + QStringLiteral("/huge_skill/SKILL.md"));
         ASSERT_TRUE(skill.open(QIODevice::WriteOnly));
-        skill.write(QStringLiteral("---\nname: huge_skill\ndescription: 回答\n---\n%1 {{content}}\n").arg(kSkillMark).toUtf8());
+        skill.write(
+            QStringLiteral("---\nname: huge_skill\ndescription: 回答\n---\n%1 {{content}}\n").arg(kSkillMark).toUtf8());
         skill.close();
         source = qEnvironmentVariable("TAVRIO_SOURCE_DIR");
         node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -205,10 +205,11 @@ public:
         adapter->configurePersistence(QStringLiteral("dev-a"), &MessageStoreServiceImpl::getInstance("dev-a"));
         agent = std::make_unique<AgentImpl>(adapter, QStringLiteral("dev-a"), employee);
         base::test::wait(agent->initialize(employee));
-        base::test::wait(agent->setProvider(ProviderConfig::fromMap(base::Json{{"provider", "openai"},
-                                                                               {"model", "gpt-4o"},
-                                                                               {"apiKey", "sk-test"},
-                                                                               {"baseUrl", server.baseUrl().toStdString()}})));
+        base::test::wait(
+            agent->setProvider(ProviderConfig::fromMap(base::Json{{"provider", "openai"},
+                                                                  {"model", "gpt-4o"},
+                                                                  {"apiKey", "sk-test"},
+                                                                  {"baseUrl", server.baseUrl().toStdString()}})));
         SkillDeviceServices services;
         services.skillsDir = [dir = skillsDir] { return std::optional<QString>(dir); };
         agent->setSkillDeviceServices(services);
@@ -219,11 +220,11 @@ public:
                                         QStringList{peerScript(), QStringLiteral("stdio"), QStringLiteral("big")})
                      .toMap()}));
         // The person answers every question with "allow".
-        agent->permissionManager().permissionRequestHandler = [](AgentPermissionRequest) -> QCoro::Task<PermissionDecision> {
-            co_return PermissionDecision::allow;
-        };
+        agent->permissionManager().permissionRequestHandler =
+            [](AgentPermissionRequest) -> QCoro::Task<PermissionDecision> { co_return PermissionDecision::allow; };
         // The schedule's own store lives with the device; what it lists here is stored huge.
-        if (auto *tasks = dynamic_cast<ScheduleTaskTool *>(agent->toolRegistry().getTool(QStringLiteral("schedule_task")).get()))
+        if (auto *tasks = dynamic_cast<ScheduleTaskTool *>(
+                agent->toolRegistry().getTool(QStringLiteral("schedule_task")).get()))
             tasks->onListTasks = []() -> QCoro::Task<QList<base::Json>> {
                 QList<base::Json> listed;
                 for (int i = 0; i < 3; ++i)
@@ -361,96 +362,171 @@ std::vector<Row> HugeToolAnswersTest::rows()
 {
     using Json = base::Json;
     return {
-        {"EndSummary", "end", "the summary", [](auto &) { return Json{{"content", huge().toStdString()}}; }, kCutByTheNet},
+        {"EndSummary", "end", "the summary",
+         [](auto &) {
+        return Json{{"content", huge().toStdString()}};
+         },
+         kCutByTheNet},
         {"ConfirmLabel", "confirm", "an option's label",
          [](auto &) {
-             return Json{{"title", "选"},
-                         {"options", {{{"key", "a"}, {"label", huge().toStdString()}}, {{"key", "b"}, {"label", "否"}}}}};
+        return Json{{"title", "选"},
+                    {"options", {{{"key", "a"}, {"label", huge().toStdString()}}, {{"key", "b"}, {"label", "否"}}}}};
          },
          kCutByTheNet},
         {"FileReadGibibyteWhole", "file_read", "a 1 GiB file read whole",
-         [](auto &t) { return Json{{"path", pathText(t.gibibyteFile())}}; },
+         [](auto &t) {
+        return Json{{"path", pathText(t.gibibyteFile())}};
+         },
          QStringLiteral("文件至少 1 行（只统计了前 64.0 MB）")},
         {"FileReadLongLineWindow", "file_read", "a 64 MiB line in a window of five lines",
-         [](auto &t) { return Json{{"path", pathText(t.oneLineFile())}, {"offset", 0}, {"limit", 5}}; },
+         [](auto &t) {
+        return Json{{"path", pathText(t.oneLineFile())}, {"offset", 0}, {"limit", 5}};
+         },
          QStringLiteral("[第 1 行过长，只显示了它的前 ")},
         {"FileReadShortLinesWindow", "file_read", "lines 10-20 of 128 MiB of short lines",
-         [](auto &t) { return Json{{"path", pathText(t.shortLinesFile())}, {"offset", 10}, {"limit", 10}}; },
+         [](auto &t) {
+        return Json{{"path", pathText(t.shortLinesFile())}, {"offset", 10}, {"limit", 10}};
+         },
          QStringLiteral("行未显示，使用 offset=20 继续读取]")},
         {"FileReadDeviceWhole", "file_read", "a device without end, read whole",
-         [](auto &) { return Json{{"path", "/dev/zero"}}; },
+         [](auto &) {
+        return Json{{"path", "/dev/zero"}};
+         },
          QStringLiteral("[文件过大] 文件大小: 未知（超过 50.0 KB）")},
         {"FileReadDeviceWindow", "file_read", "a window of a device without end",
-         [](auto &) { return Json{{"path", "/dev/zero"}, {"offset", 1}}; },
+         [](auto &) {
+        return Json{{"path", "/dev/zero"}, {"offset", 1}};
+         },
          QStringLiteral("[这个文件没有给出大小，只读取了前 64.0 MB]")},
         {"FileWriteContent", "file_write", "the content",
-         [](auto &t) { return Json{{"path", pathText(t.file("written.txt"))}, {"content", huge().toStdString()}}; },
+         [](auto &t) {
+        return Json{{"path", pathText(t.file("written.txt"))}, {"content", huge().toStdString()}};
+         },
          QStringLiteral("文件写入成功: ")},
-        {"FileListLongNames", "file_list", "600 long names", [](auto &t) { return Json{{"path", pathText(t.wideFolder())}}; },
+        {"FileListLongNames", "file_list", "600 long names",
+         [](auto &t) {
+        return Json{{"path", pathText(t.wideFolder())}};
+         },
          QStringLiteral("[结果已截断] 列出了 500 条")},
         {"ContentSearchLongLine", "content_search", "a match at the end of a 64 MiB line",
-         [](auto &t) { return Json{{"path", pathText(t.oneLineFile())}, {"pattern", "NEEDLE"}}; },
+         [](auto &t) {
+        return Json{{"path", pathText(t.oneLineFile())}, {"pattern", "NEEDLE"}};
+         },
          QStringLiteral("…[该行共 67108864 个字符，只显示了第 ")},
         {"CommandExecuteFlood", "command_execute", "64 MiB of output, all of it asked for",
          [](auto &) {
-             return Json{{"command", "head -c 67108864 /dev/zero | tr '\\0' x"}, {"maxOutputBytes", 2147483647}};
+        return Json{{"command", "head -c 67108864 /dev/zero | tr '\\0' x"}, {"maxOutputBytes", 2147483647}};
          },
          QStringLiteral("[stdout 已截断，共 204800 字符]")},
         {"BgCommandFlood", "bg_command", "64 MiB of output",
-         [](auto &) { return Json{{"action", "start"}, {"command", "head -c 67108864 /dev/zero | tr '\\0' y"}}; },
+         [](auto &) {
+        return Json{{"action", "start"}, {"command", "head -c 67108864 /dev/zero | tr '\\0' y"}};
+         },
          QStringLiteral("[stdout truncated, showing last 3000 chars of 67108864 total]")},
         {"GitDiffHuge", "git_operations", "a diff of 64 MiB",
-         [](auto &t) { return Json{{"action", "diff"}, {"working_directory", pathText(t.repoWithHugeChange())}}; },
+         [](auto &t) {
+        return Json{{"action", "diff"}, {"working_directory", pathText(t.repoWithHugeChange())}};
+         },
          QStringLiteral("[Output truncated, total ")},
-        {"FileInfoPath", "file_info", "the path", [](auto &t) { return Json{{"path", pathText(t.file(huge()))}}; },
+        {"FileInfoPath", "file_info", "the path",
+         [](auto &t) {
+        return Json{{"path", pathText(t.file(huge()))}};
+         },
          QStringLiteral("获取文件信息失败: ")},
         {"FileCopyBigFile", "file_copy", "a 64 MiB file",
-         [](auto &t) { return Json{{"source", pathText(t.oneLineFile())}, {"destination", pathText(t.file("copy.txt"))}}; },
+         [](auto &t) {
+        return Json{{"source", pathText(t.oneLineFile())}, {"destination", pathText(t.file("copy.txt"))}};
+         },
          QStringLiteral("文件已复制: ")},
-        {"FileDeletePath", "file_delete", "the path", [](auto &t) { return Json{{"path", pathText(t.file(huge()))}}; }, kCutByTheNet},
-        {"DirectoryCreatePath", "directory_create", "the path", [](auto &t) { return Json{{"path", pathText(t.file(huge()))}}; },
+        {"FileDeletePath", "file_delete", "the path",
+         [](auto &t) {
+        return Json{{"path", pathText(t.file(huge()))}};
+         },
          kCutByTheNet},
-        {"ScheduleTaskStored", "schedule_task", "the stored tasks", [](auto &) { return Json{{"action", "list"}}; }, kCutByTheNet},
-        {"SubAgentSummary", "spawn_sub_agent", "the sub-agent's summary", [](auto &) { return Json{{"task", "汇总"}}; },
+        {"DirectoryCreatePath", "directory_create", "the path",
+         [](auto &t) {
+        return Json{{"path", pathText(t.file(huge()))}};
+         },
+         kCutByTheNet},
+        {"ScheduleTaskStored", "schedule_task", "the stored tasks",
+         [](auto &) {
+        return Json{{"action", "list"}};
+         },
+         kCutByTheNet},
+        {"SubAgentSummary", "spawn_sub_agent", "the sub-agent's summary",
+         [](auto &) {
+        return Json{{"task", "汇总"}};
+         },
          QStringLiteral("[子 Agent 的结果过长，已截断: 共 2097152 个字符")},
-        {"WebFetchEndlessPage", "web_fetch", "a page without end", [](auto &t) { return Json{{"url", t.pageUrl().toStdString()}}; },
+        {"WebFetchEndlessPage", "web_fetch", "a page without end",
+         [](auto &t) {
+        return Json{{"url", t.pageUrl().toStdString()}};
+         },
          QStringLiteral("[Response truncated, only the first 4194304 bytes of a longer body were read]")},
         {"WebSearchEndlessPage", "web_search_prime", "a result page without end",
          [](auto &t) {
-             WebToolSettings::setSearchPageUrl(t.pageUrl());
-             return Json{{"query", "巨大"}};
+        WebToolSettings::setSearchPageUrl(t.pageUrl());
+        return Json{{"query", "巨大"}};
          },
          QStringLiteral("No search results found for: 巨大")},
         {"EnvInfoHugeManifest", "env_info", "a 1 GiB package.json",
-         [](auto &t) { return Json{{"info_type", "project"}, {"query", pathText(t.projectWithHugeManifest())}}; },
+         [](auto &t) {
+        return Json{{"info_type", "project"}, {"query", pathText(t.projectWithHugeManifest())}};
+         },
          QStringLiteral("Skipped package.json: larger than the 204800 bytes read")},
         {"FilePatchBigFile", "file_patch", "a 64 MiB file",
          [](auto &t) {
-             return Json{{"path", pathText(t.oneLineFile())}, {"patches", {{{"old_text", "NEEDLE"}, {"new_text", "n"}}}}};
+        return Json{{"path", pathText(t.oneLineFile())}, {"patches", {{{"old_text", "NEEDLE"}, {"new_text", "n"}}}}};
          },
          QStringLiteral("more than the 16777216 bytes file_patch edits")},
-        {"CodeSymbolsBigFile", "code_symbols", "a 64 MiB file", [](auto &t) { return Json{{"path", pathText(t.oneLineFile())}}; },
+        {"CodeSymbolsBigFile", "code_symbols", "a 64 MiB file",
+         [](auto &t) {
+        return Json{{"path", pathText(t.oneLineFile())}};
+         },
          QStringLiteral("文件超过 204800 字节的读取上限")},
-        {"TodoTitle", "todo_manage", "a topic's title", [](auto &) { return Json{{"action", "add"}, {"title", huge().toStdString()}}; },
+        {"TodoTitle", "todo_manage", "a topic's title",
+         [](auto &) {
+        return Json{{"action", "add"}, {"title", huge().toStdString()}};
+         },
          kCutByTheNet},
-        {"SpecTitle", "spec_manage", "a spec's title", [](auto &) { return Json{{"action", "add"}, {"title", huge().toStdString()}}; },
+        {"SpecTitle", "spec_manage", "a spec's title",
+         [](auto &) {
+        return Json{{"action", "add"}, {"title", huge().toStdString()}};
+         },
          kCutByTheNet},
         {"ProjectKeyword", "project_list", "the keyword",
-         [](auto &) { return Json{{"action", "search"}, {"keyword", huge().toStdString()}}; }, kCutByTheNet},
-        {"SendFileBigFile", "send_file_message", "a 64 MiB file", [](auto &t) { return Json{{"path", pathText(t.oneLineFile())}}; },
+         [](auto &) {
+        return Json{{"action", "search"}, {"keyword", huge().toStdString()}};
+         },
+         kCutByTheNet},
+        {"SendFileBigFile", "send_file_message", "a 64 MiB file",
+         [](auto &t) {
+        return Json{{"path", pathText(t.oneLineFile())}};
+         },
          QStringLiteral("文件消息已发送成功。")},
         {"HistoryHugeQuestion", "query_conversation_history", "the stored question",
-         [](auto &) { return Json{{"keyword", "巨大的问题"}}; }, QStringLiteral("...\""),
-         [](auto &) { return QStringLiteral("巨大的问题") + huge('q'); }},
+         [](auto &) {
+        return Json{{"keyword", "巨大的问题"}};
+         },
+         QStringLiteral("...\""), [](auto &) { return QStringLiteral("巨大的问题") + huge('q'); }},
         {"McpListManyTools", "mcp_big_list_tools", "3000 tools of a server", [](auto &) { return Json::object(); },
          QStringLiteral("[MCP工具列表已截断: 原始")},
         {"McpCallHugeAnswer", "mcp_big_call_tool", "an 8 MiB answer of a server",
-         [](auto &) { return Json{{"toolName", "anything"}, {"arguments", Json::object()}}; },
+         [](auto &) {
+        return Json{{"toolName", "anything"}, {"arguments", Json::object()}};
+         },
          QStringLiteral("[MCP结果已截断: 原始8388608字符，仅返回前8192字符]")},
-        {"FolderSkillHugeAnswer", "huge_skill", "a folder skill's answer", [](auto &) { return Json{{"content", "讲讲"}}; }, kCutByTheNet},
+        {"FolderSkillHugeAnswer", "huge_skill", "a folder skill's answer",
+         [](auto &) {
+        return Json{{"content", "讲讲"}};
+         },
+         kCutByTheNet},
         {"ConfigSkillEcho", "cfg_cfg-emp-", "a config skill's echo of its argument",
-         [](auto &) { return Json{{"content", huge().toStdString()}}; }, kCutByTheNet},
-    };
+         [](auto &) {
+        return Json{{"content", huge().toStdString()}};
+         },
+         kCutByTheNet},
+        };
 }
 
 // The rows come from the agent's own tool table: a tool it gains without a
@@ -518,7 +594,8 @@ TEST_P(HugeToolAnswer, StaysWithinItsBoundWhateverTheModelAsks)
             reply = *m.content;
     }
     EXPECT_LE(answer.size(), kToolAnswerMaxChars);
-    EXPECT_TRUE(answer.contains(row.says)) << answer.left(300).toStdString() << " … " << answer.right(300).toStdString();
+    EXPECT_TRUE(answer.contains(row.says))
+        << answer.left(300).toStdString() << " … " << answer.right(300).toStdString();
     if (ends) {
         EXPECT_TRUE(reply == answer) << reply.size() << " characters replied, " << answer.size() << " stored";
     } else {

@@ -18,9 +18,7 @@ public:
     {
         _since.start();
         _timer.setInterval(5);
-        connect(&_timer, &QTimer::timeout, this, [this] {
-            _longest = std::max(_longest, _since.restart());
-        });
+        connect(&_timer, &QTimer::timeout, this, [this] { _longest = std::max(_longest, _since.restart()); });
         _timer.start();
     }
 

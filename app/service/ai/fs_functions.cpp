@@ -596,10 +596,8 @@ QCoro::Task<FunctionResult> grep(base::Json args)
             }
             return search;
         });
-        base::Json data{{"pattern", json(done.pattern)},
-                        {"path", json(root)},
-                        {"count", done.count},
-                        {"matches", done.matches}};
+        base::Json data{
+            {"pattern", json(done.pattern)}, {"path", json(root)}, {"count", done.count}, {"matches", done.matches}};
         if (done.budgetHit) {
             data["truncated"] = true;
             data["message"] = json(QStringLiteral("匹配内容超过 %1 个字符的上限，只返回了前 %2 个匹配，请缩小搜索范围")

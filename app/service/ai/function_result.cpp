@@ -116,7 +116,8 @@ FunctionResult FunctionResult::bounded(FunctionResult result, qsizetype maxBytes
     // Past its texts, a structure of that size says only what it was.
     result.data = base::Json{
         {"truncated", true},
-        {"message", QStringLiteral("结果过大（%1 字节），超过上限 %2 字节，已省略").arg(size).arg(maxBytes).toStdString()}};
+        {"message",
+         QStringLiteral("结果过大（%1 字节），超过上限 %2 字节，已省略").arg(size).arg(maxBytes).toStdString()}};
     return result;
 }
 

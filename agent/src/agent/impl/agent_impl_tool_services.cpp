@@ -13,7 +13,6 @@
 
 #include "base/background.h"
 
-
 #include <stdexcept>
 
 namespace agent {

@@ -86,9 +86,10 @@ QCoro::Task<tool::ToolResult> McpToolListAdapter::execute(base::Json)
         const QString text = base::jsonToString(result);
         if (text.size() <= kMaxListChars)
             co_return tool::ToolResult::success(text);
-        co_return tool::ToolResult::success(
-            text.left(kMaxListChars)
-            + QStringLiteral("\n\n[MCP工具列表已截断: 原始%1字符，仅返回前%2字符]").arg(text.size()).arg(kMaxListChars));
+        co_return tool::ToolResult::success(text.left(kMaxListChars)
+                                            + QStringLiteral("\n\n[MCP工具列表已截断: 原始%1字符，仅返回前%2字符]")
+                                                  .arg(text.size())
+                                                  .arg(kMaxListChars));
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }

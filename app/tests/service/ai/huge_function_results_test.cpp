@@ -155,18 +155,26 @@ protected:
         const auto text = [](const QString &p) { return p.toStdString(); };
         return {
             {"read_file",
-             {[=](auto &t) { return base::Json{{"path", text(t.gibibyteFile())}}; },
+             {[=](auto &t) {
+            return base::Json{{"path", text(t.gibibyteFile())}};
+              },
               QStringLiteral("文件过大（1073741824 字节），只读取了最后 ")}},
             {"grep",
-             {[=](auto &t) { return base::Json{{"pattern", "NEEDLE"}, {"path", text(t.oneLineFile())}}; },
+             {[=](auto &t) {
+            return base::Json{{"pattern", "NEEDLE"}, {"path", text(t.oneLineFile())}};
+              },
               QStringLiteral("…[该行共 67108864 个字符，只显示了第 ")}},
             {"list_files",
-             {[=](auto &t) { return base::Json{{"path", text(t.wideFolder())}}; },
+             {[=](auto &t) {
+            return base::Json{{"path", text(t.wideFolder())}};
+              },
               QStringLiteral("文件数量过多 (1500 项)，仅显示统计信息")}},
             {"bash",
-             {[](auto &) { return base::Json{{"command", "head -c 67108864 /dev/zero | tr '\\0' x"}}; },
+             {[](auto &) {
+            return base::Json{{"command", "head -c 67108864 /dev/zero | tr '\\0' x"}};
+              },
               QStringLiteral("\"truncated\":true")}},
-        };
+            };
     }
 
     base::Json hugeArguments(const FunctionDefinition &definition) const
@@ -282,7 +290,7 @@ TEST_F(HugeFunctionResultsTest, AHugeReadIsStoredBoundedAndReadsBackAfterARestar
     EXPECT_LE(stored->size(), agent::kToolAnswerMaxChars);
     EXPECT_TRUE(stored->contains(QStringLiteral("只读取了最后"))) << stored->left(300).toStdString();
     EXPECT_EQ(session->messages.last().content.isEmpty() ? session->messages[session->messages.size() - 2].content
-                                                          : session->messages.last().content,
+                                                         : session->messages.last().content,
               QStringLiteral("读完了"));
 }
 

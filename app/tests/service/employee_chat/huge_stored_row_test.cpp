@@ -56,7 +56,8 @@ QList<agent::ChatMessage> storedChat()
     whole.toolCallId = QStringLiteral("call_big");
     whole.name = QStringLiteral("file_read");
     whole.content = QStringLiteral("1\t") + QString(kStoredAnswer, u'a');
-    rows << agent::ChatMessage::toolResultGroup(QStringLiteral("r-big"), QStringLiteral("emp-1"), {whole}, at(++minute));
+    rows << agent::ChatMessage::toolResultGroup(QStringLiteral("r-big"), QStringLiteral("emp-1"), {whole},
+                                                at(++minute));
     rows << agent::ChatMessage::assistant(QStringLiteral("a-after"), QStringLiteral("emp-1"),
                                           QStringLiteral("这个文件只有一行"), std::nullopt, std::nullopt, at(++minute));
     rows << agent::ChatMessage::user(QStringLiteral("u-last"), QStringLiteral("emp-1"), QStringLiteral("好的"),
@@ -105,9 +106,9 @@ TEST(HugeStoredRowTest, AChatHoldingAHugeToolAnswerOpensAfterARestart)
         EXPECT_LE(answer->functionResult->size(), agent::kToolAnswerMaxChars);
         EXPECT_TRUE(answer->functionResult->contains(QStringLiteral("[结果过长，已截断: 共 67108866 个字符")));
         EXPECT_EQ(controller.messages.last().content, QStringLiteral("好的"));
-        std::printf("[ huge row ] the chat opened in %lld ms, %lld MiB at the peak, the event loop away at most %lld ms\n",
-                    static_cast<long long>(opened), static_cast<long long>(growth >> 20),
-                    static_cast<long long>(longest));
+        std::printf(
+            "[ huge row ] the chat opened in %lld ms, %lld MiB at the peak, the event loop away at most %lld ms\n",
+            static_cast<long long>(opened), static_cast<long long>(growth >> 20), static_cast<long long>(longest));
         controller.onDispose();
         turn.tearDown();
     }

@@ -39,7 +39,8 @@ QString closestMatchHint(const QString &working, const QString &oldText)
     const QString quoted = first.size() > kQuotedChars
                                ? leadingChars(first, kQuotedChars) + QStringLiteral("... (%1 chars)").arg(first.size())
                                : first;
-    return QStringLiteral("Found similar text \"%1\" at line %2. The surrounding context or whitespace may not match exactly.")
+    return QStringLiteral(
+               "Found similar text \"%1\" at line %2. The surrounding context or whitespace may not match exactly.")
         .arg(quoted)
         .arg(lineNumberAt(working, at));
 }

@@ -80,7 +80,8 @@ tool::ToolResult readWhole(const ReadRequest &request, std::optional<qint64> sta
     if (file.error() != QFileDevice::NoError)
         return readFailed(file.errorString());
     if (bytes.size() > request.maxBytes)
-        return refusal(request, statSize ? std::optional<qint64>(std::max<qint64>(*statSize, bytes.size())) : std::nullopt);
+        return refusal(request,
+                       statSize ? std::optional<qint64>(std::max<qint64>(*statSize, bytes.size())) : std::nullopt);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -158,7 +159,8 @@ tool::ToolResult readWindow(const ReadRequest &request, bool sized)
     if (!tooLong.isEmpty())
         out << QString() << tooLong;
     if (!sized && reader.stoppedAtLimit())
-        out << QStringLiteral("\n[这个文件没有给出大小，只读取了前 %1]").arg(FileReadTool::_formatBytes(kToolUnsizedReadMaxBytes));
+        out << QStringLiteral("\n[这个文件没有给出大小，只读取了前 %1]")
+                   .arg(FileReadTool::_formatBytes(kToolUnsizedReadMaxBytes));
     else if (left > 0) {
         const QString count = whole ? QString::number(left) : QStringLiteral("至少 %1").arg(left);
         out << (budgetHit ? QStringLiteral("\n[已达到单次输出上限 %1，还有 %2 行未显示，使用 offset=%3 继续读取]")

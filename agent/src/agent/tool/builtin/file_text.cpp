@@ -50,7 +50,8 @@ std::optional<QString> FileText::readStart(const QString &path, qint64 maxBytes)
         bytes.truncate(lead);
     const qint64 size = std::max<qint64>(file.size(), maxBytes + 1);
     return QString::fromUtf8(bytes)
-           + QStringLiteral("\n[文件过长（%1 字节），只预加载了前 %2 字节；其余部分请用 file_read 的 offset 和 limit 分段读取]")
+           + QStringLiteral(
+                 "\n[文件过长（%1 字节），只预加载了前 %2 字节；其余部分请用 file_read 的 offset 和 limit 分段读取]")
                  .arg(size)
                  .arg(bytes.size());
 }

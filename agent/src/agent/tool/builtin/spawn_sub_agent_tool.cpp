@@ -171,14 +171,15 @@ QCoro::Task<tool::ToolResult> SpawnSubAgentTool::execute(base::Json arguments)
                 parts << name + QStringLiteral(": %1 calls").arg(count);
             tools = parts.join(QStringLiteral(", "));
         }
-        co_return tool::ToolResult::success(QStringLiteral("## Sub-agent Result\n\n") + boundedSummary(result.summary)
-                                      + QStringLiteral("\n\n---\nExecution time: %1s | Tools used: ").arg(result.durationMs / 1000)
-                                      + tools);
+        co_return tool::ToolResult::success(
+            QStringLiteral("## Sub-agent Result\n\n") + boundedSummary(result.summary)
+            + QStringLiteral("\n\n---\nExecution time: %1s | Tools used: ").arg(result.durationMs / 1000) + tools);
     }
     // A run that wrote nothing fails without an error of its own.
     const QString why = result.error.value_or(QStringLiteral("the sub-agent finished without writing any text"));
-    co_return tool::ToolResult::error(QStringLiteral("Sub-agent execution failed: ") + why + QStringLiteral("\n\nPartial output: ")
-                                + (result.summary.isEmpty() ? QStringLiteral("(none)") : boundedSummary(result.summary)));
+    co_return tool::ToolResult::error(
+        QStringLiteral("Sub-agent execution failed: ") + why + QStringLiteral("\n\nPartial output: ")
+        + (result.summary.isEmpty() ? QStringLiteral("(none)") : boundedSummary(result.summary)));
 }
 
 } // namespace agent

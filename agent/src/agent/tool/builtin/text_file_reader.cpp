@@ -223,7 +223,7 @@ qint64 TextFileReader::countLines(qint64 maxBytes, bool *whole)
 {
     const std::optional<qint64> saved = _byteLimit;
     const qint64 until = maxBytes > std::numeric_limits<qint64>::max() - _bytesRead ? std::numeric_limits<qint64>::max()
-                                                                                 : _bytesRead + maxBytes;
+                                                                                    : _bytesRead + maxBytes;
     _byteLimit = saved ? std::min(*saved, until) : until;
     const qint64 counted = skipLines(std::numeric_limits<qint64>::max());
     if (whole)

@@ -2,9 +2,9 @@
 
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 #include "agent/src/agent/tool/builtin/web_http_client.h"
-#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/web_text.h"
 #include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/persistence/entities/map_read.h"

@@ -69,9 +69,9 @@ QCoro::Task<QList<WebSearchTool::_SearchResult>> WebSearchTool::_searchDuckDuckG
                           {QStringLiteral("Accept"), QStringLiteral("text/html,application/xhtml+xml")}},
                          /*guarded=*/false);
     const QString form = QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)) + QStringLiteral("&kl=wt-wt");
-    WebHttpResponse response =
-        co_await client.send(QStringLiteral("POST"), QUrl(WebToolSettings::searchPageUrl()), form,
-                             {{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}});
+    WebHttpResponse response = co_await client.send(
+        QStringLiteral("POST"), QUrl(WebToolSettings::searchPageUrl()), form,
+        {{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}});
     if (response.body.isEmpty())
         co_return QList<_SearchResult>{};
     // Scanning a page of megabytes takes its time: off the event loop.

@@ -163,8 +163,9 @@ tool::ToolResult readWindow(const ReadRequest &request, bool sized)
                    .arg(FileReadTool::_formatBytes(kToolUnsizedReadMaxBytes));
     else if (left > 0) {
         const QString count = whole ? QString::number(left) : QStringLiteral("至少 %1").arg(left);
-        out << (budgetHit ? QStringLiteral("\n[已达到单次输出上限 %1，还有 %2 行未显示，使用 offset=%3 继续读取]")
-                                .arg(FileReadTool::_formatBytes(kWindowMaxChars), count)
+        out << (budgetHit ? QStringLiteral("\n[已达到单次输出上限 %1 个字符，还有 %2 行未显示，使用 offset=%3 继续读取]")
+                                .arg(kWindowMaxChars)
+                                .arg(count)
                                 .arg(end)
                           : QStringLiteral("\n[还有 %1 行未显示，使用 offset=%2 继续读取]").arg(count).arg(end));
     }

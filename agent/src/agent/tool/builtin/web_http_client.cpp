@@ -145,9 +145,10 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     // aborts the reply from inside Qt's own timer.
     QPointer<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method.toUtf8(), *body)
                                        : _network->sendCustomRequest(request, method.toUtf8()));
-    // The network thread reads ahead of us no further than this, once it holds
-    // the request: the bound goes again with each step that tells it does,
-    // before an answer can come.
+    // The network thread takes a read-ahead bound only once it holds the
+    // request (see postReadingAhead), and a GET has no body to carry it: it is
+    // set again when the thread starts connecting and when the request is out,
+    // both before the answer's first byte, so a flood waits with its sender.
     const auto readAhead = [raw = reply.data()] { raw->setReadBufferSize(base::kNetworkReadAheadBytes); };
     readAhead();
     auto gotHeaders = std::make_shared<bool>(false);

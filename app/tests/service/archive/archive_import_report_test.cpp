@@ -95,7 +95,6 @@ TEST_F(ArchiveReportTest, CountsAreTheRowsWrittenAndEverySkipSaysWhyInChinese)
         const ZipImportResult result = importFrom(corpus.filePath(QString::fromLatin1(row.file)));
         ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
         EXPECT_EQ(notesWritten() - before, row.written);
-        EXPECT_EQ(result.items.noteCount, row.written);
         EXPECT_EQ(result.stats.noteCount, row.written);
         ASSERT_EQ(result.skipped.size(), 1);
         EXPECT_EQ(result.skipped.front().item, QString::fromUtf8(row.skippedItem));

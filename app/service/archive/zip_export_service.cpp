@@ -247,7 +247,7 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
     const ArchiveKind &kind = *archiveKindsOf(S::tags).front();
-    SpaceRowPages pages(path, QStringLiteral("zolt_tag"), true);
+    SpaceRowPages pages(path, kind.table, true);
     QHash<QString, QString> names;
     for (;;) {
         const auto rows = co_await pages.next();

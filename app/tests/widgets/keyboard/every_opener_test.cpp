@@ -24,6 +24,11 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_files", &taskFileDoors},
         {"phone_search", &mobileSearchDoors},
         {"doc", &docPageDoors},
+        {"ai_team", &aiTeamDoors},
+        {"employee_info", &employeeInfoDoors},
+        {"employee_chat", &employeeChatDoors},
+        {"skill_shop", &skillShopDoors},
+        {"skill_form", &skillFormDoors},
     };
     return tables;
 }
@@ -61,53 +66,14 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
                         "PendingFilesPopup::show"),
          kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
-                        "EmployeeChatHeader::showActionsMenu › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
-                        "EmployeeChatHeader::showEmployeeDetail › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp DeviceSwitchDialog::show › "
-                        "showDesktopDialog"),
-         kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/new_session_dialog.cpp NewSessionDialog::show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp exportSessionToFile › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_list/create_employee_dialog.cpp "
-                        "CreateEmployeeDialog::open › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_list/employee_card.cpp EmployeeCard::showContextMenu › "
-                        "showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/config/employee_config_view.cpp "
-                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/employee/employee_tab/mcp/mcp_server_dialog.cpp McpServerDialog::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/permission/permission_rule_dialog.cpp "
-                        "PermissionRuleDialog::open › open"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp FolderSkillDialog::open › open"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
                         "FileDialogService::openFile"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
                         "FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.cpp "
-                        "GlobalSkillPicker::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.cpp "
-                        "SkillChoiceDialog::show › showDesktopDialog"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
                         "SkillPushProgress::open › open"),
@@ -119,30 +85,6 @@ const std::map<QString, QString> &notDoors()
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/session_list/session_preview_tile.cpp "
                         "SessionPreviewTile::showContextMenu › showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/project/create_project_dialog.cpp CreateProjectDialog::open › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::browse › FileDialogService::openFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::browse › FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp GlobalFolderSkillDialog::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::showSourceChoice › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_shop/skill_detail_dialog.cpp SkillDetailDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_shop/skill_shop_dialog.cpp SkillShopDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/chat_message_bubble/chat_message_bubble.cpp ChatMessageBubble::showContextMenu "
-                        "› showMouseDropMenu"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
                         "FullContentDialog::showFullContentDialog › showDesktopDialog"),

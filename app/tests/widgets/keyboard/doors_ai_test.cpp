@@ -398,5 +398,37 @@ TEST_F(AiDoorsTest, TheEmployeeChatsDoorsGiveTheKeysBackToTheMessage)
     runDoors(employeeChatDoors(), keys, QStringLiteral("employee_chat"));
 }
 
+// 规格 and 待办 open the detail panel beside the chat, 文件 its list over the
+// composer: clicked while a message is typed, then closed or left, the keys
+// go on at the caret and no chip keeps them.
+TEST_F(AiDoorsTest, TheComposersChipsLeaveTheKeysInTheMessage)
+{
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    QString typed;
+    char marker = 'a';
+    for (const QString &chip : {QStringLiteral("规格 0"), QStringLiteral("待办 0"), QStringLiteral("文件")})
+        for (const DoorClose &close : {escape(), clickOutside()}) {
+            SCOPED_TRACE(chip.toStdString() + " closed by " + close.name);
+            QPointer<QWidget> control = named(root.get(), chip);
+            ASSERT_TRUE(control);
+            const QList<QPointer<QWidget>> before = shownTakers();
+            click(control);
+            EXPECT_TRUE(waitUntil([&] { return keys.widget()->hasFocus(); })) << keyboardPlace();
+            QPointer<QWidget> taker = newTaker(before, 300);
+            close.close(*this, taker ? taker.data() : root.get());
+            if (taker)
+                ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
+            type(QString(QLatin1Char(marker)));
+            typed += QLatin1Char(marker++);
+            EXPECT_TRUE(waitUntil([&] { return keys.text() == keys.before + typed + keys.after; }))
+                << "the key went to " << keyboardPlace() << "; the message reads " << keys.text().toStdString();
+            EXPECT_FALSE(control && control->hasFocus());
+        }
+}
+
 } // namespace
 } // namespace tavrio::test::doors

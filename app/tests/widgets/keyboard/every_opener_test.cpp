@@ -486,18 +486,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog"),
          kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_view.cpp "
-                        "AppearanceSettingsView::showPatternPicker › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/widgets/background_image_picker_dialog.cpp "
-                        "BackgroundImagePickerDialog::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/widgets/desktop_theme_picker.cpp "
-                        "DesktopThemePicker::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/files/file_management_view.cpp FileManagementView::show › showDesktopDialog"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp previewImage › showDesktopDialog"),
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp showReferences › showDesktopDialog"),
@@ -506,12 +494,6 @@ const std::map<QString, QString> &notDoors()
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/lan/lan_settings_controller.cpp "
                         "LanSettingsController::pickStorageDir › FileDialogService::pickFolder"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/logs/logs_controller.cpp LogsController::exportLogs › "
-                        "FileDialogService::saveFile"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/logs/widgets/log_detail_dialog.cpp LogDetailDialog::show › showDesktopDialog"),
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
                         "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),

@@ -69,5 +69,6 @@ const DoorTable &employeeInfoDoors();
 const DoorTable &employeeChatDoors();
 const DoorTable &skillShopDoors();
 const DoorTable &skillFormDoors();
+const DoorTable &employeeSkillFormDoors();
 
 } // namespace tavrio::test::doors

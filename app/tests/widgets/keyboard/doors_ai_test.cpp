@@ -113,8 +113,8 @@ protected:
             rows[i].deviceId = device->deviceId();
             rows[i].isRead = true;
         }
-        base::test::wait(agent::MessageStoreServiceImpl::getInstance(device->deviceId())
-                             .addMessages(device->deviceId(), rows));
+        base::test::wait(
+            agent::MessageStoreServiceImpl::getInstance(device->deviceId()).addMessages(device->deviceId(), rows));
     }
     void TearDown() override
     {
@@ -169,6 +169,25 @@ const DoorTable &aiTeamDoors()
          {},
          false,
          true},
+        {"session_menu",
+         {opener("app/view/desktop/ai/employee/session_list/session_preview_tile.cpp",
+                 "SessionPreviewTile::showContextMenu › showMouseDropMenu")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QPointer<QWidget> tile;
+             EXPECT_TRUE(waitUntil([&] {
+                 for (QWidget *w : t.root->findChildren<QWidget *>())
+                     if (!tile && w->isVisible()
+                         && QByteArray(w->metaObject()->className()) == "tavrio::SessionPreviewTile")
+                         tile = w;
+                 return tile != nullptr;
+             }));
+             click(tile, {}, Qt::RightButton);
+             return tile.data();
+         },
+         {},
+         {},
+         false,
+         true},
         {"create_project",
          {opener("app/view/desktop/ai/project/create_project_dialog.cpp",
                  "CreateProjectDialog::open › showDesktopDialog")},
@@ -219,7 +238,8 @@ const DoorTable &employeeInfoDoors()
          {},
          goTo(QStringLiteral("技能"))},
         {"mcp_server",
-         {opener("app/view/desktop/ai/employee/employee_tab/mcp/mcp_server_dialog.cpp", "McpServerDialog::open › open")},
+         {opener("app/view/desktop/ai/employee/employee_tab/mcp/mcp_server_dialog.cpp",
+                 "McpServerDialog::open › open")},
          pressNamed(QStringLiteral("添加 MCP 服务")),
          {},
          goTo(QStringLiteral("MCP"))},
@@ -243,7 +263,7 @@ const DoorTable &employeeInfoDoors()
         click(kind, QPoint(kind->width() / 2, 20));
         ASSERT_TRUE(named(t.root.get(), QStringLiteral("添加规则")));
          }},
-    };
+        };
     return doors;
 }
 
@@ -272,14 +292,14 @@ const DoorTable &employeeChatDoors()
          {opener("app/widgets/ai/chat_message_bubble/chat_message_bubble.cpp",
                  "ChatMessageBubble::showContextMenu › showMouseDropMenu")},
          [](AppDoorsTest &t) -> QWidget * {
-        ChatMessageBubble *reply = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            const QList<ChatMessageBubble *> bubbles = t.root->findChildren<ChatMessageBubble *>();
-            reply = bubbles.isEmpty() ? nullptr : bubbles.last();
-            return reply && reply->isVisible();
-        }));
-        click(reply, QPoint(40, 20), Qt::RightButton);
-        return reply;
+             ChatMessageBubble *reply = nullptr;
+             EXPECT_TRUE(waitUntil([&] {
+                 const QList<ChatMessageBubble *> bubbles = t.root->findChildren<ChatMessageBubble *>();
+                 reply = bubbles.isEmpty() ? nullptr : bubbles.last();
+                 return reply && reply->isVisible();
+             }));
+             click(reply, QPoint(40, 20), Qt::RightButton);
+             return reply;
          },
          {},
          {},
@@ -303,28 +323,34 @@ const DoorTable &skillShopDoors()
         click(card);
         return card.data();
          }},
-    };
+        };
     return doors;
 }
+
+namespace ai_doors {
+
+std::function<QWidget *(AppDoorsTest &)> inForm(const QString &name, QStringList then = {})
+{
+    return [name, then](AppDoorsTest &) -> QWidget * {
+        QPointer<DesktopDialogHost> form = shownDialog();
+        QPointer<QWidget> control = named(form, name);
+        click(control);
+        for (const QString &next : then) {
+            QWidget *inner = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return shownDialog(form) && (inner = named(shownDialog(form), next, 0)); }))
+                << "no " << next.toStdString();
+            click(inner);
+        }
+        return control.data();
+    };
+}
+
+} // namespace ai_doors
 
 // In the open 创建技能, its folder's path typed first.
 const DoorTable &skillFormDoors()
 {
     using namespace ai_doors;
-    auto inForm = [](const QString &name, QStringList then = {}) {
-        return [name, then](AppDoorsTest &) -> QWidget * {
-            QPointer<DesktopDialogHost> form = shownDialog();
-            QPointer<QWidget> control = named(form, name);
-            click(control);
-            for (const QString &next : then) {
-                QWidget *inner = nullptr;
-                EXPECT_TRUE(waitUntil([&] { return shownDialog(form) && (inner = named(shownDialog(form), next, 0)); }))
-                    << "no " << next.toStdString();
-                click(inner);
-            }
-            return control.data();
-        };
-    };
     static const DoorTable doors{
         {"skill_source",
          {opener("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp",
@@ -342,7 +368,54 @@ const DoorTable &skillFormDoors()
     return doors;
 }
 
+// In an employee's open 添加 Folder 技能, its name typed first.
+const DoorTable &employeeSkillFormDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"employee_skill_folder",
+         {opener("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp",
+                 "browse › FilePickerService::pickDirectory")},
+         inForm(QStringLiteral("浏览"), {QStringLiteral("选择文件夹")})},
+        {"employee_skill_zip",
+         {opener("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp",
+                 "browse › FileDialogService::openFile")},
+         inForm(QStringLiteral("浏览"), {QStringLiteral("选择压缩包")})},
+    };
+    return doors;
+}
+
 namespace {
+
+// The text field of the dialog that shows, read as `name`.
+QLineEdit *fieldOfDialog(const QString &name)
+{
+    QLineEdit *found = nullptr;
+    waitUntil([&] {
+        DesktopDialogHost *form = ai_doors::shownDialog();
+        for (QLineEdit *edit : form ? form->findChildren<QLineEdit *>() : QList<QLineEdit *>())
+            if (edit->isVisible() && edit->accessibleName() == name)
+                found = edit;
+        return found != nullptr;
+    });
+    // Once the dialog has given its first field the keyboard, as it does on opening.
+    waitUntil([&] {
+        return found && isTextEntry(QApplication::focusWidget()) && holds(found->window(), QApplication::focusWidget());
+    });
+    return found;
+}
+
+TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsName)
+{
+    openApp(QStringLiteral("/ai/employee"));
+    click(named(root.get(), kEmployee));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备")));
+    ai_doors::goTo(QStringLiteral("技能"))(*this);
+    ai_doors::pressNamed(QStringLiteral("添加技能"), {QStringLiteral("导入 Folder 技能")})(*this);
+    QLineEdit *name = fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）"));
+    ASSERT_TRUE(name);
+    runDoors(employeeSkillFormDoors(), lineEditKeys(name), QStringLiteral("employee_skill_form"));
+}
 
 TEST_F(AiDoorsTest, TheSkillShopsDoorsGiveTheKeysBack)
 {
@@ -358,17 +431,9 @@ TEST_F(AiDoorsTest, TheSkillFormsDoorsGiveTheKeysBackToItsPath)
     openApp(QStringLiteral("/ai/employee"));
     ai_doors::goTo(QStringLiteral("技能"))(*this);
     click(named(root.get(), QStringLiteral("创建技能")));
-    DesktopDialogHost *form = nullptr;
-    QLineEdit *name = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        form = ai_doors::shownDialog();
-        name = form ? form->findChild<QLineEdit *>(QString()) : nullptr;
-        for (QLineEdit *edit : form ? form->findChildren<QLineEdit *>() : QList<QLineEdit *>())
-            if (edit->accessibleName() == QStringLiteral("技能路径"))
-                name = edit;
-        return name && name->isVisible();
-    }));
-    runDoors(skillFormDoors(), lineEditKeys(name), QStringLiteral("skill_form"));
+    QLineEdit *path = fieldOfDialog(QStringLiteral("技能路径"));
+    ASSERT_TRUE(path);
+    runDoors(skillFormDoors(), lineEditKeys(path), QStringLiteral("skill_form"));
 }
 
 TEST_F(AiDoorsTest, TheTeamPagesDoorsGiveTheKeysBack)

@@ -106,16 +106,16 @@ const DoorTable &settingsWindowDoors()
          {QStringLiteral("app/view/desktop/settings/logs/widgets/log_detail_dialog.cpp LogDetailDialog::show › "
                          "showDesktopDialog")},
          [](AppDoorsTest &) -> QWidget * {
-        QWidget *row = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            for (QWidget *w : settingsWindow()->findChildren<QWidget *>())
-                if (!row && w->isVisible() && QByteArray(w->metaObject()->className()) == "tavrio::LogListItem")
-                    row = w;
-            return row != nullptr;
-        }));
-        QPointer<QWidget> pressed = row;
-        click(row);
-        return pressed.data();
+             QWidget *row = nullptr;
+             EXPECT_TRUE(waitUntil([&] {
+                 for (QWidget *w : settingsWindow()->findChildren<QWidget *>())
+                     if (!row && w->isVisible() && QByteArray(w->metaObject()->className()) == "tavrio::LogListItem")
+                         row = w;
+                 return row != nullptr;
+             }));
+             QPointer<QWidget> pressed = row;
+             click(row);
+             return pressed.data();
          },
          {},
          settingsPane(QStringLiteral("日志"))},
@@ -172,7 +172,8 @@ TEST_F(SettingsDoorsTest, TabOutOfTheSecretKeyTypesNothingIntoIt)
         key = field(QStringLiteral("API 密钥"));
         address = field(QStringLiteral("API地址"));
         return key && address;
-    })) << [&] {
+    })) <<
+        [&] {
         std::string all;
         for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
             if (edit->isVisible())

@@ -29,6 +29,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_chat", &employeeChatDoors},
         {"skill_shop", &skillShopDoors},
         {"skill_form", &skillFormDoors},
+        {"employee_skill_form", &employeeSkillFormDoors},
     };
     return tables;
 }
@@ -45,8 +46,16 @@ const QString kStartUp = QStringLiteral("the update notice as the app starts, be
 const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
-const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
-const QString kSettingsPanes = QStringLiteral("a settings pane's door the settings table does not open yet");
+const QString kAiPages = QStringLiteral(
+    "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
+    "request, token usage, a spec or todo record) or a phone chat's tool sheet");
+const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
+const QString kReplyViewer = QStringLiteral(
+    "driven, it fails: 查看全部 takes the click's keyboard and the reply's text blocks take Tab one by one, "
+    "nameless; the reply's view is the chat's own work");
+const QString kSettingsPanes = QStringLiteral(
+    "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
+    "a published update or the LAN host's storage");
 const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
@@ -61,20 +70,12 @@ const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/view/desktop/ai/chat/chat_session_selector.cpp ChatSessionSelector::openMenu › show"),
-         kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
                         "PendingFilesPopup::show"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
-                        "FileDialogService::openFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
-                        "FilePickerService::pickDirectory"),
-         kAiPages},
+         kNoEntry},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
                         "SkillPushProgress::open › open"),
          kAiPages},
@@ -83,12 +84,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
                         "showDesktopDialog"),
          kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/session_list/session_preview_tile.cpp "
-                        "SessionPreviewTile::showContextMenu › showMouseDropMenu"),
-         kAiPages},
         {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
                         "FullContentDialog::showFullContentDialog › showDesktopDialog"),
-         kAiPages},
+         kReplyViewer},
         {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
                         "ImagePreviewDialog::show"),
          kAiPages},

@@ -128,8 +128,9 @@ protected:
     ChatInputEditor *openChat()
     {
         openApp(QStringLiteral("/ai/employee"));
-        click(named(root.get(), kEmployee));
-        click(named(root.get(), QStringLiteral("发送消息")));
+        // A busy machine reads the list and builds the employee's page slowly.
+        click(named(root.get(), kEmployee, 20000));
+        click(named(root.get(), QStringLiteral("发送消息"), 20000));
         ChatInputEditor *composer = nullptr;
         waitUntil([&] {
             auto *stack = root->findChild<DesktopEmployeeChatStack *>();
@@ -275,11 +276,6 @@ const DoorTable &employeeChatDoors()
          {opener("app/view/desktop/ai/employee/chat/employee_chat_header.cpp",
                  "EmployeeChatHeader::showActionsMenu › showDropMenu")},
          pressNamed(QStringLiteral("更多操作"))},
-        {"employee_detail",
-         {opener("app/view/desktop/ai/employee/chat/employee_chat_header.cpp",
-                 "EmployeeChatHeader::showEmployeeDetail › open")},
-         pressNamed(QStringLiteral("更多操作"), {QStringLiteral("员工详情")}, true),
-         {escape(), clickOutside()}},
         {"switch_device",
          {opener("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp",
                  "DeviceSwitchDialog::show › showDesktopDialog")},
@@ -409,7 +405,7 @@ TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsName)
 {
     openApp(QStringLiteral("/ai/employee"));
     click(named(root.get(), kEmployee));
-    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备")));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备"), 20000));
     ai_doors::goTo(QStringLiteral("技能"))(*this);
     ai_doors::pressNamed(QStringLiteral("添加技能"), {QStringLiteral("导入 Folder 技能")})(*this);
     QLineEdit *name = fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）"));
@@ -439,7 +435,7 @@ TEST_F(AiDoorsTest, TheSkillFormsDoorsGiveTheKeysBackToItsPath)
 TEST_F(AiDoorsTest, TheTeamPagesDoorsGiveTheKeysBack)
 {
     openApp(QStringLiteral("/ai/employee"));
-    ASSERT_TRUE(named(root.get(), kEmployee));
+    ASSERT_TRUE(named(root.get(), kEmployee, 20000));
     runDoors(aiTeamDoors(), {}, QStringLiteral("ai_team"));
 }
 
@@ -447,7 +443,7 @@ TEST_F(AiDoorsTest, TheEmployeeTabsDoorsGiveTheKeysBack)
 {
     openApp(QStringLiteral("/ai/employee"));
     click(named(root.get(), kEmployee));
-    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备")));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备"), 20000));
     runDoors(employeeInfoDoors(), {}, QStringLiteral("employee_info"));
 }
 

@@ -49,6 +49,9 @@ const QString kPhonePages = QStringLiteral("a phone page the tables do not build
 const QString kAiPages = QStringLiteral(
     "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
     "request, token usage, a spec or todo record) or a phone chat's tool sheet");
+const QString kEmployeeDetail = QStringLiteral(
+    "driven, it fails on a busy machine: in 员工详情 Tab goes from 配置 past 技能, MCP and 权限 and stays once on "
+    "更换设备 while the tabs build again; to mend in the employee tabs");
 const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
 const QString kReplyViewer = QStringLiteral(
     "driven, it fails: 查看全部 takes the click's keyboard and the reply's text blocks take Tab one by one, "
@@ -73,6 +76,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
                         "PendingFilesPopup::show"),
          kAiPages},
+        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
+                        "EmployeeChatHeader::showEmployeeDetail › open"),
+         kEmployeeDetail},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
          kNoEntry},

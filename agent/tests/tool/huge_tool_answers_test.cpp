@@ -49,8 +49,9 @@ constexpr qint64 kGrowthBound = qint64(256) << 20;
 // The longest the event loop may stay away: a huge source read, decoded or
 // stored on it takes seconds; a busy machine's own stalls stay below this.
 constexpr qint64 kStallBoundMs = 2000;
-// A huge argument of the model: half of what one reply may carry.
-constexpr qsizetype kHugeArgument = 2 * 1024 * 1024;
+// A huge argument of the model: twice what one answer may be, a quarter of
+// what one reply may carry.
+constexpr qsizetype kHugeArgument = 1024 * 1024;
 const QString kCutByTheNet = QStringLiteral("[结果过长，已截断: 共 ");
 const QString kSubAgentMark = QStringLiteral("你是一个子 Agent");
 const QString kSkillMark = QStringLiteral("巨量技能回答");
@@ -457,7 +458,7 @@ std::vector<Row> HugeToolAnswersTest::rows()
          [](auto &) {
         return Json{{"task", "汇总"}};
          },
-         QStringLiteral("[子 Agent 的结果过长，已截断: 共 2097152 个字符")},
+         QStringLiteral("[子 Agent 的结果过长，已截断: 共 1048576 个字符")},
         {"WebFetchEndlessPage", "web_fetch", "a page without end",
          [](auto &t) {
         return Json{{"url", t.pageUrl().toStdString()}};

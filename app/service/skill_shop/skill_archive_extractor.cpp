@@ -1,5 +1,6 @@
 #include "app/service/skill_shop/skill_archive_extractor.h"
 
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/skill_archive_bounds.h"
 #include "app/service/archive/space_archive_reader.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <climits>
@@ -54,27 +54,6 @@ QString archiveReason(zip_t *archive)
 QString entryReason(zip_file_t *file)
 {
     return zipErrorText(zip_error_code_zip(zip_file_get_error(file)));
-}
-
-// A folder of the skills folder that is removed again unless kept: where the
-// new skill is unpacked, and where the old one waits while they swap.
-struct ScratchFolder
-{
-    QString path;
-    bool kept = false;
-    ~ScratchFolder()
-    {
-        if (!kept && !path.isEmpty())
-            QDir(path).removeRecursively();
-    }
-};
-
-// Hidden, and named so no skill folder is ever taken for it.
-QString scratchPathBeside(const QString &target, const char *purpose)
-{
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + QLatin1String(purpose)
-           + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 bool skillZipHasDrive(const QString &name)
@@ -175,15 +154,13 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     // The new skill is unpacked into a folder of its own: a damaged entry, a
     // lying size or a full disk found on the way leaves the installed skill
     // of that name as it was.
-    ScratchFolder fresh{scratchPathBeside(target, "new")};
-    if (!QDir().mkpath(fresh.path))
-        throw base::Error(QStringLiteral("无法创建目标文件夹: ") + target);
+    agent::StagedSkillFolder fresh(target);
     qint64 written = 0;
     QByteArray buffer(kSkillZipChunk, Qt::Uninitialized);
     for (const PlannedSkillEntry &entry : plan) {
         if (entry.destination.isEmpty())
             continue;
-        const QString destination = fresh.path + entry.destination;
+        const QString destination = fresh.path() + entry.destination;
         if (entry.isDirectory) {
             if (!QDir().mkpath(destination))
                 throw base::Error(QStringLiteral("无法创建文件夹: ") + target + entry.destination);
@@ -221,23 +198,8 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
                               + out.errorString());
     }
 
-    // Whole: the new folder takes the name, the old one steps aside first and
-    // comes back when the swap fails.
-    ScratchFolder old;
-    if (existing.exists()) {
-        old.path = scratchPathBeside(target, "old");
-        if (!QDir().rename(target, old.path)) {
-            old.path.clear();
-            throw base::Error(QStringLiteral("无法替换目标文件夹: ") + target);
-        }
-    }
-    if (!QDir().rename(fresh.path, target)) {
-        // Should the old one not go back either, it stays under its scratch name rather than go.
-        if (!old.path.isEmpty() && !QDir().rename(old.path, target))
-            old.kept = true;
-        throw base::Error(QStringLiteral("无法替换目标文件夹: ") + target);
-    }
-    fresh.kept = true;
+    // Whole: it takes the skill's name.
+    fresh.commit();
     return SkillArchiveResult{name, target};
 }
 

@@ -329,3 +329,27 @@ TEST_F(SkillArchiveExtractorTest, AFailedInstallLeavesTheInstalledSkillAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// A skill folder that is a link to a folder elsewhere is replaced as a link:
+// what it pointed at stays whole, outside the skills folder.
+TEST_F(SkillArchiveExtractorTest, AnInstalledSkillThatIsALinkIsReplacedWithoutEmptyingItsTarget)
+{
+    const QString outside = _dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QFile kept(outside + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("keep");
+    kept.close();
+    ASSERT_TRUE(QFile::link(outside, _skills + QStringLiteral("/linked")));
+    const QString archive = pythonZip(QStringLiteral("linked.zip"), {{"SKILL.md", "# 新"}});
+    const auto result = wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt}));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(QFileInfo(result->path).isSymLink());
+    EXPECT_EQ(listing(_skills), (QStringList{"linked", "linked/SKILL.md"}));
+    EXPECT_EQ(listing(outside), QStringList{"keep.txt"});
+    EXPECT_EQ(read(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+} // namespace

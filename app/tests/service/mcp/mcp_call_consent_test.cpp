@@ -58,9 +58,9 @@ int linesStartingWith(const QString &log, const QByteArray &what)
 // One consent, one call, as the employee chat runs it: the model asks for a
 // tool of the employee's stdio MCP server (our own misbehaving script), the
 // person allows it once, and the server dies under the call, floods its
-// answer or never answers at all. The call reaches the server at most once,
-// the turn ends within the connection test's time-out, and the call's card
-// and the model read what happened.
+// answer, never answers at all or writes only what is no MCP message. The
+// call reaches the server at most once, the turn ends within the connection
+// test's time-out, and the call's card and the model read what happened.
 TEST(McpCallConsentTest, AllowedOnceTheCallReachesTheServerAtMostOnceAndTheChatReadsWhatHappened)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -77,6 +77,7 @@ TEST(McpCallConsentTest, AllowedOnceTheCallReachesTheServerAtMostOnceAndTheChatR
         {"die-on-call", 1, QStringLiteral("MCP 服务进程已退出（退出码 3）") + notAgain},
         {"flood-on-call", 1, QStringLiteral("MCP 服务返回的消息超过上限 16 MiB（16777216 字节），已断开") + notAgain},
         {"silent", 0, QStringLiteral("MCP 服务在 15 秒内没有应答")},
+        {"garbage", 0, QStringLiteral("MCP 服务的输出不是 MCP 消息: Server listening on stdio (this is not JSON)")},
     };
     base::setConsoleSinkForTesting([](const QString &) {});
     for (const Case &c : cases) {

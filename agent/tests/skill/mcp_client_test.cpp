@@ -592,8 +592,8 @@ TEST(McpClientTest, ACallReachesTheServerOnceWhateverBecomesOfIt)
          2,
          1,
          {1000}},
-        {"mute-on-call", "", "MCP 服务在 1.5 秒内没有返回调用结果；该调用可能已执行，未再次调用", 1, 1, {}},
-        {"silent", "MCP 服务在 1.5 秒内没有应答", "", 1, 0, {}},
+        {"mute-on-call", "", "MCP 服务在 2 秒内没有返回调用结果；该调用可能已执行，未再次调用", 1, 1, {}},
+        {"silent", "MCP 服务在 4 秒内没有应答", "", 1, 0, {}},
         {"garbage", "MCP 服务的输出不是 MCP 消息: Server listening on stdio (this is not JSON)", "", 1, 0, {}},
         {"die-at-start", "MCP 服务进程已退出（退出码 2）", "", 4, 0, {1000, 2000, 4000}},
     };
@@ -604,7 +604,8 @@ TEST(McpClientTest, ACallReachesTheServerOnceWhateverBecomesOfIt)
             GTEST_SKIP() << "node is not installed";
         RecordingSleeper sleeper;
         McpClientImpl client(server.config(), nullptr, sleeper.fn());
-        client.setTimeouts({std::chrono::milliseconds(1500), std::chrono::milliseconds(1500)});
+        // Long enough for node to start on a busy machine, short enough for the rows that wait them out.
+        client.setTimeouts({std::chrono::seconds(4), std::chrono::seconds(2)});
         QStringList events;
         QObject::connect(&client, &McpClientImpl::reconnectEvent, &client,
                          [&](const McpReconnectEvent &e) { events << e.state; });

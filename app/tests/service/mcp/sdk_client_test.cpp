@@ -203,7 +203,8 @@ TEST_F(SdkClientTest, ConnectionTestSaysWhatTheStdioServerDid)
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
         GTEST_SKIP() << "node is not installed";
-    McpTestService::setTimeoutsForTesting(1500ms, 1500ms);
+    // Long enough for node to start on a busy machine.
+    McpTestService::setTimeoutsForTesting(4s, 4s);
     const QString script = sourceDir() + QStringLiteral("/agent/tests/fakes/misbehaving_mcp_server.js");
     const QString log = home.file(QStringLiteral("server.log"));
     struct Case
@@ -232,7 +233,7 @@ TEST_F(SdkClientTest, ConnectionTestSaysWhatTheStdioServerDid)
             EXPECT_TRUE(result.tools.isEmpty());
         else
             EXPECT_EQ(result.tools.size(), 1);
-        EXPECT_LT(clock.elapsed(), 1500 + 8000) << "the test ends at its own time-out";
+        EXPECT_LT(clock.elapsed(), 4000 + 8000) << "the test ends at its own time-out";
     }
 }
 

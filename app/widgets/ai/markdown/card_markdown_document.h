@@ -38,6 +38,22 @@ public:
         QuoteBase,
     };
 
+    // How a part of a longer text meets its neighbours (see CardMarkdownParts):
+    // a code block or table cut by a part's end goes on in the next part,
+    // whose text starts with the fence or the table's head again.
+    struct Joins
+    {
+        // Not the text's first part: its first block keeps the spacing above it.
+        bool afterAnother = false;
+        // The first code block goes on from the part before: no padding or frame edge above it.
+        bool codeFromBefore = false;
+        // The last code block goes on in the next part: no padding under it.
+        bool codeGoesOn = false;
+        // The first table's head row repeats the part before's: it is not shown.
+        bool tableHeadFromBefore = false;
+        bool operator==(const Joins &other) const = default;
+    };
+
     static void build(QTextDocument &document, const QString &markdown, const CardMarkdownStyle &style);
 
     CardMarkdownDocument();
@@ -52,6 +68,9 @@ public:
     // write from, while the document still holds the previous text.
     bool update(const QString &markdown, const CardMarkdownStyle &style,
                 const std::function<void(int position)> &beforeChange = {});
+    // A change of joins builds the document anew at the next update.
+    void setJoins(const Joins &joins);
+    const Joins &joins() const { return _joins; }
     QTextDocument &document() { return _document; }
     const QString &markdown() const { return _markdown; }
     int fullBuilds() const { return _fullBuilds; }
@@ -78,6 +97,7 @@ private:
     QTextDocument _document;
     QString _markdown;
     CardMarkdownStyle _style;
+    Joins _joins;
     bool _built = false;
     std::vector<Block> _blocks;
     int _fullBuilds = 0;

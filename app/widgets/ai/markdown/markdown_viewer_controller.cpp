@@ -4,7 +4,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/ai/markdown/card_markdown_document.h"
+#include "app/widgets/ai/markdown/card_markdown_parts.h"
 #include "app/widgets/note/note_editor.h"
 #include "app/widgets/note/note_utils.h"
 #include "base/error.h"
@@ -206,10 +206,10 @@ QCoro::Task<bool> MarkdownViewerController::copyAsRichText(QWidget *context)
     co_return true;
 }
 
-std::shared_ptr<CardMarkdownDocument> MarkdownViewerController::cardDocument()
+std::shared_ptr<CardMarkdownParts> MarkdownViewerController::cardDocument()
 {
     if (!_cardDocument)
-        _cardDocument = std::make_shared<CardMarkdownDocument>();
+        _cardDocument = std::make_shared<CardMarkdownParts>();
     return _cardDocument;
 }
 

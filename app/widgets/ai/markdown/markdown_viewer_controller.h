@@ -21,7 +21,7 @@ class YsEditController;
 
 namespace tavrio {
 
-class CardMarkdownDocument;
+class CardMarkdownParts;
 class NoteEditor;
 class ZoltWebAssetsFileManager;
 
@@ -83,9 +83,9 @@ public:
 
     void dispose() override;
 
-    // The card style's document of this text, kept with the controller so a
-    // bubble built again extends it instead of building it anew.
-    std::shared_ptr<CardMarkdownDocument> cardDocument();
+    // The card style's parts of this text, kept with the controller so a
+    // bubble built again extends them instead of building them anew.
+    std::shared_ptr<CardMarkdownParts> cardDocument();
 
 Q_SIGNALS:
     void viewUpdated();
@@ -114,7 +114,7 @@ private:
     std::shared_ptr<ZoltWebAssetsFileManager> _assets;
     std::shared_ptr<NoteEditor> _editor;
     bool _measureQueued = false;
-    std::shared_ptr<CardMarkdownDocument> _cardDocument;
+    std::shared_ptr<CardMarkdownParts> _cardDocument;
 };
 
 } // namespace tavrio

@@ -13,6 +13,13 @@
 
 #include "app/service/ai/permission_service.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
+#include "app/theme/app_theme.h"
+#include "app/widgets/ai/chat_message_bubble/full_content_dialog.h"
+#include "app/widgets/ai/markdown/card_markdown_parts.h"
+#include "app/widgets/ai/markdown/card_markdown_style.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
+#include "app/widgets/ai/markdown/markdown_viewer_controller.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/client/agent_proxy.h"
@@ -29,10 +36,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -208,6 +217,66 @@ struct BenchAgent
     bool idle() const { return agentImpl->getStateSnapshot().status == agent::AgentStatus::idle; }
 };
 
+// Times every event the loop delivers (the outermost of nested ones) and
+// keeps the longest, to name what a long block was.
+class TimedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    double longestEventMs = 0;
+    QString longestEvent;
+    // The events over a millisecond since the loop last turned, and those of the longest turn.
+    QList<QPair<double, QString>> turn;
+    QList<QPair<double, QString>> longestTurn;
+    void resetLongest()
+    {
+        longestEventMs = 0;
+        longestEvent.clear();
+        turn.clear();
+        longestTurn.clear();
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        struct Depth
+        {
+            int &depth;
+            ~Depth() { --depth; }
+        } depth{_depth};
+        if (_depth++ > 0)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + u' ' + receiver->objectName()
+                             + u' ' + QString::number(int(event->type()));
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (ms > longestEventMs) {
+            longestEventMs = ms;
+            longestEvent = what;
+        }
+        if (ms > 1)
+            turn.append({ms, what});
+        return handled;
+    }
+
+private:
+    int _depth = 0;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
+
+QString turnText()
+{
+    QStringList parts;
+    for (const auto &[ms, what] : std::as_const(timedApp()->longestTurn))
+        parts << QStringLiteral("%1 ms %2").arg(ms, 0, 'f', 1).arg(what);
+    return parts.join(QStringLiteral("; "));
+}
+
 // The loop's turns, timed by a timer that fires on every one of them.
 struct LoopGaps
 {
@@ -221,6 +290,10 @@ struct LoopGaps
         beat.setInterval(0);
         QObject::connect(&beat, &QTimer::timeout, [this] {
             const double ms = double(gap.nsecsElapsed()) / 1e6;
+            auto *app = static_cast<TimedApplication *>(QCoreApplication::instance());
+            if (ms > longestMs)
+                app->longestTurn = app->turn;
+            app->turn.clear();
             longestMs = std::max(longestMs, ms);
             over50 += ms > 50 ? 1 : 0;
             gap.restart();
@@ -251,12 +324,41 @@ protected:
 
 struct Figures
 {
+    QString longestEvent;
+    double longestEventMs = 0;
+    QString longestTurn;
     bool finished = false;
     double longestBlockMs = 0;
     int blocksOver50 = 0;
     double toPaintMs = 0;
     double totalMs = 0;
+    // "阅读全文" pressed on the folded reply, until the dialog holds all of it.
+    bool readAllShown = false;
+    double readAllBlockMs = 0;
+    double readAllMs = 0;
 };
+
+// The open full-text dialog holds the whole text: every part laid out, or the
+// read-only editor built and measured.
+bool fullTextShown()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *dialog : top->findChildren<tavrio::FullContentDialog *>()) {
+            if (!dialog->isVisible())
+                continue;
+            if (auto *parts = dialog->findChild<tavrio::CardMarkdownView *>())
+                return parts->markdownParts().isComplete();
+            return dialog->controller()->isReady() && dialog->controller()->contentHeight().has_value();
+        }
+    return false;
+}
+
+void closeFullText()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<tavrio::DesktopDialogHost *>(top); host && host->isVisible())
+            host->dismiss();
+}
 
 // With `show` false nothing takes the pieces: the agent's own share of the window's time.
 Figures runPlain(const QString &reply, bool show = true)
@@ -299,6 +401,7 @@ Figures runPlain(const QString &reply, bool show = true)
     });
     QCoreApplication::processEvents();
     LoopGaps gaps;
+    timedApp()->resetLongest();
     QElapsedTimer total;
     total.start();
     agent::MessageInput input;
@@ -314,6 +417,9 @@ Figures runPlain(const QString &reply, bool show = true)
     out.blocksOver50 = gaps.over50;
     out.toPaintMs = out.finished ? watch.paintedMs - watch.lastPieceMs : -1;
     out.totalMs = double(total.elapsed());
+    out.longestEvent = timedApp()->longestEvent;
+    out.longestEventMs = timedApp()->longestEventMs;
+    out.longestTurn = turnText();
     qApp->removeEventFilter(&watch);
     return out;
 }
@@ -346,6 +452,7 @@ Figures runChat(const QString &reply, const QString &pngPath)
         });
         QCoreApplication::processEvents();
         LoopGaps gaps;
+        timedApp()->resetLongest();
         QElapsedTimer total;
         total.start();
         [](QPointer<tavrio::ChatViewController> c) -> QCoro::Task<void> {
@@ -363,9 +470,27 @@ Figures runChat(const QString &reply, const QString &pngPath)
         out.blocksOver50 = gaps.over50;
         out.toPaintMs = out.finished ? watch.paintedMs - watch.lastPieceMs : -1;
         out.totalMs = double(total.elapsed());
+        out.longestEvent = timedApp()->longestEvent;
+        out.longestEventMs = timedApp()->longestEventMs;
+        out.longestTurn = turnText();
         qApp->removeEventFilter(&watch);
         if (!pngPath.isEmpty())
             window.grab().save(pngPath);
+        if (auto *bar = qobject_cast<QAbstractButton *>(window.findChild<QWidget *>(QStringLiteral("bubbleReadAll")));
+            bar && out.finished) {
+            LoopGaps readGaps;
+            QElapsedTimer read;
+            read.start();
+            bar->click();
+            while (read.elapsed() < kRunLimitMs && !fullTextShown())
+                QCoreApplication::processEvents();
+            out.readAllShown = fullTextShown();
+            QCoreApplication::processEvents();
+            out.readAllMs = double(read.nsecsElapsed()) / 1e6;
+            out.readAllBlockMs = readGaps.longestMs;
+            closeFullText();
+            QCoreApplication::processEvents();
+        }
         // What the turn still writes ends before the agent goes.
         QElapsedTimer settle;
         settle.start();
@@ -377,16 +502,70 @@ Figures runChat(const QString &reply, const QString &pngPath)
     return out;
 }
 
+// The whole reply given at once to a shown Markdown body (a stored reply
+// opened whole), against a QPlainTextEdit given the same text: the longest
+// block until every part is laid out, and how long that took.
+void runWhole(const char *size, const QString &reply)
+{
+    const tavrio::CardMarkdownStyle style = tavrio::CardMarkdownStyle::forBubble(tavrio::AppTheme::current(), false,
+                                                                                 QColor(0x17, 0x20, 0x2b));
+    double viewMs = 0;
+    double viewBlock = 0;
+    {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *view = new tavrio::CardMarkdownView;
+        area.setWidget(view);
+        area.resize(760, 760);
+        area.show();
+        QCoreApplication::processEvents();
+        LoopGaps gaps;
+        QElapsedTimer clock;
+        clock.start();
+        view->setMarkdown(reply, style);
+        while (clock.elapsed() < kRunLimitMs && !view->markdownParts().isComplete())
+            QCoreApplication::processEvents();
+        viewMs = double(clock.nsecsElapsed()) / 1e6;
+        QCoreApplication::processEvents();
+        viewBlock = gaps.longestMs;
+    }
+    double plainMs = 0;
+    double plainBlock = 0;
+    {
+        QPlainTextEdit plain;
+        plain.resize(760, 760);
+        plain.show();
+        QCoreApplication::processEvents();
+        LoopGaps gaps;
+        QElapsedTimer clock;
+        clock.start();
+        plain.setPlainText(reply);
+        QCoreApplication::processEvents();
+        plainMs = double(clock.nsecsElapsed()) / 1e6;
+        plainBlock = gaps.longestMs;
+    }
+    std::printf("%s reply given whole:\n", size);
+    std::printf("  Markdown body    longest block %8.1f ms, all laid out after %8.0f ms\n", viewBlock, viewMs);
+    std::printf("  QPlainTextEdit   longest block %8.1f ms, shown after %8.0f ms\n", plainBlock, plainMs);
+}
+
 void report(const char *size, const Figures &chat, const Figures &plain, const Figures &bare)
 {
     const auto line = [](const char *name, const Figures &f) {
-        if (f.finished)
-            std::printf("  %-16s longest block %8.1f ms, %4d blocks over 50 ms, last piece to paint %8.1f ms, "
-                        "send to paint %8.0f ms\n",
-                        name, f.longestBlockMs, f.blocksOver50, f.toPaintMs, f.totalMs);
-        else
+        if (!f.finished) {
             std::printf("  %-16s NOT DONE after %.0f s: longest block %.1f ms, %d blocks over 50 ms\n", name,
                         f.totalMs / 1000, f.longestBlockMs, f.blocksOver50);
+            return;
+        }
+        std::printf("  %-16s longest block %8.1f ms, %4d blocks over 50 ms, last piece to paint %8.1f ms, "
+                    "send to paint %8.0f ms\n",
+                    name, f.longestBlockMs, f.blocksOver50, f.toPaintMs, f.totalMs);
+        if (f.readAllShown)
+            std::printf("  %-16s 阅读全文: longest block %8.1f ms, whole text shown after %8.0f ms\n", "",
+                        f.readAllBlockMs, f.readAllMs);
+        if (qEnvironmentVariableIsSet("CHAT_LONG_REPLY_EVENTS"))
+            std::printf("  %-16s longest event %.1f ms: %s\n  %-16s longest turn: %s\n", "", f.longestEventMs,
+                        qPrintable(f.longestEvent), "", qPrintable(f.longestTurn));
     };
     std::printf("%s reply:\n", size);
     line("employee chat", chat);
@@ -402,7 +581,9 @@ void report(const char *size, const Figures &chat, const Figures &plain, const F
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Only the figures go out: the platform's and the highlighter's notes would bury them.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    TimedApplication app(argc, argv);
     base::setConsoleSinkForTesting([](const QString &) {});
     // A PNG of the folded 4 MiB reply when a folder is given ("-" for none).
     const QString pngDir = argc > 1 && QByteArray(argv[1]) != "-" ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -425,6 +606,7 @@ int main(int argc, char **argv)
                                 : QDir(pngDir).filePath(QStringLiteral("chat_long_reply_4mib.png"));
         const Figures chat = runChat(reply, png);
         report(size.name, chat, plain, bare);
+        runWhole(size.name, reply);
         std::fflush(stdout);
     }
     base::setConsoleSinkForTesting({});

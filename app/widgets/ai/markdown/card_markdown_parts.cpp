@@ -345,7 +345,6 @@ bool CardMarkdownParts::update(const QString &markdown, const CardMarkdownStyle 
 
 std::optional<int> CardMarkdownParts::work(const std::function<void(int part, int position)> &beforeChange)
 {
-    qsizetype done = 0;
     std::optional<int> first;
     size_t i = 0;
     for (; i < _pieces.size(); ++i) {
@@ -354,10 +353,11 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
         const bool layOut = _width > 0 && piece.width != _width;
         if (!build && !layOut)
             continue;
-        const qsizetype cost = piece.end.value_or(_markdown.size()) - piece.start;
-        if (done > 0 && done + cost > kTurnChars)
+        // Every call may do one part; past that, what is left of the turn's share.
+        const qsizetype cost = std::max<qsizetype>(1, piece.end.value_or(_markdown.size()) - piece.start);
+        if (first && _turnWork + cost > kTurnChars)
             break;
-        done += std::max<qsizetype>(cost, 1);
+        _turnWork += cost;
         if (!first)
             first = int(i);
         if (build) {
@@ -373,19 +373,22 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
             piece.width = -1;
         }
         layOutPiece(piece);
+        if (_turnWork >= kTurnChars)
+            break;
     }
     if (first) {
         _measured = false;
-        _busiestWork = std::max(_busiestWork, done);
+        _busiestWork = std::max(_busiestWork, _turnWork);
         ++_workSteps;
-    }
-    if (i < _pieces.size())
+        // The next turn starts a new share, and builds what is left.
         _later.start();
+    }
     return first;
 }
 
 void CardMarkdownParts::step()
 {
+    _turnWork = 0;
     if (const std::optional<int> touched = work({}))
         Q_EMIT changed(*touched);
 }

@@ -33,9 +33,9 @@ public:
     static constexpr qsizetype kPartChars = 4096;
     // ...or, inside a block that goes on, is cut at this many.
     static constexpr qsizetype kPartLimit = 8192;
-    // What one update, or one later turn, builds and lays out, in characters of
-    // the text: besides that, one part whatever its size.
-    static constexpr qsizetype kTurnChars = 16384;
+    // What one turn of the loop builds and lays out, in characters of the
+    // text; an update does one part whatever is left of its turn's share.
+    static constexpr qsizetype kTurnChars = 8192;
 
     // Where the scan of the text stands at a part's start.
     struct ScanState
@@ -87,7 +87,7 @@ public:
     int positionBase(int index) const;
     int length() const;
 
-    // The most characters one update or one later turn built and laid out.
+    // The most characters built and laid out in one turn of the loop.
     qsizetype busiestWork() const { return _busiestWork; }
     // Updates and later turns that built or laid out anything.
     int workSteps() const { return _workSteps; }
@@ -133,6 +133,8 @@ private:
     mutable std::vector<double> _tops;
     mutable std::vector<int> _bases;
     mutable int _shown = 0;
+    // What this turn built and laid out; the next turn's timer starts it again.
+    qsizetype _turnWork = 0;
     qsizetype _busiestWork = 0;
     int _workSteps = 0;
 };

@@ -51,7 +51,7 @@ ZoltWebAssetsFileManager &MarkdownViewerController::assets()
 
 void MarkdownViewerController::onInitState()
 {
-    if (!_editor && !_building && !_failedText)
+    if (!_editor && !_building && !_failedText && !(_isReady && showsInParts()))
         _initEditor();
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<void> MarkdownViewerController::updateContent(double fontSize, QStri
 
 QCoro::Task<void> MarkdownViewerController::ensureEditor()
 {
-    if (_editor || _failedText)
+    if (_editor || _failedText || showsInParts())
         co_return;
     co_await _initEditor();
 }
@@ -94,6 +94,17 @@ QCoro::Task<void> MarkdownViewerController::_initEditor()
 {
     QPointer<MarkdownViewerController> self(this);
     const quint64 generation = ++_generation;
+    if (showsInParts()) {
+        // Views show the text in parts; an editor of an earlier, shorter text goes.
+        _building = false;
+        _editor.reset();
+        _failedText.reset();
+        _contentHeight.reset();
+        _isReady = true;
+        ++_renderCount;
+        Q_EMIT viewUpdated();
+        co_return;
+    }
     _building = true;
     const QString markdown = _markdown;
     Converter converter = _converter;

@@ -28,7 +28,8 @@ class ZoltWebAssetsFileManager;
 // A Markdown text shown read-only through the block editor: converted to the
 // editor's elements, loaded into a document and shown by a non-editable
 // editor whose height follows its content. A conversion that fails leaves
-// the text shown as it is.
+// the text shown as it is. A text too long for the editor to build without
+// holding the window up shows through the card style's parts instead.
 class MarkdownViewerController final : public QObject, public MarkdownViewerHandle
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     static constexpr double kDefaultFontSize = 14;
     static constexpr double kMeasureLimit = 1024000000;
     static constexpr double kHeightExtra = 24;
+    // The longest text the editor shows: it converts, builds and lays out a
+    // text whole in one go, some tens of milliseconds for this many characters.
+    static constexpr qsizetype kEditorChars = 8192;
 
     // Markdown to the stored element JSON (none for an empty text); throws on failure.
     using Converter = std::function<QCoro::Task<std::optional<QString>>(QString markdown)>;
@@ -58,6 +62,8 @@ public:
     std::optional<double> fontSize() const { return _fontSize; }
     bool enableStreaming() const { return _enableStreaming; }
     editor::YsEditController *editController() const;
+    // The text is longer than the editor takes: views show it in parts and no editor is built.
+    bool showsInParts() const { return _markdown.size() > kEditorChars; }
     // The stored JSON of the shown document; empty without an editor.
     QString documentJson() const;
     bool isReady() const { return _isReady; }

@@ -48,6 +48,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -322,6 +324,24 @@ protected:
     }
 };
 
+// The heap in use, in kB: unlike what is resident it drops when memory is freed.
+qint64 heapKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
+// What the heap holds over `beforeKb`, in MB, once what a turn leaves to
+// later turns (parts to delete, store writes) has had half a second.
+double heldSince(qint64 beforeKb)
+{
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return double(heapKb() - beforeKb) / 1024;
+}
+
 struct Figures
 {
     QString longestEvent;
@@ -332,6 +352,8 @@ struct Figures
     int blocksOver50 = 0;
     double toPaintMs = 0;
     double totalMs = 0;
+    // What the process held once the reply was folded, over what it held before the send, in MB.
+    double heldMb = 0;
     // "阅读全文" pressed on the folded reply, until the dialog holds all of it.
     bool readAllShown = false;
     double readAllBlockMs = 0;
@@ -402,6 +424,7 @@ Figures runPlain(const QString &reply, bool show = true)
     QCoreApplication::processEvents();
     LoopGaps gaps;
     timedApp()->resetLongest();
+    const qint64 beforeKb = heapKb();
     QElapsedTimer total;
     total.start();
     agent::MessageInput input;
@@ -412,6 +435,7 @@ Figures runPlain(const QString &reply, bool show = true)
     while (total.elapsed() < kRunLimitMs && !(received >= reply.size() && watch.paintedMs > 0 && agent.idle()))
         QCoreApplication::processEvents();
     Figures out;
+    out.heldMb = heldSince(beforeKb);
     out.finished = received >= reply.size() && watch.paintedMs > 0;
     out.longestBlockMs = gaps.longestMs;
     out.blocksOver50 = gaps.over50;
@@ -453,6 +477,7 @@ Figures runChat(const QString &reply, const QString &pngPath)
         QCoreApplication::processEvents();
         LoopGaps gaps;
         timedApp()->resetLongest();
+        const qint64 beforeKb = heapKb();
         QElapsedTimer total;
         total.start();
         [](QPointer<tavrio::ChatViewController> c) -> QCoro::Task<void> {
@@ -470,6 +495,7 @@ Figures runChat(const QString &reply, const QString &pngPath)
         out.blocksOver50 = gaps.over50;
         out.toPaintMs = out.finished ? watch.paintedMs - watch.lastPieceMs : -1;
         out.totalMs = double(total.elapsed());
+        out.heldMb = heldSince(beforeKb);
         out.longestEvent = timedApp()->longestEvent;
         out.longestEventMs = timedApp()->longestEventMs;
         out.longestTurn = turnText();
@@ -511,6 +537,8 @@ void runWhole(const char *size, const QString &reply)
                                                                                  QColor(0x17, 0x20, 0x2b));
     double viewMs = 0;
     double viewBlock = 0;
+    double viewMb = 0;
+    int parts = 0;
     {
         QScrollArea area;
         area.setWidgetResizable(true);
@@ -528,7 +556,11 @@ void runWhole(const char *size, const QString &reply)
         viewMs = double(clock.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         viewBlock = gaps.longestMs;
+        viewMb = double(heapKb()) / 1024;
+        parts = view->markdownParts().partCount();
     }
+    // What the parts held: the heap once they are gone (deleted a turn's share at a time).
+    viewMb -= heldSince(0);
     double plainMs = 0;
     double plainBlock = 0;
     {
@@ -545,7 +577,8 @@ void runWhole(const char *size, const QString &reply)
         plainBlock = gaps.longestMs;
     }
     std::printf("%s reply given whole:\n", size);
-    std::printf("  Markdown body    longest block %8.1f ms, all laid out after %8.0f ms\n", viewBlock, viewMs);
+    std::printf("  Markdown body    longest block %8.1f ms, all %d parts laid out after %8.0f ms, holding %.0f MB\n",
+                viewBlock, parts, viewMs, viewMb);
     std::printf("  QPlainTextEdit   longest block %8.1f ms, shown after %8.0f ms\n", plainBlock, plainMs);
 }
 
@@ -560,6 +593,7 @@ void report(const char *size, const Figures &chat, const Figures &plain, const F
         std::printf("  %-16s longest block %8.1f ms, %4d blocks over 50 ms, last piece to paint %8.1f ms, "
                     "send to paint %8.0f ms\n",
                     name, f.longestBlockMs, f.blocksOver50, f.toPaintMs, f.totalMs);
+        std::printf("  %-16s held once the reply is shown: %.0f MB\n", "", f.heldMb);
         if (f.readAllShown)
             std::printf("  %-16s 阅读全文: longest block %8.1f ms, whole text shown after %8.0f ms\n", "",
                         f.readAllBlockMs, f.readAllMs);

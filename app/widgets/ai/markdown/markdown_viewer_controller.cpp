@@ -219,9 +219,12 @@ QCoro::Task<bool> MarkdownViewerController::copyAsRichText(QWidget *context)
 
 std::shared_ptr<CardMarkdownParts> MarkdownViewerController::cardDocument()
 {
-    if (!_cardDocument)
-        _cardDocument = std::make_shared<CardMarkdownParts>();
-    return _cardDocument;
+    std::shared_ptr<CardMarkdownParts> parts = _cardDocument.lock();
+    if (!parts) {
+        parts = std::make_shared<CardMarkdownParts>();
+        _cardDocument = parts;
+    }
+    return parts;
 }
 
 void MarkdownViewerController::dispose()

@@ -89,8 +89,10 @@ public:
 
     void dispose() override;
 
-    // The card style's parts of this text, kept with the controller so a
-    // bubble built again extends them instead of building them anew.
+    // The card style's parts of this text, shared with the controller so a
+    // bubble built again while the old one goes extends them instead of
+    // building them anew. Only views keep them: a reply folded once it ended
+    // leaves no megabytes of laid-out text behind in the page's cache.
     std::shared_ptr<CardMarkdownParts> cardDocument();
 
 Q_SIGNALS:
@@ -120,7 +122,7 @@ private:
     std::shared_ptr<ZoltWebAssetsFileManager> _assets;
     std::shared_ptr<NoteEditor> _editor;
     bool _measureQueued = false;
-    std::shared_ptr<CardMarkdownParts> _cardDocument;
+    std::weak_ptr<CardMarkdownParts> _cardDocument;
 };
 
 } // namespace tavrio

@@ -177,6 +177,11 @@ private:
         format.setStyle(ordered ? QTextListFormat::ListDecimal
                                 : (_lists.size() % 2 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc));
         format.setIndent(int(_lists.size()) + 1 + _itemIndent / CardMarkdownStyle::kListIndent);
+        // "5. 第五步", or a long list going on in the next part, counts on from its own first number.
+        if (const int start = cmark_node_get_list_start(node); ordered && start != 1) {
+            format.setStyle(QTextListFormat::ListStyleUndefined);
+            format.setProperty(CardMarkdownDocument::ListStart, start);
+        }
         return format;
     }
 
@@ -362,7 +367,11 @@ private:
         const int columns = int(cmark_gfm_extensions_get_table_columns(node));
         if (rows.empty() || columns <= 0)
             return;
-        openBlock(textBlockFormat(1.0), baseFormat());
+        // A table going on from the part before, or into the next, meets it
+        // with no room between: the empty lines around it take none.
+        QTextBlockFormat none;
+        none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        openBlock(headless ? none : textBlockFormat(1.0), baseFormat());
         QTextTableFormat format;
         format.setBorder(0.8);
         format.setBorderBrush(_style.tableBorderColor);
@@ -371,7 +380,7 @@ private:
         format.setCellSpacing(0);
         format.setCellPadding(4);
         format.setLeftMargin(_quoteDepth * (CardMarkdownStyle::kQuoteBar + CardMarkdownStyle::kQuotePadding));
-        format.setTopMargin(CardMarkdownStyle::kBlockSpacing);
+        format.setTopMargin(headless ? 0 : CardMarkdownStyle::kBlockSpacing);
         QTextTable *table = _cursor.insertTable(int(rows.size()), columns, format);
         const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
         for (int r = 0; r < int(rows.size()); ++r)
@@ -380,6 +389,8 @@ private:
             *_partObject = table;
         _cursor = table->lastCursorPosition();
         _cursor.movePosition(QTextCursor::NextBlock);
+        if (node == _lastNode && _joins.tableGoesOn)
+            _cursor.setBlockFormat(none);
     }
 
     void tableRow(QTextTable *table, cmark_node *row, int r, const uint8_t *aligns, bool head)

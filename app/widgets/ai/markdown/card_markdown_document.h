@@ -36,6 +36,10 @@ public:
         CodeFrameTop,
         // int: the left edge of the outermost quote bar.
         QuoteBase,
+        // int, on a list's format: the number of a numbered list's first item
+        // when it is not 1. Qt 6.4 numbers every list from 1, so such a list
+        // has no marker style and the view draws its numbers.
+        ListStart,
     };
 
     // How a part of a longer text meets its neighbours (see CardMarkdownParts):
@@ -51,6 +55,8 @@ public:
         bool codeGoesOn = false;
         // The first table's head row repeats the part before's: it is not shown.
         bool tableHeadFromBefore = false;
+        // The last table goes on in the next part: no room under it.
+        bool tableGoesOn = false;
         bool operator==(const Joins &other) const = default;
     };
 

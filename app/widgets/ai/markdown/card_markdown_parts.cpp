@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrio {
 
@@ -41,7 +42,7 @@ void takeOutTrash()
         documents.pop_back();
     }
     if (!documents.empty() && QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), &takeOutTrash);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &takeOutTrash, Qt::QueuedConnection);
 }
 
 bool isSpace(QChar c)
@@ -238,9 +239,6 @@ CardMarkdownParts::CardMarkdownParts()
     // An empty first part: views of parts not given a text yet show an empty document.
     _pieces.emplace_back();
     _pieces.back().doc = std::make_unique<CardMarkdownDocument>();
-    _later.setSingleShot(true);
-    _later.setInterval(0);
-    connect(&_later, &QTimer::timeout, this, &CardMarkdownParts::step);
 }
 
 CardMarkdownParts::~CardMarkdownParts()
@@ -260,7 +258,7 @@ void CardMarkdownParts::discard(std::unique_ptr<CardMarkdownDocument> doc)
         return;
     documents.push_back(std::move(doc));
     if (documents.size() == 1 && QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), &takeOutTrash);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &takeOutTrash, Qt::QueuedConnection);
 }
 
 QString CardMarkdownParts::textOf(size_t index) const
@@ -283,6 +281,7 @@ CardMarkdownDocument::Joins CardMarkdownParts::joinsOf(size_t index) const
     joins.codeFromBefore = _pieces[index].state.fenceLength > 0;
     joins.tableHeadFromBefore = !_pieces[index].state.tableHead.isEmpty();
     joins.codeGoesOn = index + 1 < _pieces.size() && _pieces[index + 1].state.fenceLength > 0;
+    joins.tableGoesOn = index + 1 < _pieces.size() && !_pieces[index + 1].state.tableHead.isEmpty();
     return joins;
 }
 
@@ -353,9 +352,10 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
         const bool layOut = _width > 0 && piece.width != _width;
         if (!build && !layOut)
             continue;
-        // Every call may do one part; past that, what is left of the turn's share.
+        // A text within a turn's share is built at once, at any width asked;
+        // of a longer one a turn does its share, or one part when it starts.
         const qsizetype cost = std::max<qsizetype>(1, piece.end.value_or(_markdown.size()) - piece.start);
-        if (first && _turnWork + cost > kTurnChars)
+        if (_markdown.size() > kTurnChars && _turnWork > 0 && _turnWork + cost > kTurnChars)
             break;
         _turnWork += cost;
         if (!first)
@@ -373,21 +373,29 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
             piece.width = -1;
         }
         layOutPiece(piece);
-        if (_turnWork >= kTurnChars)
-            break;
     }
     if (first) {
         _measured = false;
         _busiestWork = std::max(_busiestWork, _turnWork);
         ++_workSteps;
-        // The next turn starts a new share, and builds what is left.
-        _later.start();
+        stepLater();
     }
     return first;
 }
 
+void CardMarkdownParts::stepLater()
+{
+    // The next turn starts a new share, and builds what is left. A posted
+    // call, not a timer: the loop's timers wait while posted events keep
+    // coming, as they do while a reply streams.
+    if (std::exchange(_stepQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, &CardMarkdownParts::step, Qt::QueuedConnection);
+}
+
 void CardMarkdownParts::step()
 {
+    _stepQueued = false;
     _turnWork = 0;
     if (const std::optional<int> touched = work({}))
         Q_EMIT changed(*touched);
@@ -401,7 +409,9 @@ void CardMarkdownParts::layOutPiece(Piece &piece)
     // Setting the same width again would lay the whole part out anew.
     if (document.textWidth() != _width)
         document.setTextWidth(_width);
-    piece.height = document.size().height();
+    // Whole pixels: parts meet on a pixel's edge, so a frame going on from one
+    // to the next shows no seam.
+    piece.height = std::ceil(document.size().height());
     piece.length = document.characterCount();
     piece.width = _width;
 }
@@ -432,9 +442,11 @@ void CardMarkdownParts::measure() const
     double y = 0;
     int base = 0;
     _shown = 0;
+    _shownChars = 0;
     for (const Piece &piece : _pieces) {
         if (!piece.doc)
             break;
+        _shownChars += piece.end.value_or(_markdown.size()) - piece.start;
         _tops.push_back(y);
         _bases.push_back(base);
         y += piece.height;
@@ -484,6 +496,15 @@ double CardMarkdownParts::height() const
     return _tops.back();
 }
 
+double CardMarkdownParts::heightAt(double width)
+{
+    measure();
+    if (width != _width && _width > 0 && _shownChars > kTurnChars)
+        return height() * _width / width;
+    setTextWidth(width);
+    return height();
+}
+
 int CardMarkdownParts::partAt(double y) const
 {
     measure();
@@ -496,10 +517,17 @@ int CardMarkdownParts::partAt(double y) const
 void CardMarkdownParts::layOut(int index)
 {
     Piece &piece = _pieces[size_t(index)];
-    if (piece.doc && _width > 0 && piece.width != _width) {
-        layOutPiece(piece);
-        _measured = false;
-    }
+    if (!piece.doc || _width <= 0 || piece.width == _width)
+        return;
+    // Past the turn's share a part in view shows at its last width until a later turn.
+    const qsizetype cost = std::max<qsizetype>(1, piece.end.value_or(_markdown.size()) - piece.start);
+    stepLater();
+    if (_markdown.size() > kTurnChars && _turnWork > 0 && _turnWork + cost > kTurnChars)
+        return;
+    _turnWork += cost;
+    _busiestWork = std::max(_busiestWork, _turnWork);
+    layOutPiece(piece);
+    _measured = false;
 }
 
 int CardMarkdownParts::positionBase(int index) const

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -81,6 +80,10 @@ public:
     int partAt(double y) const;
     // What is shown, each part at its last laid-out height.
     double height() const;
+    // The height at a width: laid out there when that is within a turn's
+    // share, else estimated from the height at the text width, so a layout
+    // weighing widths does not lay a long text out at each.
+    double heightAt(double width);
     // The part is laid out at the text width now: it is painted or hit.
     void layOut(int index);
     // Characters of the parts before this one: a position spanning parts is this plus one in the part.
@@ -118,6 +121,7 @@ private:
     // Builds and lays out in order from the first part that needs it; returns
     // the first part touched, none when nothing needed work.
     std::optional<int> work(const std::function<void(int part, int position)> &beforeChange);
+    void stepLater();
     void step();
     void layOutPiece(Piece &piece);
     void measure() const;
@@ -128,11 +132,12 @@ private:
     bool _hasText = false;
     double _width = 0;
     std::vector<Piece> _pieces;
-    QTimer _later;
+    bool _stepQueued = false;
     mutable bool _measured = false;
     mutable std::vector<double> _tops;
     mutable std::vector<int> _bases;
     mutable int _shown = 0;
+    mutable qsizetype _shownChars = 0;
     // What this turn built and laid out; the next turn's timer starts it again.
     qsizetype _turnWork = 0;
     qsizetype _busiestWork = 0;

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
@@ -292,8 +293,10 @@ void CardMarkdownView::layoutTo(int width) const
 
 int CardMarkdownView::heightForWidth(int width) const
 {
-    layoutTo(width);
-    return int(std::ceil(_doc->height())) + _margins.top() + _margins.bottom();
+    // A long text is laid out at a new width once the view has it (resized
+    // or painted); a layout only weighing the width gets an estimate.
+    const double text = std::max(1, width - _margins.left() - _margins.right());
+    return int(std::ceil(_doc->heightAt(text))) + _margins.top() + _margins.bottom();
 }
 
 QSize CardMarkdownView::sizeHint() const
@@ -322,6 +325,27 @@ void CardMarkdownView::resizeEvent(QResizeEvent *event)
     // Only a taller view keeps what it drew; another width wraps every line anew.
     if (event->oldSize().width() != width())
         update();
+}
+
+void CardMarkdownView::paintListNumber(QPainter &painter, const QTextBlock &block, QTextList *list) const
+{
+    // Where Qt draws a list's number: before the first line's text, a space apart.
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0 || list->itemNumber(block) < 0)
+        return;
+    const QTextLine line = layout->lineAt(0);
+    const QFont font = block.charFormat().font();
+    const QFontMetricsF metrics(font, painter.device());
+    const QString number =
+        QString::number(list->format().intProperty(CardMarkdownDocument::ListStart) + list->itemNumber(block)) + u'.';
+    const QPointF start = layout->position() + QPointF(line.x(), line.y() + line.ascent());
+    const QBrush ink = block.charFormat().foreground();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(ink.style() == Qt::NoBrush ? _style.textColor : ink.color());
+    painter.drawText(
+        QPointF(start.x() - metrics.horizontalAdvance(u' ') - metrics.horizontalAdvance(number), start.y()), number);
+    painter.restore();
 }
 
 void CardMarkdownView::paintDecorations(QPainter &painter, int part, const QRectF &clip) const
@@ -361,15 +385,18 @@ void CardMarkdownView::paintDecorations(QPainter &painter, int part, const QRect
             if (format.hasProperty(CardMarkdownDocument::CodeFrameTop))
                 top += format.intProperty(CardMarkdownDocument::CodeFrameTop);
             else if (!frame && joins.codeFromBefore && block == document.begin())
-                top -= kPastEdge;
+                top = -kPastEdge;
             double bottom = rect.bottom() + format.bottomMargin();
             if (joins.codeGoesOn && !block.next().isValid())
-                bottom += kPastEdge;
+                bottom = std::max(bottom, document.size().height()) + kPastEdge;
             const QRectF part(QPointF(left, top), QPointF(right, bottom));
             frame = frame ? frame->united(part) : part;
         } else {
             flushFrame();
         }
+        if (QTextList *list = block.textList(); list && list->format().hasProperty(CardMarkdownDocument::ListStart)
+                                                && rect.bottom() >= clip.top() && rect.top() <= clip.bottom())
+            paintListNumber(painter, block, list);
         const int depth = format.intProperty(CardMarkdownDocument::QuoteDepth);
         if (depth > 0) {
             const double base = format.intProperty(CardMarkdownDocument::QuoteBase);

@@ -8,6 +8,9 @@
 #include <memory>
 #include <optional>
 
+class QTextBlock;
+class QTextList;
+
 namespace tavrio {
 
 class CardMarkdownDocument;
@@ -76,6 +79,7 @@ private:
     int hitTest(const QPoint &point) const;
     QString anchorAt(const QPointF &point) const;
     void paintDecorations(QPainter &painter, int part, const QRectF &clip) const;
+    void paintListNumber(QPainter &painter, const QTextBlock &block, QTextList *list) const;
     void watchDocument();
     void partsChanged(int part);
     // Repaints the view from a document line down to `bottom`, with the decorations around.

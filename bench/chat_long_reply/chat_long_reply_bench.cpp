@@ -435,7 +435,6 @@ Figures runPlain(const QString &reply, bool show = true)
     while (total.elapsed() < kRunLimitMs && !(received >= reply.size() && watch.paintedMs > 0 && agent.idle()))
         QCoreApplication::processEvents();
     Figures out;
-    out.heldMb = heldSince(beforeKb);
     out.finished = received >= reply.size() && watch.paintedMs > 0;
     out.longestBlockMs = gaps.longestMs;
     out.blocksOver50 = gaps.over50;
@@ -444,6 +443,7 @@ Figures runPlain(const QString &reply, bool show = true)
     out.longestEvent = timedApp()->longestEvent;
     out.longestEventMs = timedApp()->longestEventMs;
     out.longestTurn = turnText();
+    out.heldMb = heldSince(beforeKb);
     qApp->removeEventFilter(&watch);
     return out;
 }

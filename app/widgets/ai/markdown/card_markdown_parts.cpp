@@ -287,13 +287,22 @@ CardMarkdownDocument::Joins CardMarkdownParts::joinsOf(size_t index) const
 
 void CardMarkdownParts::split(size_t from)
 {
-    // The last part as it was is cut anew where the text goes on past it.
+    // The last part as it was is cut anew where the text goes on past it. A
+    // text given whole is cut a turn's reading at a time: past that, the last
+    // part waits, uncut, for the next turn.
+    _cutting = false;
+    qsizetype scanned = 0;
     for (size_t i = from; i < _pieces.size(); ++i) {
+        if (scanned >= kScanChars) {
+            _cutting = true;
+            return;
+        }
         Piece &piece = _pieces[i];
         const std::optional<Cut> cut = findCut(_markdown, piece.start, piece.state);
         piece.end = cut ? std::optional<qsizetype>(cut->at) : std::nullopt;
         if (!cut)
             break;
+        scanned += cut->at - piece.start;
         if (i + 1 == _pieces.size()) {
             Piece next;
             next.start = cut->at;
@@ -347,6 +356,9 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
     std::optional<int> first;
     size_t i = 0;
     for (; i < _pieces.size(); ++i) {
+        // The rest of a text not cut yet is no part: it waits for its cut.
+        if (_cutting && i + 1 == _pieces.size())
+            break;
         Piece &piece = _pieces[i];
         const bool build = !piece.current || !piece.doc;
         const bool layOut = _width > 0 && piece.width != _width;
@@ -374,7 +386,7 @@ std::optional<int> CardMarkdownParts::work(const std::function<void(int part, in
         }
         layOutPiece(piece);
     }
-    if (first) {
+    if (first || _cutting) {
         _measured = false;
         _busiestWork = std::max(_busiestWork, _turnWork);
         ++_workSteps;
@@ -397,6 +409,8 @@ void CardMarkdownParts::step()
 {
     _stepQueued = false;
     _turnWork = 0;
+    if (_cutting)
+        split(_pieces.size() - 1);
     if (const std::optional<int> touched = work({}))
         Q_EMIT changed(*touched);
 }
@@ -418,7 +432,7 @@ void CardMarkdownParts::layOutPiece(Piece &piece)
 
 bool CardMarkdownParts::isComplete() const
 {
-    return std::all_of(_pieces.cbegin(), _pieces.cend(), [this](const Piece &piece) {
+    return !_cutting && std::all_of(_pieces.cbegin(), _pieces.cend(), [this](const Piece &piece) {
         return piece.doc && piece.current && (_width <= 0 || piece.width == _width);
     });
 }

@@ -35,6 +35,8 @@ public:
     // What one turn of the loop builds and lays out, in characters of the
     // text; an update does one part whatever is left of its turn's share.
     static constexpr qsizetype kTurnChars = 8192;
+    // What one turn reads of a text given whole to find where its parts end.
+    static constexpr qsizetype kScanChars = 1024 * 1024;
 
     // Where the scan of the text stands at a part's start.
     struct ScanState
@@ -133,6 +135,8 @@ private:
     double _width = 0;
     std::vector<Piece> _pieces;
     bool _stepQueued = false;
+    // The last part is the rest of a text not read to its end yet for cuts.
+    bool _cutting = false;
     mutable bool _measured = false;
     mutable std::vector<double> _tops;
     mutable std::vector<int> _bases;

@@ -38,9 +38,11 @@
 #include "base/testing/wait.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -48,6 +50,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QVBoxLayout>
@@ -471,9 +474,6 @@ void expectFoldedAndReadable(QWidget &window, Bodies &bodies, const QString &rep
     if (streamedIn)
         EXPECT_GT(bodies.mostParts, 1) << "the streamed reply showed in parts";
     EXPECT_LE(bodies.busiestWork, CardMarkdownParts::kTurnChars + CardMarkdownParts::kPartLimit);
-    EXPECT_LT(bodies.stall.longestMs(), kStallBoundMs);
-    std::printf("[ long reply ] the window went away for at most %lld ms\n",
-                static_cast<long long>(bodies.stall.longestMs()));
     ChatMessageBubble *bubble = foldedReply(&window, reply.size());
     ASSERT_TRUE(bubble);
     BubbleTextContent *text = bubble->textContent();
@@ -506,6 +506,9 @@ void expectFoldedAndReadable(QWidget &window, Bodies &bodies, const QString &rep
     EXPECT_TRUE(QApplication::clipboard()->text() == reply);
     QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("fullContentClose")), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !openFullText(); }, 5000));
+    EXPECT_LT(bodies.stall.longestMs(), kStallBoundMs);
+    std::printf("[ long reply ] the window went away for at most %lld ms\n",
+                static_cast<long long>(bodies.stall.longestMs()));
 }
 
 QString storedReply(LocalAgentTurn &turn)
@@ -670,4 +673,37 @@ TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindo
         return m.content == reply;
     })) << "the stored reply is whole";
     delete page;
+}
+
+// "5. 第五步", a list a paragraph split from the one before it: Qt numbers
+// every list from 1, so the body draws the list's own numbers.
+TEST(CardMarkdownNumbers, AListThatStartsPastOneCountsOnFromItsOwnNumber)
+{
+    ScopedKitTheme theme(false);
+    const CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, QColor(Qt::black));
+    CardMarkdownView view;
+    view.setContentMargins(QMargins(16, 12, 14, 12));
+    view.setStyleSheet(QStringLiteral("background: white"));
+    view.setMarkdown(QStringLiteral("1. 第一步\n\n说明一下。\n\n5. 第五步\n6. 第六步"), style);
+    view.resize(420, view.heightForWidth(420));
+    QTextBlock fifth;
+    for (QTextBlock b = view.document().begin(); b.isValid(); b = b.next())
+        if (b.text() == QStringLiteral("第五步"))
+            fifth = b;
+    ASSERT_TRUE(fifth.isValid() && fifth.textList());
+    EXPECT_EQ(fifth.textList()->format().intProperty(CardMarkdownDocument::ListStart), 5);
+    EXPECT_EQ(fifth.textList()->format().style(), QTextListFormat::ListStyleUndefined) << "Qt draws no 1. here";
+    QTextList *first = view.document().begin().textList();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->format().hasProperty(CardMarkdownDocument::ListStart));
+    // Ink before the item's text, where its number stands.
+    const QImage shown = view.grab().toImage();
+    const QRectF line = view.document().documentLayout()->blockBoundingRect(fifth);
+    const int textLeft = 16 + int(fifth.layout()->position().x() + fifth.layout()->lineAt(0).x());
+    int ink = 0;
+    for (int y = 12 + int(line.top()); y < 12 + int(line.bottom()); ++y)
+        for (int x = std::max(0, textLeft - 30); x < textLeft - 2; ++x)
+            ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(ink, 10) << "no number before the item";
+    saveGalleryPng(view, QStringLiteral("card-markdown-list-from-five"));
 }

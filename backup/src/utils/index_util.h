@@ -15,6 +15,9 @@ public:
     // Reads index text: "checksum path\n" lines; lines without a blank are
     // left out, a repeated path keeps its first place and takes the later checksum.
     static IndexEntries readIndexMap(const QString &text);
+    // The same, counting the non-empty lines that name no block: `firstBad`
+    // is the first of them (1-based), 0 when none.
+    static IndexEntries readIndexMap(const QString &text, int &firstBad, int &badCount);
 };
 
 } // namespace backup

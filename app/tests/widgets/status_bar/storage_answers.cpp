@@ -85,13 +85,11 @@ QString causeOf(StorageAnswer answer)
     return {};
 }
 
-// A lock is written after every message file and its checksum, so a device
-// without one has finished sending nothing; WebDAV answers 404 for the
-// devices folder of a space no device has joined yet, where S3 lists nothing.
-bool meansNothingYet(const AnswerCell &cell)
+// A lock missing where message files lie, and a devices folder missing where
+// B wrote its own record, are no "nothing yet": no cell of this table means that.
+bool meansNothingYet(const AnswerCell &)
 {
-    return cell.answer == A::notFound
-           && (cell.object == O::lock || (cell.object == O::devices && QByteArray(cell.storage) == "webdav"));
+    return false;
 }
 
 bool isSidecar(StoredObject object)

@@ -327,13 +327,13 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
     // The good entries arrive; the run still names what it could not read,
-    // the garbage line of the index among it.
+    // the index's lines that are no entry among it.
     const QString failure = failureOf(b.downloadAllData({receiver}));
-    EXPECT_TRUE(failure.endsWith("（共 3 个文件未能读取）")) << failure.toStdString();
-    EXPECT_TRUE(loggerB->hasError("设备索引中有无法读取的行: tavrio/public/indexes/data/dev-a, 第 1 行无法读取"))
+    EXPECT_TRUE(failure.endsWith("（共 2 个文件未能读取）")) << failure.toStdString();
+    EXPECT_TRUE(loggerB->hasError("设备索引中有无法读取的行: tavrio/public/indexes/data/dev-a, 第 1 行无法读取"
+                                  "（不是有效的索引行），共 2 行无法读取"))
         << loggerB->errors.join('\n').toStdString();
     EXPECT_EQ(receiver->lines().size(), 4);
-    EXPECT_TRUE(loggerB->hasError("下载数据失败(reload all data)：tavrio/public/data/nope.gz: 校验文件不存在（404）"));
     EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
 }
 
@@ -472,10 +472,17 @@ TEST_F(BlockTest, cacheDropsEntriesOfDeletedFiles)
 
 TEST(IndexUtilTest, readsIndexText)
 {
-    const auto entries = IndexUtil::readIndexMap("c1 a/b c.gz\nnoblank\nc2 x.gz\r\nc3 a/b c.gz\n");
+    const QString c1(64, 'a'), c2(64, 'b'), c3(64, 'c');
+    int firstBad = 0;
+    int badCount = 0;
+    const auto entries = IndexUtil::readIndexMap(
+        c1 + " a/b c.gz\nnoblank\n" + c2 + " x.gz\r\nABC x.gz\n" + c3 + " a/b c.gz\n", firstBad, badCount);
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], qMakePair(QString("a/b c.gz"), QString("c3")));
-    EXPECT_EQ(entries[1], qMakePair(QString("x.gz\r"), QString("c2")));
+    EXPECT_EQ(entries[0], qMakePair(QString("a/b c.gz"), c3));
+    EXPECT_EQ(entries[1], qMakePair(QString("x.gz\r"), c2));
+    // A line without a blank, or whose checksum is none, is left out and counted.
+    EXPECT_EQ(firstBad, 2);
+    EXPECT_EQ(badCount, 2);
     EXPECT_TRUE(IndexUtil::readIndexMap("").isEmpty());
 }
 

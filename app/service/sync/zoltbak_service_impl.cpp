@@ -795,8 +795,18 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     };
     const QStringList local = co_await base::runInBackground(present);
     // One listing instead of a question per file; it fails the call when the
-    // storage does not answer.
-    const std::optional<QStringList> stored = co_await _client->storedAssetNames();
+    // storage does not answer, saying so as the other reads do.
+    std::optional<QStringList> stored;
+    std::exception_ptr listFailure;
+    try {
+        stored = co_await _client->storedAssetNames();
+    } catch (...) {
+        listFailure = std::current_exception();
+    }
+    if (listFailure) {
+        base::printLine(QStringLiteral("列出存储中的文件失败: ") + failureText(listFailure));
+        throw base::Error(QStringLiteral("文件列表无法读取：") + backup::failureCause(listFailure));
+    }
     const QSet<QString> held = stored ? QSet<QString>(stored->begin(), stored->end()) : QSet<QString>();
     const QString suffix = _client->isSecretClient() ? QStringLiteral(".enc") : QString();
     QStringList missing;

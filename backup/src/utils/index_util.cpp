@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace backup {
 
 IndexEntries IndexUtil::readIndexMap(const QString &text)
@@ -29,7 +31,11 @@ IndexEntries IndexUtil::readIndexMap(const QString &text, int &firstBad, int &ba
         start = end + 1;
         ++number;
         const qsizetype blank = piece.indexOf(u' ');
-        if (blank <= 0 || blank + 1 >= piece.size()) {
+        // A checksum is what its writer's sha256 gives: 64 lower-case hex digits.
+        const bool named = blank == 64 && blank + 1 < piece.size()
+                           && std::all_of(piece.begin(), piece.begin() + blank,
+                                          [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+        if (!named) {
             if (!piece.trimmed().isEmpty() && badCount++ == 0)
                 firstBad = number;
             continue;

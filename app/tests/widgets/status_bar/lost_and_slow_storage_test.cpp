@@ -34,22 +34,6 @@ QString pathOf(const Request &request)
     return QUrl::fromPercentEncoding(request.target);
 }
 
-// The system's time moved to a chosen local time, running on from there.
-class MovedClock final : public base::Clock
-{
-public:
-    qint64 nowMicros() const override { return base::SystemClock().nowMicros() + _offset; }
-    QTimeZone zone() const override { return QTimeZone(8 * 3600); }
-    void setLocal(int hour, int minute)
-    {
-        const QDateTime at(QDate(2030, 1, 15), QTime(hour, minute), zone());
-        _offset = at.toMSecsSinceEpoch() * 1000 - base::SystemClock().nowMicros();
-    }
-
-private:
-    qint64 _offset = 0;
-};
-
 } // namespace
 
 class LostAndSlowStorageTest : public ProxiedWebDavHomesTest
@@ -139,7 +123,7 @@ TEST_F(LostAndSlowStorageTest, ADeletedSpaceFolderReadsFailedAndEachHomeWritesIt
 TEST_F(LostAndSlowStorageTest, AnOldMessageItsWriterStillNamesIsReadOnceItCanBe)
 {
     MovedClock clock;
-    clock.setLocal(20, 50);
+    clock.setLocal(15, 20, 50);
     base::Clock::setCurrentForTesting(&clock);
     if (!setUpHomes())
         GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
@@ -150,7 +134,7 @@ TEST_F(LostAndSlowStorageTest, AnOldMessageItsWriterStillNamesIsReadOnceItCanBe)
     const QByteArray digest = wait(storage->readFile(sidecars.first())).value_or(QByteArray());
     wait(storage->deleteFile(sidecars.first()));
 
-    clock.setLocal(22, 30);
+    clock.setLocal(15, 22, 30);
     const SyncTask first = runTask(b, SyncOperation::download);
     EXPECT_EQ(first.status, SyncTaskStatus::failed);
     const QString reason = first.errorMessage.value_or(QString());

@@ -29,6 +29,11 @@ struct ReadRow
 // records, so a read of a new kind without its row fails.
 const std::vector<ReadRow> &readRows();
 bool operator==(const ReadRow &one, const ReadRow &other);
+// Whether a read of the kind is a listing of a folder.
+bool listsFolder(backup::StoredKind kind);
+// The key both homes share where a cell's space is encrypted.
+inline const QString kAnswersKeyId = QStringLiteral("kid-answers");
+inline const QString kAnswersSecret = QStringLiteral("共同的密钥");
 
 // What the storage answers when it is asked.
 enum class StorageAnswer {

@@ -534,11 +534,17 @@ TEST_F(MessageTest, aMissingLockReadsAsWhatItsFolderSays)
     placeFile(*storage, 9, messageText("sent", clock.nowMs()));
     QFile::remove(remoteFolder("dev-a") + "/msg.lock");
     EXPECT_EQ(failureOf(b.readMessage()), "消息读取失败: 设备 dev-a 的 msg.lock 不存在（404）");
-    // A reader that never read the lock goes by the folder.
+    // A reader that never read the lock goes by the folder: files of this
+    // hour may be a first run still on its way, its lock coming after them;
+    // files of more than two hours ago have lost theirs.
     QDir(dir.filePath("dev-b")).removeRecursively();
     ZoltbakMessageServiceImpl unknowing(configB);
+    EXPECT_EQ(failureOf(unknowing.readMessage()), QString());
+    const int listed = storage->listsOf.value(kFolderA);
+    clock.advanceMs(3 * 3600 * 1000);
     EXPECT_EQ(failureOf(unknowing.readMessage()),
-              "消息读取失败: 设备 dev-a 的 msg.lock 不存在（404），而消息文件夹中有消息文件");
+              "消息读取失败: 设备 dev-a 的 msg.lock 不存在（404），而消息文件夹中有两小时前的消息文件");
+    EXPECT_EQ(storage->listsOf.value(kFolderA), listed + 1) << "looked at again while its lock may come";
 
     // The lock back: read.
     wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));

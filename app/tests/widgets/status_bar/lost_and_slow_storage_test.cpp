@@ -55,6 +55,8 @@ protected:
         return true;
     }
     QString messageFolder(const QString &space) const { return QStringLiteral("tavrio/public/messages/") + space; }
+    // A member: the timers that run as the test ends still ask it the time.
+    MovedClock clock;
     // Runs the event loop until `done`, whatever runs meanwhile (driveUntil
     // waits for the work to end, which a held request keeps from happening).
     static bool until(const std::function<bool()> &done, int ms)
@@ -122,7 +124,6 @@ TEST_F(LostAndSlowStorageTest, ADeletedSpaceFolderReadsFailedAndEachHomeWritesIt
 // checksum is back.
 TEST_F(LostAndSlowStorageTest, AnOldMessageItsWriterStillNamesIsReadOnceItCanBe)
 {
-    MovedClock clock;
     clock.setLocal(15, 20, 50);
     base::Clock::setCurrentForTesting(&clock);
     if (!setUpHomes())

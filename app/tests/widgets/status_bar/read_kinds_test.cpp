@@ -65,9 +65,7 @@ TEST_P(ReadKindsTest, EveryReadOfTheSyncHasItsRowInTheTable)
         };
         QList<Read> reads;
     } recorder;
-    MovedClock clock;
-    clock.setLocal(14, 10, 0);
-    base::Clock::setCurrentForTesting(&clock);
+    moveClock(14, 10, 0);
     addHomes(serverType, server);
     encrypt(a);
     encrypt(b);

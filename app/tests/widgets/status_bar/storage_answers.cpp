@@ -286,6 +286,12 @@ bool ProxiedHomesTest::useStorage(bool s3)
     return s3 ? useS3(proxy->url()) : useWebDav(proxy->url());
 }
 
+void ProxiedHomesTest::moveClock(int day, int hour, int minute)
+{
+    clock.setLocal(day, hour, minute);
+    base::Clock::setCurrentForTesting(&clock);
+}
+
 void ProxiedHomesTest::encrypt(const QString &space)
 {
     auto config = wait(SpaceConfigService::instance().queryConfig(space));

@@ -109,8 +109,12 @@ protected:
     bool useStorage(bool s3);
     // The space read and written under one key.
     void encrypt(const QString &space);
+    // Installs `clock` as the process's clock, moved to that local time.
+    void moveClock(int day, int hour, int minute);
 
     std::unique_ptr<backup::test::FaultyProxy> proxy;
+    // A member: the timers that run as the test ends still ask it the time.
+    MovedClock clock;
 };
 
 // A writes, the proxy answers the cell's reads of one kind as the cell says.

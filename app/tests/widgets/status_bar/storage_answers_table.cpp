@@ -254,11 +254,12 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
                                    : QStringLiteral("tavrio/public");
     const QString messages = QString(root + QStringLiteral("/messages/") + a);
     const QString indexKey = QString(root + QStringLiteral("/indexes/data/") + a);
-    MovedClock clock;
-    if (step == StorageStep::compaction) {
+    // A lock missing beside files its writer's run would have followed with
+    // it long ago: B reads three hours after A wrote.
+    const bool oldMessages = kind == StoredKind::lock && cell.answer == A::notFound;
+    if (step == StorageStep::compaction || oldMessages) {
         // A writes a day before it merges.
-        clock.setLocal(14, 10, 0);
-        base::Clock::setCurrentForTesting(&clock);
+        moveClock(step == StorageStep::compaction ? 14 : 15, 10, 0);
     }
     addHomes(serverType, server);
     if (encrypted) {
@@ -311,6 +312,10 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         for (const QString &key : keysUnder(*storage, messages, QString()))
             if (key.contains(QStringLiteral(".msg-")))
                 wait(storage->deleteFile(key));
+    }
+    if (oldMessages) {
+        ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+        clock.setLocal(15, 13, 30);
     }
     QStringList blocks = keysUnder(*storage, root + QStringLiteral("/data"), QStringLiteral(".gz"));
     if (step == StorageStep::compaction) {

@@ -185,13 +185,25 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_checkLockless(QString fold
     }
     if (listFailure && !isNotFound(listFailure))
         throw BackupError(QString(storedObjectText(folder) + QStringLiteral("无法读取：") + failureCause(listFailure)));
+    std::optional<QDateTime> latest;
     for (const ZoltbakStorageFile &entry : entries) {
-        if (!entry.isDir.value_or(false) && entry.path && isMessageFileName(FileUtils::getFileName(*entry.path)))
-            throw BackupError(QString(missing + QStringLiteral("，而消息文件夹中有消息文件")));
+        const QString name = entry.path ? FileUtils::getFileName(*entry.path) : QString();
+        if (entry.isDir.value_or(false) || !isMessageFileName(name))
+            continue;
+        const auto hour = parseMessageFileHour(name, _config);
+        if (hour && (!latest || *hour > *latest))
+            latest = hour;
     }
-    // The lock is written after the files: nothing was sent yet, and the
-    // folder is not listed again until a lock is there.
-    _locklessDevices.insert(deviceId);
+    // Nothing sent yet: the folder is not listed again until a lock is there.
+    if (!latest) {
+        _locklessDevices.insert(deviceId);
+        co_return;
+    }
+    // The lock is written after the files of a run: one that sent these has
+    // ended long before two hours, so their lock was lost. Newer ones may
+    // still be on their way with it; the folder is looked at again next pass.
+    if (*latest < _config.nowLocal().addSecs(-2 * 3600))
+        throw BackupError(QString(missing + QStringLiteral("，而消息文件夹中有两小时前的消息文件")));
 }
 
 QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(

@@ -68,9 +68,14 @@ QCoro::Task<void> DatabaseManager::initialize(QString folder)
     // A failed earlier attempt left its handle; start over on a fresh one.
     _executor = std::make_unique<base::DbExecutor>(QDir(folder).filePath(QString::fromLatin1(kFileName)),
                                                    &openAgentFile);
+    // The manager may go (a reset, the app ending) while its file answers.
+    const std::weak_ptr<const int> life = _life;
     co_await _readDatabaseVersion();
-    co_await _runMigrations();
-    _initialized = true;
+    if (life.expired())
+        co_return;
+    co_await _runMigrations(life);
+    if (!life.expired())
+        _initialized = true;
 }
 
 QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
@@ -79,10 +84,13 @@ QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
         const auto row = base::sql::queryFirst(db, QStringLiteral("PRAGMA user_version"));
         return row ? int(base::sql::intOr(*row, QStringLiteral("user_version"), 0)) : 0;
     };
-    _currentVersion = co_await _executor->run(std::move(job));
+    const std::weak_ptr<const int> life = _life;
+    const int version = co_await _executor->run(std::move(job));
+    if (!life.expired())
+        _currentVersion = version;
 }
 
-QCoro::Task<void> DatabaseManager::_runMigrations()
+QCoro::Task<void> DatabaseManager::_runMigrations(std::weak_ptr<const int> life)
 {
     log().info(QStringLiteral("当前数据库版本: ") % QString::number(_currentVersion) % QStringLiteral(", 目标版本: ")
                % QString::number(kTargetVersion));
@@ -109,6 +117,8 @@ QCoro::Task<void> DatabaseManager::_runMigrations()
             log().error(label % QStringLiteral(" 失败"), base::errorMessage(e));
             throw;
         }
+        if (life.expired())
+            co_return;
         _currentVersion = m->version();
         log().info(label % QStringLiteral(" 完成"));
     }

@@ -107,8 +107,12 @@ QCoro::Task<AiScheduledTaskEntity> ScheduledTaskManagerImpl::createTask(AiSchedu
 QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 {
     QPointer<ScheduledTaskManagerImpl> self(this);
-    auto guard = co_await _writeLock.scopedLock();
-    const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(taskId);
+    const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
+    const ScheduledTaskStore store = _store;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        co_return;
+    const std::optional<AiScheduledTaskEntity> stored = co_await store.find(taskId);
     if (!stored || !self)
         co_return;
     co_await _store.remove(taskId);
@@ -125,8 +129,11 @@ QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
 {
     QPointer<ScheduledTaskManagerImpl> self(this);
+    const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
     try {
-        auto guard = co_await _writeLock.scopedLock();
+        auto guard = co_await lock->scopedLock();
+        if (!self)
+            co_return;
         const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(task.uuid);
         if (!self)
             co_return;

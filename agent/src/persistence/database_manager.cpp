@@ -13,6 +13,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace agent {
 
@@ -33,11 +35,43 @@ std::unique_ptr<SQLite::Database> openAgentFile(const QString &path)
     return db;
 }
 
+// The managers alive, by address; never destroyed, as a store may be made
+// during static destruction.
+struct LiveManagers
+{
+    std::mutex lock;
+    std::map<const DatabaseManager *, std::weak_ptr<const int>> all;
+};
+
+LiveManagers &liveManagers()
+{
+    static LiveManagers *live = new LiveManagers;
+    return *live;
+}
+
 } // namespace
 
-DatabaseManager::DatabaseManager(QString deviceId) : _deviceId(std::move(deviceId)) {}
+DatabaseManager::DatabaseManager(QString deviceId) : _deviceId(std::move(deviceId))
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.all[this] = _life;
+}
 
-DatabaseManager::~DatabaseManager() = default;
+DatabaseManager::~DatabaseManager()
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.all.erase(this);
+}
+
+std::weak_ptr<const int> DatabaseManager::lifeAt(const DatabaseManager *manager)
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    const auto it = live.all.find(manager);
+    return it == live.all.end() ? std::weak_ptr<const int>() : it->second;
+}
 
 DatabaseManager &DatabaseManager::getInstance(const QString &deviceId)
 {

@@ -40,6 +40,9 @@ public:
     bool hasHandle() const { return _executor != nullptr; }
     // Expires when the manager goes: what holds it weakly (a store) can tell.
     std::weak_ptr<const int> life() const { return _life; }
+    // The life of the manager at this address, found without touching it: an
+    // expired one when no manager lives there (a reference kept past its end).
+    static std::weak_ptr<const int> lifeAt(const DatabaseManager *manager);
 
 private:
     explicit DatabaseManager(QString deviceId);

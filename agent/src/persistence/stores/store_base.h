@@ -23,8 +23,10 @@ public:
     DatabaseManager &manager() const { return *_manager; }
 
 protected:
+    // Touches nothing of the manager: a reference kept past its end (a
+    // device's services gone under a pull) makes a store that fails cleanly.
     StoreBase(DatabaseManager &manager, QString className)
-        : _manager(&manager), _life(manager.life()), _className(std::move(className))
+        : _manager(&manager), _life(DatabaseManager::lifeAt(&manager)), _className(std::move(className))
     {
     }
 

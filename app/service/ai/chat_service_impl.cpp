@@ -313,6 +313,14 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
     if (alive.expired())
         co_return;
 
+    // A configuration made since the service started (in 设置 → AI, or the
+    // first one of the space) is the current one: the turn uses what the
+    // chip shows, not only what was loaded at the start.
+    if (!_provider) {
+        co_await _loadAIConfig();
+        if (alive.expired())
+            co_return;
+    }
     std::shared_ptr<BaseAIProvider> provider = _provider;
     if (!provider) {
         sink(StreamChatResponse::failure(AIError::create(AIErrorCode::providerNotSet).userMessage()));

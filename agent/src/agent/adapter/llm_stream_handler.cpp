@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/adapter/context_compressor.h"
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "agent/src/agent/adapter/token_estimator.h"
 #include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/cancellation_token.h"
@@ -191,6 +192,13 @@ std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const
         messages = _contextCompressor->buildCompressedMessages(history->allMessages(), *_currentEmployeeUuid, *history,
                                                                systemPrompt);
     }
+    for (ChatMessage &m : messages)
+        if (m.role == MessageRole::assistant) {
+            if (m.content)
+                m.content = replayedReply(*m.content);
+            if (m.thinking)
+                m.thinking = replayedReply(*m.thinking);
+        }
     const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
                                                                 : std::nullopt;
     const bool isAnthropic = provider == LLMProvider::anthropic;

@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/sub_agent_llm_chat_adapter.h"
 
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
@@ -152,8 +153,16 @@ QList<LlmMessage> SubAgentLlmChatAdapter::_buildLlmMessages(const QString &syste
 {
     const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
                                                                 : std::nullopt;
+    QList<ChatMessage> history = _messages;
+    for (ChatMessage &m : history)
+        if (m.role == MessageRole::assistant) {
+            if (m.content)
+                m.content = replayedReply(*m.content);
+            if (m.thinking)
+                m.thinking = replayedReply(*m.thinking);
+        }
     const QList<ChatMessage> sanitized = LlmMessageMapper::sanitizeForLlm(
-        LlmMessageMapper::mergeConsecutiveToolResults(_messages), provider == LLMProvider::anthropic);
+        LlmMessageMapper::mergeConsecutiveToolResults(history), provider == LLMProvider::anthropic);
     QList<LlmMessage> request = LlmMessageMapper::toLlmMessageList(sanitized, provider);
     if (!systemPrompt.isEmpty()) {
         ChatMessage system = ChatMessage::system(newUuid(), _sessionId.value_or(QString()), systemPrompt);

@@ -91,8 +91,8 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
     };
     // A scheduled task's record: the question of its turn.
     const auto record = [](const char *id, MessageStatus status, qint64 at) {
-        ChatMessage m = ChatMessage::system(QString::fromLatin1(id), QStringLiteral("emp"), QStringLiteral("【定时任务：日报】"),
-                                            base::DateTime::fromMs(at));
+        ChatMessage m = ChatMessage::system(QString::fromLatin1(id), QStringLiteral("emp"),
+                                            QStringLiteral("【定时任务：日报】"), base::DateTime::fromMs(at));
         m.status = status;
         m.metadata = base::Json{{"status", base::toStd(messageStatusName(status))}, {"trigger", "scheduled_task"}};
         m.seq = at;

@@ -35,7 +35,7 @@ const QString kDevice = QStringLiteral("dev-life");
 const QString kEmployee = QStringLiteral("emp-1");
 
 // The call's own outcome does not matter here, only that it ends.
-template<typename T>
+template <typename T>
 QCoro::Task<void> ending(QCoro::Task<T> task)
 {
     try {
@@ -59,14 +59,15 @@ struct Started
 };
 
 // A store made on the heap for one call, gone once the call is under way.
-template<typename Store, typename Call>
+template <typename Store, typename Call>
 Started onHeapStore(Call call)
 {
-    auto store = std::make_shared<std::unique_ptr<Store>>(std::make_unique<Store>(DatabaseManager::getInstance(kDevice)));
+    auto store = std::make_shared<std::unique_ptr<Store>>(
+        std::make_unique<Store>(DatabaseManager::getInstance(kDevice)));
     return {call(**store), [store] { store->reset(); }};
 }
 
-template<typename Call>
+template <typename Call>
 Started onMessageService(Call call)
 {
     return {call(MessageStoreServiceImpl::getInstance(kDevice)), [] { MessageStoreServiceImpl::resetForTesting(); }};
@@ -78,93 +79,141 @@ struct LifetimeCase
     std::function<Started()> start;
 };
 
-const LifetimeCase kCases[] = {
-    {"MessageAdded", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.addMessage(kDevice, assistantRow(QStringLiteral("m-new"))));
-     }); }},
-    {"MessagesAdded", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.addMessages(kDevice, {assistantRow(QStringLiteral("m-a")), assistantRow(QStringLiteral("m-b"))}));
-     }); }},
-    {"MessageUpdated", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.updateMessage(kDevice, assistantRow(QStringLiteral("m-1"))));
-     }); }},
-    {"MessageStatusWritten", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.updateMessageStatus(kDevice, QStringLiteral("m-1"), MessageStatus::interrupted));
-     }); }},
-    {"MessageSoftDeleted", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.softDeleteMessage(kDevice, QStringLiteral("m-1")));
-     }); }},
-    {"MessageRemoved", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.removeMessage(kDevice, QStringLiteral("m-1")));
-     }); }},
-    {"MessagesBeforeSeqDeleted", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.deleteMessagesBeforeSeq(kDevice, kEmployee, 99));
-     }); }},
-    {"SessionRead", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.markAsReadInDb(kDevice, kEmployee));
-     }); }},
-    {"SessionReadToSeq", [] { return onMessageService([](MessageStoreServiceImpl &s) {
-         return ending(s.markAsReadBySeqInDb(kDevice, kEmployee, 99));
-     }); }},
-    {"StaleToolCallsRead", [] { return onHeapStore<MessageStore>([](MessageStore &s) {
-         return ending(s.getStaleLocalToolCallMessages(kEmployee, kDevice));
-     }); }},
-    {"PendingQuestionSet", [] { return onHeapStore<SessionSummaryStore>([](SessionSummaryStore &s) {
-         return ending(s.setPendingPermission(kEmployee, kDevice, QStringLiteral("{}")));
-     }); }},
-    {"TopicsFromAnotherDevice", [] { return onHeapStore<TodoStore>([](TodoStore &s) {
-         TodoTopicEntity topic{QStringLiteral("t-1"), kEmployee, QStringLiteral("标题")};
-         topic.updateTime = 5;
-         return ending(s.upsertAllTopicsFromRemote({topic, topic}));
-     }); }},
-    {"SpecFromAnotherDevice", [] { return onHeapStore<SpecStore>([](SpecStore &s) {
-         SpecItemEntity spec{QStringLiteral("s-1"), kEmployee, QStringLiteral("标题")};
-         spec.updateTime = 5;
-         return ending(s.upsertAllFromRemote({spec, spec}));
-     }); }},
-    {"ProjectFromAnotherDevice", [] { return onHeapStore<ProjectStore>([](ProjectStore &s) {
-         ProjectEntity project;
-         project.uuid = QStringLiteral("p-1");
-         project.title = QStringLiteral("项目");
-         project.audit.updateTime = 5;
-         return ending(s.upsertFromRemote(project));
-     }); }},
-    {"SkillSaved", [] { return onHeapStore<SkillStore>([](SkillStore &s) {
-         AiEmployeeSkillEntity skill;
-         skill.uuid = QStringLiteral("k-1");
-         skill.employeeId = kEmployee;
-         skill.name = QStringLiteral("skill");
-         return ending(s.save(skill));
-     }); }},
-    {"SkillsReplaced", [] { return onHeapStore<SkillStore>([](SkillStore &s) {
-         return ending(s.replaceForEmployee(kEmployee, {}, std::nullopt, std::nullopt));
-     }); }},
-    {"SessionOpened", [] { return onHeapStore<SessionStore>([](SessionStore &s) {
-         return ending(s.getOrCreate(QStringLiteral("emp-new")));
-     }); }},
-    {"SessionRemoved", [] { return onHeapStore<SessionStore>([](SessionStore &s) {
-         return ending(s.remove(kEmployee));
-     }); }},
-    {"DeviceInfoWritten", [] { return onHeapStore<DeviceConfigStore>([](DeviceConfigStore &s) {
-         DeviceInfoConfig info;
-         info.name = QStringLiteral("设备");
-         return ending(s.updateDeviceInfo(kDevice, info));
-     }); }},
-    {"SessionDeleted", [] {
-         return Started{ending(SessionManagerImpl::getInstance(kDevice).deleteSession(kEmployee)),
-                        [] { SessionManagerImpl::resetForTesting(); }};
+const LifetimeCase kCases[] =
+    {
+        {"MessageAdded",
+         [] {
+    return onMessageService([](MessageStoreServiceImpl &s) {
+        return ending(s.addMessage(kDevice, assistantRow(QStringLiteral("m-new"))));
+    });
+         }},
+        {"MessagesAdded",
+         [] {
+    return onMessageService([](MessageStoreServiceImpl &s) {
+        return ending(
+            s.addMessages(kDevice, {assistantRow(QStringLiteral("m-a")), assistantRow(QStringLiteral("m-b"))}));
+    });
+         }},
+                   {"MessageUpdated",
+                    [] {
+    return onMessageService([](MessageStoreServiceImpl &s) {
+        return ending(s.updateMessage(kDevice, assistantRow(QStringLiteral("m-1"))));
+    });
+                    }},
+    {"MessageStatusWritten",
+     [] {
+    return onMessageService([](MessageStoreServiceImpl &s) {
+        return ending(s.updateMessageStatus(kDevice, QStringLiteral("m-1"), MessageStatus::interrupted));
+    });
      }},
-    {"SessionModelChosen", [] {
-         return Started{
-             ending(SessionManagerImpl::getInstance(kDevice).updateDeviceConfig(kEmployee, kDevice, QStringLiteral("{}"))),
-             [] { SessionManagerImpl::resetForTesting(); }};
+    {"MessageSoftDeleted",
+     [] {
+    return onMessageService(
+        [](MessageStoreServiceImpl &s) { return ending(s.softDeleteMessage(kDevice, QStringLiteral("m-1"))); });
      }},
-    {"ScheduledTaskDeleted", [] {
-         auto manager = std::make_shared<std::unique_ptr<ScheduledTaskManagerImpl>>(
-             std::make_unique<ScheduledTaskManagerImpl>(kDevice));
-         return Started{ending((*manager)->deleteTask(QStringLiteral("task-1"))), [manager] { manager->reset(); }};
+    {"MessageRemoved",
+     [] {
+    return onMessageService(
+        [](MessageStoreServiceImpl &s) { return ending(s.removeMessage(kDevice, QStringLiteral("m-1"))); });
      }},
-};
+    {"MessagesBeforeSeqDeleted",
+     [] {
+    return onMessageService(
+        [](MessageStoreServiceImpl &s) { return ending(s.deleteMessagesBeforeSeq(kDevice, kEmployee, 99)); });
+     }},
+    {"SessionRead",
+     [] {
+    return onMessageService([](MessageStoreServiceImpl &s) { return ending(s.markAsReadInDb(kDevice, kEmployee)); });
+     }},
+    {"SessionReadToSeq",
+     [] {
+    return onMessageService(
+        [](MessageStoreServiceImpl &s) { return ending(s.markAsReadBySeqInDb(kDevice, kEmployee, 99)); });
+     }},
+    {"StaleToolCallsRead",
+     [] {
+    return onHeapStore<MessageStore>(
+        [](MessageStore &s) { return ending(s.getStaleLocalToolCallMessages(kEmployee, kDevice)); });
+     }},
+    {"PendingQuestionSet",
+     [] {
+    return onHeapStore<SessionSummaryStore>([](SessionSummaryStore &s) {
+        return ending(s.setPendingPermission(kEmployee, kDevice, QStringLiteral("{}")));
+    });
+     }},
+    {"TopicsFromAnotherDevice",
+     [] {
+    return onHeapStore<TodoStore>([](TodoStore &s) {
+        TodoTopicEntity topic{QStringLiteral("t-1"), kEmployee, QStringLiteral("标题")};
+        topic.updateTime = 5;
+        return ending(s.upsertAllTopicsFromRemote({topic, topic}));
+    });
+     }},
+    {"SpecFromAnotherDevice",
+     [] {
+    return onHeapStore<SpecStore>([](SpecStore &s) {
+        SpecItemEntity spec{QStringLiteral("s-1"), kEmployee, QStringLiteral("标题")};
+        spec.updateTime = 5;
+        return ending(s.upsertAllFromRemote({spec, spec}));
+    });
+     }},
+    {"ProjectFromAnotherDevice",
+     [] {
+    return onHeapStore<ProjectStore>([](ProjectStore &s) {
+        ProjectEntity project;
+        project.uuid = QStringLiteral("p-1");
+        project.title = QStringLiteral("项目");
+        project.audit.updateTime = 5;
+        return ending(s.upsertFromRemote(project));
+    });
+     }},
+    {"SkillSaved",
+     [] {
+    return onHeapStore<SkillStore>([](SkillStore &s) {
+        AiEmployeeSkillEntity skill;
+        skill.uuid = QStringLiteral("k-1");
+        skill.employeeId = kEmployee;
+        skill.name = QStringLiteral("skill");
+        return ending(s.save(skill));
+    });
+     }},
+    {"SkillsReplaced",
+     [] {
+    return onHeapStore<SkillStore>(
+        [](SkillStore &s) { return ending(s.replaceForEmployee(kEmployee, {}, std::nullopt, std::nullopt)); });
+     }},
+    {"SessionOpened",
+     [] {
+    return onHeapStore<SessionStore>([](SessionStore &s) { return ending(s.getOrCreate(QStringLiteral("emp-new"))); });
+     }},
+    {"SessionRemoved",
+     [] { return onHeapStore<SessionStore>([](SessionStore &s) { return ending(s.remove(kEmployee)); }); }},
+    {"DeviceInfoWritten",
+     [] {
+    return onHeapStore<DeviceConfigStore>([](DeviceConfigStore &s) {
+        DeviceInfoConfig info;
+        info.name = QStringLiteral("设备");
+        return ending(s.updateDeviceInfo(kDevice, info));
+    });
+     }},
+    {"SessionDeleted",
+     [] {
+    return Started{ending(SessionManagerImpl::getInstance(kDevice).deleteSession(kEmployee)),
+                   [] { SessionManagerImpl::resetForTesting(); }};
+     }},
+    {"SessionModelChosen",
+     [] {
+    return Started{
+        ending(SessionManagerImpl::getInstance(kDevice).updateDeviceConfig(kEmployee, kDevice, QStringLiteral("{}"))),
+        [] { SessionManagerImpl::resetForTesting(); }};
+     }},
+    {"ScheduledTaskDeleted",
+     [] {
+    auto manager = std::make_shared<std::unique_ptr<ScheduledTaskManagerImpl>>(
+        std::make_unique<ScheduledTaskManagerImpl>(kDevice));
+    return Started{ending((*manager)->deleteTask(QStringLiteral("task-1"))), [manager] { manager->reset(); }};
+     }},
+    };
 
 enum class Gone { owner, database };
 
@@ -203,12 +252,13 @@ TEST_P(StoreLifetime, ACallWhoseOwnerWentEndsWithoutTouchingIt)
     test::settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, StoreLifetime, ::testing::Combine(::testing::ValuesIn(kCases),
-                                                                  ::testing::Values(Gone::owner, Gone::database)),
+INSTANTIATE_TEST_SUITE_P(Calls, StoreLifetime,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Gone::owner, Gone::database)),
                          [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) == Gone::owner ? "_OwnerGone" : "_DatabaseGone");
-                         });
+    return std::string(std::get<0>(info.param).name)
+           + (std::get<1>(info.param) == Gone::owner ? "_OwnerGone" : "_DatabaseGone");
+});
 
 class DatabaseOpening : public test::AgentDbTest
 {

@@ -275,7 +275,6 @@ TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
     base::setConsoleSinkForTesting({});
 }
 
-
 // A task's run is as good as its turn: answered it succeeds (a one-time task
 // is then done), a failed or stopped turn fails the run with its reason and
 // the task stays due; the task's record in the chat reads how the turn ended.
@@ -303,8 +302,9 @@ TEST_P(TaskRunOutcome, TheRunsOutcomeIsItsTurns)
         if (c.status != 200)
             return test::FakeLlmServer::Reply{c.status, {R"({"error":{"message":"bad request"}})"}};
         test::FakeLlmServer::Reply reply{
-            200, test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
-                                           R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+            200,
+            test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
+                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
         if (c.stop) {
             reply.chunks = test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报"}}]})"});
             reply.stallAfter = true;
@@ -349,7 +349,8 @@ TEST_P(TaskRunOutcome, TheRunsOutcomeIsItsTurns)
     for (const ChatMessage &m : base::test::wait(
              messages.getMessagesWithDeviceId(kSchedulerDevice, QStringLiteral("emp-1"), std::nullopt, std::nullopt)))
         if (m.isScheduledTaskRecord())
-            records << messageStatusName(m.status) + u':' + base::stringMember(*m.metadata, "status").value_or(QString());
+            records << messageStatusName(m.status) + u':'
+                           + base::stringMember(*m.metadata, "status").value_or(QString());
     EXPECT_EQ(records, QStringList{QString::fromUtf8(c.record) + u':' + QString::fromUtf8(c.record)});
     EXPECT_EQ(server.requests.size(), 1);
 

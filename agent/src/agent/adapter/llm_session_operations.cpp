@@ -179,7 +179,8 @@ void LlmChatAdapter::injectSystemMessage(const QString &messageId, const QString
     // The question of the task's turn: it reads how the run goes, from
     // waiting in the queue to how it ended.
     message.status = MessageStatus::queued;
-    message.metadata = base::Json{{"status", "queued"}, {"trigger", base::toStd(*turnTrigger(TurnKind::scheduledTask))}};
+    message.metadata = base::Json{{"status", "queued"},
+                                  {"trigger", base::toStd(*turnTrigger(TurnKind::scheduledTask))}};
     _sessionMemory.addMessage(*_currentEmployeeUuid, QStringLiteral("default"), message);
 }
 

@@ -97,7 +97,8 @@ QCoro::Task<void> SessionMemoryManager::loadFromDb(QString employeeId)
     getOrCreateSession(employeeId);
     const QString device = *_deviceId;
     for (int offset = 0;; offset += kPageSize) {
-        const QList<ChatMessage> page = co_await _store()->getMessagesWithDeviceId(device, employeeId, kPageSize, offset);
+        const QList<ChatMessage> page = co_await _store()->getMessagesWithDeviceId(device, employeeId, kPageSize,
+                                                                                   offset);
         SessionHistory *h = session(employeeId);
         if (!h)
             co_return; // disposed meanwhile

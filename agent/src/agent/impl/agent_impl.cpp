@@ -222,8 +222,7 @@ bool isFinal(AgentMessageStatus status)
 
 } // namespace
 
-void AgentImpl::_onTurnStatus(const QString &messageId, AgentMessageStatus status,
-                              const std::optional<QString> &error)
+void AgentImpl::_onTurnStatus(const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error)
 {
     std::optional<QString> record;
     if (_processor)

@@ -441,8 +441,8 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
         QStringList ids;
         QString failure; // of the read by device, when the fallback answered
     };
-    auto job = [byDevice = query(employeeId, deviceId), anyDevice = query(employeeId, QString())](
-                   SQLite::Database &db) -> Found {
+    auto job = [byDevice = query(employeeId, deviceId),
+                anyDevice = query(employeeId, QString())](SQLite::Database &db) -> Found {
         try {
             return {byDevice(db), {}};
         } catch (const std::exception &e) {

@@ -79,8 +79,8 @@ template<typename E>
 QCoro::Task<bool> ProjectStore::_upsert(QString table, E incoming) const
 {
     const ProjectStore store = *this;
-    const auto found = co_await store._query<E>(QStringLiteral("SELECT * FROM ") % table % QStringLiteral(" WHERE uuid = ?"),
-                                          {incoming.uuid});
+    const auto found = co_await store._query<E>(
+        QStringLiteral("SELECT * FROM ") % table % QStringLiteral(" WHERE uuid = ?"), {incoming.uuid});
     if (found.isEmpty()) {
         if (incoming.audit.deleted == 1)
             co_return false;

@@ -1,6 +1,6 @@
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/chat_service_impl.h"
-#include "agent/src/agent/adapter/replayed_reply.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/openai_provider.h"
 #include "app/service/ai/retry_helper.h"

@@ -200,7 +200,8 @@ QCoro::Task<ModelSelectorController::AgentModel> ModelSelectorController::agentM
         if (!config)
             co_return AgentModel{std::nullopt, true};
         // A local model server needs no key: its agent runs with it all the same.
-        const bool keyless = config->provider == agent::LLMProvider::ollama && config->baseUrl && !config->baseUrl->isEmpty();
+        const bool keyless = config->provider == agent::LLMProvider::ollama && config->baseUrl
+                             && !config->baseUrl->isEmpty();
         if ((!config->apiKey || config->apiKey->isEmpty()) && !keyless)
             co_return AgentModel{};
         AIConfigInfo entry;

@@ -105,8 +105,9 @@ protected:
 
     FakeLlmServer model{[](const FakeLlmServer::Request &) {
         return FakeLlmServer::Reply{
-            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出本周"},"finish_reason":null}]})",
-                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+            200,
+            FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"先列出本周"},"finish_reason":null}]})",
+                                R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
     }};
     std::unique_ptr<ChatServiceImpl> assistant;
 };

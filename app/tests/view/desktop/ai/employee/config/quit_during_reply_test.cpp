@@ -139,10 +139,11 @@ bool isScheduledRecord(const ChatMessage &m)
 // One model answer that asks for a sub-agent.
 FakeLlmServer::Reply spawnSubAgent()
 {
-    const QByteArray call = R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
-                            R"("function":{"name":"spawn_sub_agent","arguments":"{\"task\":\"列出本周要点\"}"}}]}}]})";
-    return {200, FakeLlmServer::sse({call, R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})",
-                                     "[DONE]"})};
+    const QByteArray call =
+        R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
+        R"("function":{"name":"spawn_sub_agent","arguments":"{\"task\":\"列出本周要点\"}"}}]}}]})";
+    return {200, FakeLlmServer::sse(
+                     {call, R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
 }
 
 QByteArray content(const QString &text)
@@ -482,8 +483,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, QuitDuringReply, ::testing::ValuesIn(kCases),
 TEST(QuitDuringReplyKinds, EveryKindOfTurnHasItsRow)
 {
     for (const TurnKind kind : agent::kTurnKinds)
-        EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [kind](const QuitCase &c) { return c.kind == kind; }))
-            << agent::turnKindName(kind).toStdString();
+        EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [kind](const QuitCase &c) {
+            return c.kind == kind;
+        })) << agent::turnKindName(kind).toStdString();
 }
 
 } // namespace

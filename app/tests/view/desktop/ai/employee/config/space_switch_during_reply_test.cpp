@@ -5,12 +5,12 @@
 #include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
 
 #include "app/entity/space_config.h"
+#include "app/service/employee_chat/chat_window_status.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/space/space_engines.h"
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
-#include "app/service/employee_chat/chat_window_status.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 
@@ -56,8 +56,9 @@ protected:
     QStringList rowsOf(const QString &device)
     {
         QStringList rows;
-        for (const agent::ChatMessage &m : wait(agent::MessageStoreServiceImpl::getInstance(device)
-                                                     .getMessagesWithDeviceId(device, QStringLiteral("emp-1"))))
+        for (const agent::ChatMessage &m :
+             wait(agent::MessageStoreServiceImpl::getInstance(device).getMessagesWithDeviceId(device,
+                                                                                              QStringLiteral("emp-1"))))
             rows << agent::messageRoleName(m.role) + u':' + m.content.value_or(QString());
         return rows;
     }
@@ -83,7 +84,8 @@ TEST_F(SpaceSwitchDuringReply, TheReplyEndsInItsOwnSpaceAndNothingResumesOnAStor
     ChatInputEditor *editor = stack->inputSection()->editor();
     ASSERT_TRUE(waitUntil([&] { return open.chat->agentProxy && editor->isReady(); }, 20000));
     send(editor, QStringLiteral("周报怎么写"));
-    ASSERT_TRUE(waitUntil([&] { return model.stalledCount() == 1 && shows(stack, QStringLiteral("先列出本周")); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.stalledCount() == 1 && shows(stack, QStringLiteral("先列出本周")); }, 20000));
 
     // Another space becomes current, its own agents up, as a switch brings them.
     SpaceConfig other;
@@ -101,7 +103,8 @@ TEST_F(SpaceSwitchDuringReply, TheReplyEndsInItsOwnSpaceAndNothingResumesOnAStor
     ASSERT_TRUE(waitUntil([&] { return shows(stack, QStringLiteral("先列出本周的重点")); }, 20000));
     wait(agent::MessageStoreServiceImpl::getInstance(a).getMaxSeq(a, QStringLiteral("emp-1")));
     EXPECT_TRUE(waitUntil([&] {
-        return rowsOf(a) == QStringList{QStringLiteral("user:周报怎么写"), QStringLiteral("assistant:先列出本周的重点")};
+        return rowsOf(a)
+               == QStringList{QStringLiteral("user:周报怎么写"), QStringLiteral("assistant:先列出本周的重点")};
     })) << rowsOf(a).join(u'|').toStdString();
     EXPECT_EQ(rowsOf(kOther), QStringList());
 

@@ -10,6 +10,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/utils/space_util.h"
+#include "base/background.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/variant_json.h"
@@ -17,12 +18,19 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 namespace tavrio {
 
 namespace {
+
+// What one search match carries at most: lines of context around it, each
+// line cut, and matches per document.
+constexpr qint64 kMaxContextLines = 20;
+constexpr int kMaxContextLineChars = 2000;
+constexpr std::size_t kMaxMatchesPerNode = 100;
 
 using Repo = DocService::Repo;
 using Group = DocService::Group;
@@ -785,21 +793,28 @@ QCoro::Task<FunctionResult> searchDocNodeContent(base::Json args, ToolCallContex
             if (!node)
                 continue;
             const QString whole = contentText(record);
-            const QStringList lines = whole.split(QLatin1Char('\n'));
-            base::Json matches = base::Json::array();
-            for (int i = 0; i < lines.size(); ++i) {
-                if (!lines[i].toLower().contains(folded))
-                    continue;
-                const qint64 from = qMax<qint64>(0, i - contextLines);
-                const qint64 to = qMin<qint64>(lines.size() - 1, i + contextLines);
-                QStringList around;
-                for (qint64 j = from; j <= to; ++j)
-                    around << (j == i ? QStringLiteral(">>") : QStringLiteral("  ")) + u' ' + QString::number(j + 1)
-                                  + QStringLiteral(": ") + lines[int(j)];
-                matches.push_back({{"lineNumber", i + 1},
-                                   {"line", base::toStd(lines[i])},
-                                   {"context", base::toStd(around.join(QLatin1Char('\n')))}});
-            }
+            // A long document takes its time to scan: off the event loop, and
+            // its matches keep to what one answer can carry.
+            const base::Json matches = co_await base::runInBackground([whole, folded, contextLines] {
+                const QStringList lines = whole.split(QLatin1Char('\n'));
+                const qint64 around = std::clamp<qint64>(contextLines, 0, kMaxContextLines);
+                base::Json found = base::Json::array();
+                for (int i = 0; i < lines.size() && found.size() < kMaxMatchesPerNode; ++i) {
+                    if (!lines[i].toLower().contains(folded))
+                        continue;
+                    const qint64 from = qMax<qint64>(0, i - around);
+                    const qint64 to = qMin<qint64>(lines.size() - 1, i + around);
+                    QStringList context;
+                    for (qint64 j = from; j <= to; ++j)
+                        context << (j == i ? QStringLiteral(">>") : QStringLiteral("  ")) + u' '
+                                       + QString::number(j + 1) + QStringLiteral(": ")
+                                       + cutWithEllipsis(lines[int(j)], kMaxContextLineChars);
+                    found.push_back({{"lineNumber", i + 1},
+                                     {"line", base::toStd(cutWithEllipsis(lines[i], kMaxContextLineChars))},
+                                     {"context", base::toStd(context.join(QLatin1Char('\n')))}});
+                }
+                return found;
+            });
             const auto matchCount = matches.size();
             results.push_back({{"nodeId", text(record.docNodeId)},
                                {"title", text(node->title)},

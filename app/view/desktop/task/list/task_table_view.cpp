@@ -223,13 +223,17 @@ void TaskTableView::openEditDialog(int row)
     TaskPageController *page = _controller->pageController();
     if (row < 0 || row >= int(page->rows.size()))
         return;
-    const auto task = TaskPageController::rowTask(page->rows[size_t(row)]);
+    const QString uuid = page->rows[size_t(row)]->value(QStringLiteral("uuid")).toString();
     content::startDetached(
-        [](QPointer<TaskTableView> self, QPointer<TaskController> c, cloud_client::ZoltTask task) -> QCoro::Task<void> {
-            co_await ZoltTaskEditView::show(self, task);
+        [](QPointer<TaskTableView> self, QPointer<TaskController> c, QString uuid) -> QCoro::Task<void> {
+            // The dialog edits the task as stored now, not as the list loaded it.
+            const auto task = c ? co_await c->storedTask(uuid) : std::nullopt;
+            if (!self || !c || !task)
+                co_return;
+            co_await ZoltTaskEditView::show(self, *task);
             if (c)
                 co_await c->refresh();
-        }(this, _controller, task),
+        }(this, _controller, uuid),
         QStringLiteral("[TaskTableView] edit"));
 }
 

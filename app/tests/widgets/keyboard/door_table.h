@@ -64,5 +64,6 @@ const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
 const DoorTable &docPageDoors();
+const DoorTable &mapPageDoors();
 
 } // namespace tavrio::test::doors

@@ -24,6 +24,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_files", &taskFileDoors},
         {"phone_search", &mobileSearchDoors},
         {"doc", &docPageDoors},
+        {"map", &mapPageDoors},
     };
     return tables;
 }
@@ -42,7 +43,10 @@ const QString kPairedDevice = QStringLiteral("a door of another device's files o
 const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
 const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
 const QString kSettingsPanes = QStringLiteral("a settings pane's door the settings table does not open yet");
-const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
+const QString kMapImageBar = QStringLiteral(
+    "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
+    "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
+    "and ⋮, which the map table drives)");
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
 const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
@@ -267,24 +271,7 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
          kLinkSets},
-        {QStringLiteral("app/view/desktop/note/note_mind_doc_host.cpp NoteMindDocHost::showImageInfo › open"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_controller.cpp ZoltMindContentController::exportAsPng "
-                        "› FileDialogService::saveFile"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddFormulaDialog › "
-                        "FormulaWidget::ask"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddLinkDialog › open"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showMenu › showNoteMenu"),
-         kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::mousePressEvent › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::onToolButton › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/node_tool_bar.cpp openImageSizeDialog › ImageSizeDialog::open"), kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
                         "› showDesktopDialog"),
          kOtherPages},

@@ -65,5 +65,7 @@ const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
 const DoorTable &docPageDoors();
 const DoorTable &mapPageDoors();
+const DoorTable &todoListDoors();
+const DoorTable &taskTimerDoors();
 
 } // namespace tavrio::test::doors

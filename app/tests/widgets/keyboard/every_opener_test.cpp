@@ -25,6 +25,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_search", &mobileSearchDoors},
         {"doc", &docPageDoors},
         {"map", &mapPageDoors},
+        {"todo", &todoListDoors},
+        {"task_timer", &taskTimerDoors},
     };
     return tables;
 }
@@ -50,7 +52,6 @@ const QString kMapImageBar = QStringLiteral(
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
 const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
-const QString kTaskPages = QStringLiteral("a task page's door the task tables do not open yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
 const QString kRepositories = QStringLiteral(
     "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
@@ -600,29 +601,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
          kTagPage},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/file_item_widget.cpp FileItemWidget::showMenu › showDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/files/task_node_file_dialogs.cpp "
-                        "TaskNodeFileDialogs::pickSavePath › FileDialogService::saveFile"),
-         kTaskPages},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/task_node_file_dialogs.cpp showDetached › showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/notes/task_note_editor_surface.cpp "
-                        "TaskNoteEditorSurface::refresh › ImageViewer::openFrom"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/timer/zolt_task_timer_view.cpp "
-                        "ZoltTaskTimerView::showTimerEditDialog › open"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/todo/todo_list_popup.cpp TodoListContent::openDifficultyPopup › "
-                        "showCustomDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_dialogs.cpp TaskNodeListDialogs::askStopTimer › "
-                        "showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_popup.cpp showPane › showCustomDropMenu"),
-         kTaskPages},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
     };

@@ -170,6 +170,7 @@ std::vector<ZoltTableHeader> TaskTableView::headers()
         auto *button = new TaskCellButton(text.isEmpty() ? QStringLiteral("-") : text,
                                           done ? QColor::fromRgba(kDone)
                                                : DesktopLayoutTokens::current().neutralTextColor());
+        button->setObjectName(QStringLiteral("taskRowItems"));
         connect(button, &QAbstractButton::clicked, this, [this, row, button] { openItemPopup(row, button); });
         return centred(button, parent);
     };

@@ -187,6 +187,10 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     footerRow->addWidget(_field, 1);
     footerRow->addWidget(add);
     column->addWidget(footer);
+    // A press on the list's labels and chips keeps the keys in the field, where the
+    // popup gives them; else the popup itself would take them, and they would land nowhere.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(_field);
     connect(_field, &QLineEdit::returnPressed, this, [this] { createTask(); });
     connect(add, &QAbstractButton::clicked, this, [this] { createTask(); });
     connect(_controller, &ui_kit::MvcController::changed, this, &TodoListContent::rebuildList);

@@ -134,7 +134,6 @@ private:
     QCoro::Task<bool> reload();
     // The task's live items as stored now with this tree's unsaved edits, by their uuid in lower case.
     QCoro::Task<QHash<QString, Item>> storedItems();
-    Item withUnsavedEdits(Item stored) const;
     void updateProgress();
     void recomputeVisible();
     QCoro::Task<void> updateTaskNodeOrder();

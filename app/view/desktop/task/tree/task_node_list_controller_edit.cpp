@@ -48,28 +48,22 @@ qint64 TaskNodeListController::nextOrderIndex(const TaskTreeNodePtr &parent) con
     return next;
 }
 
-TaskNodeListController::Item TaskNodeListController::withUnsavedEdits(Item stored) const
+namespace {
+
+// A field the tree's copy holds otherwise than the load read it was edited here:
+// it goes onto the row as stored now. Field by field, as a renumbering of
+// thousands of items reads them all.
+void takeUnsavedEdits(cloud_client::ZoltTaskNode &stored, const cloud_client::ZoltTaskNode &loaded,
+                      const cloud_client::ZoltTaskNode &mine)
 {
-    const QString key = stored.uuid.toString().toLower();
-    const auto loaded = _loaded.constFind(key);
-    TaskItemPtr mine;
-    for (const auto &item : taskNodes)
-        if (item->uuid.toString().toLower() == key)
-            mine = item;
-    if (loaded == _loaded.constEnd() || !mine)
-        return stored;
-    // A field the tree's copy holds otherwise than the load read it was edited here.
-    base::Json out = stored.toJson();
-    const base::Json was = loaded->toJson();
-    const base::Json now = mine->toJson();
-    bool edited = false;
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (const auto before = was.find(it.key()); before == was.end() || *before != it.value()) {
-            out[it.key()] = it.value();
-            edited = true;
-        }
-    return edited ? Item::fromJson(out) : stored;
+#define TAVRIO_TAKE_EDIT(Kind, name)                                                                                   \
+    if (!(mine.name == loaded.name))                                                                                   \
+        stored.name = mine.name;
+    ZOLT_TASK_NODE_FIELDS(TAVRIO_TAKE_EDIT)
+#undef TAVRIO_TAKE_EDIT
 }
+
+} // namespace
 
 QCoro::Task<QHash<QString, TaskNodeListController::Item>> TaskNodeListController::storedItems()
 {
@@ -80,9 +74,18 @@ QCoro::Task<QHash<QString, TaskNodeListController::Item>> TaskNodeListController
     auto items = co_await _taskService->queryTaskNodeListByTaskId(task->uuid.toString());
     if (!self)
         co_return out;
+    QHash<QString, TaskItemPtr> mine;
+    mine.reserve(taskNodes.size());
+    for (const auto &item : taskNodes)
+        mine.insert(item->uuid.toString().toLower(), item);
+    out.reserve(items.size());
     for (auto &item : items) {
         const QString key = item.uuid.toString().toLower();
-        out.insert(key, withUnsavedEdits(std::move(item)));
+        const auto loaded = _loaded.constFind(key);
+        const auto copy = mine.constFind(key);
+        if (loaded != _loaded.constEnd() && copy != mine.constEnd())
+            takeUnsavedEdits(item, *loaded, **copy);
+        out.insert(key, std::move(item));
     }
     co_return out;
 }

@@ -260,9 +260,18 @@ void TaskTableView::openRowMenu(int row, QWidget *anchor)
                        }});
     entries.push_back({timer.thisTaskRuns ? QStringLiteral("停止计时") : QStringLiteral("开始计时"),
                        timer.thisTaskRuns ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
-                       [c, uuid] {
-        if (c && !uuid.isEmpty())
-            toggleTaskTimer(uuid, *c->taskService());
+                       [c, uuid, runs = timer.thisTaskRuns] {
+        if (!c || uuid.isEmpty())
+            return;
+        // A timer stops whatever became of its task; it starts only for one still there.
+        if (runs)
+            return toggleTaskTimer(uuid, *c->taskService());
+        content::startDetached(
+            [](QPointer<TaskController> c, QString uuid) -> QCoro::Task<void> {
+                if (c && co_await c->storedTask(uuid) && c)
+                    toggleTaskTimer(uuid, *c->taskService());
+            }(c, uuid),
+            QStringLiteral("[TaskTableView] timer"));
                        },
                        !timer.otherTaskRuns});
     entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [c, data] {

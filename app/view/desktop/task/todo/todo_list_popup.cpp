@@ -359,9 +359,15 @@ void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *a
                            }});
     else
         entries.push_back({QStringLiteral("开始计时"), QStringLiteral("play_arrow"),
-                           [controller, id] {
-            if (controller && controller->taskService())
-                toggleTaskTimer(id, *controller->taskService());
+                           [self, controller, id] {
+            // Started only for a task still there.
+            content::startDetached(
+                [](QPointer<TodoListContent> self, QPointer<AppBarTimerController> controller,
+                   QString id) -> QCoro::Task<void> {
+                    if (co_await storedTask(self.data(), controller, id) && controller && controller->taskService())
+                        toggleTaskTimer(id, *controller->taskService());
+                }(self, controller, id),
+                QStringLiteral("[TodoListPopup] timer"));
                            },
                            !timer.otherTaskRuns});
     // Copied or deleted as stored now: one deleted meanwhile is said to be.

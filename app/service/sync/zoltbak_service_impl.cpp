@@ -739,6 +739,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
     if (failure) {
         base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+        ZoltFileServiceImpl::getInstance(_spaceId).uploadFailed(fileUuid);
         throw base::Error(reason);
     }
     if (remote)
@@ -832,6 +833,8 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         if (failure) {
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
             ++failed;
+            for (const QString &uuid : uuidsAt.value(p))
+                ZoltFileServiceImpl::getInstance(_spaceId).uploadFailed(uuid);
         } else if (remote) {
             // Each as it goes up: the other devices need not wait for the rest.
             co_await recordStored(uuidsAt.value(p), *remote);
@@ -884,7 +887,10 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
-            stored = !info->url.value_or(QString()).isEmpty();
+            // Only a record made since uploads record where they stored the
+            // file says "not stored yet", by an empty url; one with none at
+            // all is older than that and was sent long ago.
+            stored = !info->url || !info->url->isEmpty();
             QString remote = _client->getRemoteAssetsPath(name);
             if (_client->isSecretClient())
                 remote += QStringLiteral(".enc");

@@ -795,9 +795,20 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         return kept;
     };
     const QStringList local = co_await base::runInBackground(present);
-    // One listing instead of a question per file; it fails the call when the
-    // storage does not answer.
-    const std::optional<QStringList> stored = co_await _client->storedAssetNames();
+    // One listing instead of a question per file. Without it each file asks
+    // for its own digest, and the first the storage refuses ends the pass
+    // naming the picture and why: the listing's own failure names a folder
+    // and the request's address, never what the person sent.
+    std::optional<QStringList> stored;
+    bool listed = true;
+    try {
+        stored = co_await _client->storedAssetNames();
+    } catch (const backup::SyncStoppedError &) {
+        throw;
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取存储中的文件列表失败: ") + what(e));
+        listed = false;
+    }
     const QSet<QString> held = stored ? QSet<QString>(stored->begin(), stored->end()) : QSet<QString>();
     const QString suffix = _client->isSecretClient() ? QStringLiteral(".enc") : QString();
     QStringList missing;
@@ -814,6 +825,8 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     for (const QString &p : std::as_const(missing)) {
         // Between two files: the others go with the next round.
         backup::stopIfExiting();
+        if (!listed && failed > 0)
+            break;
         const QString name = names.value(p);
         std::optional<QString> failure;
         std::optional<QString> remote;

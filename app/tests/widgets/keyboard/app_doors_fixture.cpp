@@ -123,7 +123,8 @@ void AppDoorsTest::pressOutside(QWidget *taker)
         EXPECT_TRUE(host->isVisible()) << "the press beside a popup closed the dialog it is in";
         return;
     }
-    if (taker && taker->window() != root.get()) {
+    // A menu of Qt's is a window of its own over the app's window: the press goes beside it, in that window.
+    if (taker && taker->window() != root.get() && !qobject_cast<QMenu *>(taker)) {
         QWidget *window = taker->window();
         auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker);
         // What of the popup shows: a stack's empty area is no part of it.

@@ -70,5 +70,8 @@ const DoorTable &employeeChatDoors();
 const DoorTable &skillShopDoors();
 const DoorTable &skillFormDoors();
 const DoorTable &employeeSkillFormDoors();
+const DoorTable &mapPageDoors();
+const DoorTable &todoListDoors();
+const DoorTable &taskTimerDoors();
 
 } // namespace tavrio::test::doors

@@ -30,6 +30,9 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"skill_shop", &skillShopDoors},
         {"skill_form", &skillFormDoors},
         {"employee_skill_form", &employeeSkillFormDoors},
+        {"map", &mapPageDoors},
+        {"todo", &todoListDoors},
+        {"task_timer", &taskTimerDoors},
     };
     return tables;
 }
@@ -59,11 +62,13 @@ const QString kReplyViewer = QStringLiteral(
 const QString kSettingsPanes = QStringLiteral(
     "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
     "a published update or the LAN host's storage");
-const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
+const QString kMapImageBar = QStringLiteral(
+    "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
+    "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
+    "and ⋮, which the map table drives)");
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
 const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
-const QString kTaskPages = QStringLiteral("a task page's door the task tables do not open yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
 const QString kRepositories = QStringLiteral(
     "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
@@ -213,24 +218,7 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
          kLinkSets},
-        {QStringLiteral("app/view/desktop/note/note_mind_doc_host.cpp NoteMindDocHost::showImageInfo › open"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_controller.cpp ZoltMindContentController::exportAsPng "
-                        "› FileDialogService::saveFile"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddFormulaDialog › "
-                        "FormulaWidget::ask"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddLinkDialog › open"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showMenu › showNoteMenu"),
-         kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::mousePressEvent › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::onToolButton › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/node_tool_bar.cpp openImageSizeDialog › ImageSizeDialog::open"), kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
                         "› showDesktopDialog"),
          kOtherPages},
@@ -541,29 +529,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
          kTagPage},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/file_item_widget.cpp FileItemWidget::showMenu › showDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/files/task_node_file_dialogs.cpp "
-                        "TaskNodeFileDialogs::pickSavePath › FileDialogService::saveFile"),
-         kTaskPages},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/task_node_file_dialogs.cpp showDetached › showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/notes/task_note_editor_surface.cpp "
-                        "TaskNoteEditorSurface::refresh › ImageViewer::openFrom"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/timer/zolt_task_timer_view.cpp "
-                        "ZoltTaskTimerView::showTimerEditDialog › open"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/todo/todo_list_popup.cpp TodoListContent::openDifficultyPopup › "
-                        "showCustomDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_dialogs.cpp TaskNodeListDialogs::askStopTimer › "
-                        "showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_popup.cpp showPane › showCustomDropMenu"),
-         kTaskPages},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
     };

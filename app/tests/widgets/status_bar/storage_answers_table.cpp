@@ -84,10 +84,12 @@ Expect expectOf(const AnswerCell &cell)
         return Expect::unaffected;
     if (step == StorageStep::restore && (cell.answer == A::notFound || isContent(cell.answer)))
         return Expect::unaffected;
+    // Without the listing each file asks for its own checksum, and goes up
+    // when the storage has it not.
+    if (kind == StoredKind::assetsFolder)
+        return Expect::unaffected;
     // S3 lists nothing where WebDAV answers 404; S3's 404 is a missing bucket.
     if (webDav && cell.answer == A::notFound) {
-        if (kind == StoredKind::assetsFolder)
-            return Expect::unaffected;
         if (step == StorageStep::keyCheck && kind == StoredKind::messagesFolder)
             return Expect::unaffected;
         if (step == StorageStep::keyCheck && kind == StoredKind::indexesFolder)

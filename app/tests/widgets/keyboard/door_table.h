@@ -64,5 +64,11 @@ const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
 const DoorTable &docPageDoors();
+// The phone's tables.
+const DoorTable &phoneSettingsDoors();
+const DoorTable &phoneLogDoors();
+const DoorTable &phoneThemeDoors();
+const DoorTable &phoneThemeSheetDoors();
+const DoorTable &phoneAboutDoors();
 
 } // namespace tavrio::test::doors

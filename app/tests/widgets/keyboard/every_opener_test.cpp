@@ -24,6 +24,11 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_files", &taskFileDoors},
         {"phone_search", &mobileSearchDoors},
         {"doc", &docPageDoors},
+        {"phone_settings", &phoneSettingsDoors},
+        {"phone_logs", &phoneLogDoors},
+        {"phone_theme", &phoneThemeDoors},
+        {"phone_theme_sheet", &phoneThemeSheetDoors},
+        {"phone_about", &phoneAboutDoors},
     };
     return tables;
 }
@@ -218,9 +223,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
                         "FileDialogService::openFiles"),
          kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › "
-                        "FileDialogService::openFile"),
-         kPhonePages},
         {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
          kOtherPages},
         {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
@@ -373,9 +375,6 @@ const std::map<QString, QString> &notDoors()
          kPairedDevice},
         {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
          kPairedDevice},
-        {QStringLiteral("app/view/mobile/about/mobile_about_controller.cpp MobileAboutController::showUpdateSheet › "
-                        "UpdateDialog::show"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
                         "showDesktopDialog"),
          kPhonePages},
@@ -475,20 +474,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
                         "MobileFullScreenHost::push"),
          kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_log_clear_dialog.cpp ask › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_controller.cpp MobileLogsController::exportLogs › "
-                        "FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::MobileLogsView › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::open › MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/mobile_settings_controller.cpp "
-                        "MobileSettingsController::checkForUpdate › UpdateDialog::show"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showHelp › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showScan › showDesktopDialog"),
@@ -521,13 +506,6 @@ const std::map<QString, QString> &notDoors()
          kPhonePages},
         {QStringLiteral("app/view/mobile/task/progress/progress_time_picker_sheet.cpp ProgressTimePickerSheet::show › "
                         "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_color_dialog.cpp MobileColorDialog::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::showBackgroundPicker › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_theme_sheet.cpp showMobileThemeSheet › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
          kPhonePages},

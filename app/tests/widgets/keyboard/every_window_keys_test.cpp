@@ -16,7 +16,7 @@
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/view/mobile/search/mobile_right_drawer.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/widgets/ai/file_message/fullscreen_video_dialog.h"
 #include "app/widgets/ai/file_message/image_preview_dialog.h"

@@ -127,6 +127,10 @@ QCoro::Task<void> MobileSettingsController::checkForUpdate(QWidget *context)
         };
         co_await versions().forceCheckUpdate();
         if (self && page) {
+            // The check is over once the answer is in: the row takes a tap
+            // again as soon as the dialog closes, not a turn later.
+            self->isCheckingUpdate = false;
+            self->updateView();
             if (versions().hasUpdate() && versions().latestVersion())
                 co_await UpdateDialog::show(page, *versions().latestVersion());
             else

@@ -1,7 +1,7 @@
 #include "app/view/mobile/theme/mobile_background_image_picker_sheet.h"
 
 #include "app/view/mobile/theme/mobile_background_image_history_item.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/theme/mobile_theme_button.h"
 #include "app/view/mobile/theme/mobile_wallpaper_preview.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"

@@ -70,5 +70,9 @@ const DoorTable &phoneLogDoors();
 const DoorTable &phoneThemeDoors();
 const DoorTable &phoneThemeSheetDoors();
 const DoorTable &phoneAboutDoors();
+const DoorTable &phoneTaskTabDoors();
+const DoorTable &phoneTaskDetailDoors();
+const DoorTable &phoneTaskProgressDoors();
+const DoorTable &phoneTaskTimerDoors();
 
 } // namespace tavrio::test::doors

@@ -29,6 +29,10 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_theme", &phoneThemeDoors},
         {"phone_theme_sheet", &phoneThemeSheetDoors},
         {"phone_about", &phoneAboutDoors},
+        {"phone_task_tab", &phoneTaskTabDoors},
+        {"phone_task_detail", &phoneTaskDetailDoors},
+        {"phone_task_progress", &phoneTaskProgressDoors},
+        {"phone_task_timer", &phoneTaskTimerDoors},
     };
     return tables;
 }
@@ -487,32 +491,10 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/space/list/mobile_space_list_view.cpp "
                         "MobileSpaceListView::showDeleteConfirmDialog › showDesktopDialog"),
          kPhonePages},
-        {QStringLiteral("app/view/mobile/task/countdown/countdown_edit_dialog.cpp CountdownEditDialog::open › open"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/detail/task_item_create_sheet.cpp TaskItemCreateSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/edit/mobile_task_edit_page.cpp MobileTaskEditPage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/item_row/mobile_task_item_menu.cpp showMobileTaskItemMenu › showDropMenu"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/mobile_task_create_sheet.cpp MobileTaskCreateSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/progress/progress_record_action_sheet.cpp "
-                        "ProgressRecordActionSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/progress/progress_time_picker_sheet.cpp ProgressTimePickerSheet::show › "
-                        "showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral(
              "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::showChangePasswordDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/widgets/mobile_action_sheet.cpp showMobileActionSheet › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/widgets/tag_picker_sheet.cpp showMobileTagPickerSheet › showDesktopDialog"),
          kPhonePages},

@@ -11,8 +11,11 @@
 #include "ui_kit/popup/popup_stack.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tavrio::test::doors {
@@ -103,6 +106,12 @@ void PhoneDoorsTest::runPhoneDoors(const DoorTable &doors, const KeysPlace &keys
     DoorTable checked = doors;
     for (Door &door : checked) {
         door.open = [open = door.open, id = std::string(door.id)](AppDoorsTest &t) -> QWidget * {
+            // A person's tap comes once the window system has answered the last close.
+            waitUntil([] {
+                QWidget *active = QApplication::activeWindow();
+                return active && QGuiApplication::focusWindow() == active->windowHandle();
+            });
+            QCoreApplication::processEvents();
             const QList<QPointer<QWidget>> before = shownTakers();
             // The control may go while the door opens (a list rebuilt under it).
             const QPointer<QWidget> control = open(t);
@@ -164,13 +173,78 @@ KeysPlace appendingKeys(std::function<QLineEdit *()> field)
             }};
 }
 
-std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name)
+KeysPlace textAreaKeys(QPlainTextEdit *edit)
 {
-    return [name](AppDoorsTest &t) -> QWidget * {
-        QPointer<QWidget> found = named(t.root.get(), name);
+    QPointer<QPlainTextEdit> guard(edit);
+    edit->setPlainText(QStringLiteral("hello world"));
+    click(edit);
+    auto caretAt = [guard](int at) {
+        QTextCursor caret = guard->textCursor();
+        caret.setPosition(at);
+        guard->setTextCursor(caret);
+    };
+    caretAt(5);
+    return {[guard] { return guard.data(); }, [guard] { return guard ? guard->toPlainText() : QString(); },
+            QStringLiteral("hello"), QStringLiteral(" world"),
+            [guard, caretAt](const QString &typed) {
+        if (!guard)
+            return;
+        click(guard);
+        caretAt(5 + int(typed.size()));
+            }};
+}
+
+void bringIntoView(QWidget *widget)
+{
+    for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p))
+            area->ensureWidgetVisible(widget, 8, 8);
+}
+
+std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const char *className)
+{
+    return [name, className](AppDoorsTest &t) -> QWidget * {
+        QPointer<QWidget> found;
+        waitUntil([&] {
+            for (QWidget *w : t.root->findChildren<QWidget *>()) {
+                const QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
+                if (w->isVisible() && read && read->text(QAccessible::Name) == name
+                    && (!className || QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(className))))
+                    found = w;
+            }
+            return found != nullptr;
+        });
         EXPECT_TRUE(found) << "no " << name.toStdString() << " on the page";
-        if (found)
-            click(found);
+        if (!found)
+            return nullptr;
+        bringIntoView(found);
+        // Where a person sees it: a page still sliding in holds it past the window's edge.
+        EXPECT_TRUE(waitUntil([&] {
+            if (!found)
+                return false;
+            QWidget *window = found->window();
+            const QPoint centre = found->mapTo(window, found->rect().center());
+            QWidget *at = window->childAt(centre);
+            // A label of the control's name passes the tap on to the control around it.
+            return window->rect().contains(centre) && at
+                   && (at == found || found->isAncestorOf(at) || at->isAncestorOf(found));
+        })) << name.toStdString() << " is not where a tap reaches it: " << [&] {
+            if (!found)
+                return std::string("gone");
+            QWidget *window = found->window();
+            const QPoint centre = found->mapTo(window, found->rect().center());
+            QWidget *at = window->childAt(centre);
+            return std::to_string(centre.x()) + "," + std::to_string(centre.y()) + " shows "
+                   + (at ? at->metaObject()->className() : "nothing");
+        }();
+        if (!found)
+            return nullptr;
+        click(found);
+        // What the tap gives the keyboard to: the control, or the nearest
+        // of its parents that takes a click's (a list's row around its ⋮).
+        for (QWidget *w = found; w && !w->isWindow(); w = w->parentWidget())
+            if (w->focusPolicy() & Qt::ClickFocus)
+                return w;
         return found.data();
     };
 }

@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+class QPlainTextEdit;
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,8 +47,14 @@ std::vector<DoorClose> pageCloses();
 // typed after a close joins them at its end.
 KeysPlace appendingKeys(std::function<QLineEdit *()> field);
 
-// Taps the visible control of the window read as `name` and hands it back.
-std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name);
+// A text area as the place of the keys: "hello world" with the caret after "hello".
+KeysPlace textAreaKeys(QPlainTextEdit *edit);
+// Scrolls the scrolling areas `widget` lies in so that a person sees it whole.
+void bringIntoView(QWidget *widget);
+
+// Taps the visible control of the window read as `name` (of that class,
+// where two read alike) and hands it back.
+std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const char *className = nullptr);
 
 // "390" and "480" for the widths' runs.
 std::string widthName(const ::testing::TestParamInfo<QSize> &info);

@@ -74,5 +74,9 @@ const DoorTable &phoneTaskTabDoors();
 const DoorTable &phoneTaskDetailDoors();
 const DoorTable &phoneTaskProgressDoors();
 const DoorTable &phoneTaskTimerDoors();
+const DoorTable &phoneNoteDetailDoors();
+const DoorTable &phoneNoteTabDoors();
+const DoorTable &phoneNoteHistoryDoors();
+const DoorTable &phoneNoteExportDoors();
 
 } // namespace tavrio::test::doors

@@ -32,32 +32,6 @@ QLineEdit *logsField()
     return view ? view->findChild<QLineEdit *>() : nullptr;
 }
 
-// In the window's newest sheet, the control read as `name`.
-std::function<QWidget *(AppDoorsTest &)> tapInSheet(const QString &name)
-{
-    return [name](AppDoorsTest &) -> QWidget * {
-        QWidget *found = nullptr;
-        waitUntil([&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->parentWidget())
-                    if (QWidget *w = named(top, name, 0))
-                        found = w;
-            return found != nullptr;
-        });
-        EXPECT_TRUE(found) << "no " << name.toStdString() << " in a sheet";
-        if (!found)
-            return found;
-        // Scrolled into sight first, as a person does.
-        for (QWidget *p = found->parentWidget(); p; p = p->parentWidget())
-            if (auto *area = qobject_cast<QScrollArea *>(p)) {
-                area->ensureWidgetVisible(found);
-                break;
-            }
-        click(found);
-        return found;
-    };
-}
-
 } // namespace
 
 const DoorTable &phoneSettingsDoors()

@@ -33,6 +33,10 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_task_detail", &phoneTaskDetailDoors},
         {"phone_task_progress", &phoneTaskProgressDoors},
         {"phone_task_timer", &phoneTaskTimerDoors},
+        {"phone_note", &phoneNoteDetailDoors},
+        {"phone_note_tab", &phoneNoteTabDoors},
+        {"phone_note_history", &phoneNoteHistoryDoors},
+        {"phone_note_export", &phoneNoteExportDoors},
     };
     return tables;
 }
@@ -448,33 +452,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/mobile/import/source/import_confirm_dialog.cpp ImportConfirmDialog::show › showDesktopDialog"),
          kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_commands.cpp "
-                        "MobileNoteDetailController::exportAsMarkdown › FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
-                        "MobileNoteDetailDialogs::showDetails › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
-                        "MobileNoteDetailDialogs::showTaskCreated › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_rich_body.cpp MobileNoteRichBody::bindEditor › "
-                        "ImageViewer::openFrom"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/export/mobile_note_export_controller.cpp "
-                        "MobileNoteExportController::exportImage › FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::_openPreview › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_preview_page.cpp "
-                        "NoteHistoryPreviewPage::bindContent › ImageViewer::openFrom"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_restore_dialog.cpp NoteHistoryRestoreDialog::ask › "
-                        "showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
                         "MobileFullScreenHost::push"),
          kPhonePages},
@@ -495,8 +472,6 @@ const std::map<QString, QString> &notDoors()
          kPhonePages},
         {QStringLiteral(
              "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::showChangePasswordDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/widgets/tag_picker_sheet.cpp showMobileTagPickerSheet › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
                         "AboutSettingsController::checkUpdate › UpdateDialog::show"),

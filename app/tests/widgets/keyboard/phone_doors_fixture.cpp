@@ -249,6 +249,36 @@ std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const cha
     };
 }
 
+std::function<QWidget *(AppDoorsTest &)> tapInSheet(const QString &name)
+{
+    return [name](AppDoorsTest &) -> QWidget * {
+        QPointer<QWidget> found;
+        waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->parentWidget())
+                    if (QWidget *w = named(top, name, 0))
+                        found = w;
+            return found != nullptr;
+        });
+        EXPECT_TRUE(found) << "no " << name.toStdString() << " in a sheet";
+        if (!found)
+            return nullptr;
+        bringIntoView(found);
+        click(found);
+        return found.data();
+    };
+}
+
+std::function<QWidget *(AppDoorsTest &)> tapThrough(const QStringList &names)
+{
+    return [names](AppDoorsTest &t) -> QWidget * {
+        QPointer<QWidget> first = tapNamed(names.front())(t);
+        for (qsizetype i = 1; i < names.size() && !t.HasFatalFailure(); ++i)
+            tapInSheet(names[i])(t);
+        return first.data();
+    };
+}
+
 std::string widthName(const ::testing::TestParamInfo<QSize> &info)
 {
     return std::to_string(info.param.width());

@@ -56,6 +56,11 @@ void bringIntoView(QWidget *widget);
 // where two read alike) and hands it back.
 std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const char *className = nullptr);
 
+// Taps the control read as `name` in a sheet or dialog open over the window.
+std::function<QWidget *(AppDoorsTest &)> tapInSheet(const QString &name);
+// Opens a door by the taps of `names`, each in what the one before opened; hands back the first.
+std::function<QWidget *(AppDoorsTest &)> tapThrough(const QStringList &names);
+
 // "390" and "480" for the widths' runs.
 std::string widthName(const ::testing::TestParamInfo<QSize> &info);
 // Where the card of a shown taker lies outside the window, empty when inside.

@@ -78,5 +78,9 @@ const DoorTable &phoneNoteDetailDoors();
 const DoorTable &phoneNoteTabDoors();
 const DoorTable &phoneNoteHistoryDoors();
 const DoorTable &phoneNoteExportDoors();
+const DoorTable &phoneSpaceKeyDoors();
+const DoorTable &phoneSpaceListDoors();
+const DoorTable &phoneSpaceDetailDoors();
+const DoorTable &phoneImportDoors();
 
 } // namespace tavrio::test::doors

@@ -37,6 +37,10 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_note_tab", &phoneNoteTabDoors},
         {"phone_note_history", &phoneNoteHistoryDoors},
         {"phone_note_export", &phoneNoteExportDoors},
+        {"phone_space_key", &phoneSpaceKeyDoors},
+        {"phone_space_list", &phoneSpaceListDoors},
+        {"phone_space_detail", &phoneSpaceDetailDoors},
+        {"phone_import", &phoneImportDoors},
     };
     return tables;
 }
@@ -449,24 +453,8 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/mobile/doc/repo/mobile_edit_group_dialog.cpp MobileEditGroupDialog::show › showDesktopDialog"),
          kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/import/source/import_confirm_dialog.cpp ImportConfirmDialog::show › showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
                         "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showHelp › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showScan › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/space/create/mobile_key_import_sheet.cpp MobileKeyImportSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/detail/mobile_space_detail_view.cpp "
-                        "MobileSpaceDetailView::showModifySyncModeDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/list/mobile_space_list_view.cpp "
-                        "MobileSpaceListView::showDeleteConfirmDialog › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
          kPhonePages},

@@ -82,5 +82,8 @@ const DoorTable &phoneSpaceKeyDoors();
 const DoorTable &phoneSpaceListDoors();
 const DoorTable &phoneSpaceDetailDoors();
 const DoorTable &phoneImportDoors();
+const DoorTable &phoneDocTabDoors();
+const DoorTable &phoneDocRepositoryDoors();
+const DoorTable &phoneUserDoors();
 
 } // namespace tavrio::test::doors

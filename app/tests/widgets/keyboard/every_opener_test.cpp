@@ -41,6 +41,9 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_space_list", &phoneSpaceListDoors},
         {"phone_space_detail", &phoneSpaceDetailDoors},
         {"phone_import", &phoneImportDoors},
+        {"phone_doc_tab", &phoneDocTabDoors},
+        {"phone_doc_repository", &phoneDocRepositoryDoors},
+        {"phone_user", &phoneUserDoors},
     };
     return tables;
 }
@@ -441,25 +444,8 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog"), kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/create/mobile_create_doc_page.cpp MobileCreateDocPage::push › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
-                        "MobileDocRepositoryPage::showCreateGroupDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
-                        "MobileDocRepositoryPage::showUpdateDocDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/doc/repo/mobile_edit_group_dialog.cpp MobileEditGroupDialog::show › showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
                         "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::showChangePasswordDialog › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
                         "AboutSettingsController::checkUpdate › UpdateDialog::show"),

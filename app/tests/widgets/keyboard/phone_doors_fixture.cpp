@@ -107,10 +107,12 @@ void PhoneDoorsTest::runPhoneDoors(const DoorTable &doors, const KeysPlace &keys
     for (Door &door : checked) {
         door.open = [open = door.open, id = std::string(door.id)](AppDoorsTest &t) -> QWidget * {
             // A person's tap comes once the window system has answered the last close.
-            waitUntil([] {
+            waitUntil(
+                [] {
                 QWidget *active = QApplication::activeWindow();
                 return active && QGuiApplication::focusWindow() == active->windowHandle();
-            });
+                },
+                2000);
             QCoreApplication::processEvents();
             const QList<QPointer<QWidget>> before = shownTakers();
             // The control may go while the door opens (a list rebuilt under it).

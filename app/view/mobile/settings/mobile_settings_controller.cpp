@@ -159,17 +159,20 @@ void MobileSettingsController::navigateToAIConfig(QWidget *)
     push(kModelConfigRoute);
 }
 
-void MobileSettingsController::openThemeSheet(QWidget *context)
+void MobileSettingsController::openThemeSheet(QWidget *context, bool sizes)
 {
     if (!sheetOpener()) {
         push(kThemeRoute);
         return;
     }
     QPointer<MobileSettingsController> self(this);
-    sheetOpener()(context, [self] {
+    sheetOpener()(
+        context,
+        [self] {
         if (self)
             self->loadSettings();
-    });
+        },
+        sizes);
 }
 
 void MobileSettingsController::navigateToPrivacy(QWidget *context)

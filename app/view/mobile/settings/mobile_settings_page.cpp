@@ -192,7 +192,7 @@ void MobileSettingsPage::build()
                                                  act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page); })}),
                           new MobileSettingsRow({QStringLiteral("format_size"), t::themeSize,
                                                  MobileSettingsController::fontSizeSummary(c->fontSize), nullptr,
-                                                 act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page); })})}));
+                                                 act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page, true); })})}));
     v->addWidget(section(
         t::general,
         {new MobileSettingsRow({QStringLiteral("launch"), t::openLastPage, t::openLastPageHint, _switch,

@@ -85,5 +85,10 @@ const DoorTable &phoneImportDoors();
 const DoorTable &phoneDocTabDoors();
 const DoorTable &phoneDocRepositoryDoors();
 const DoorTable &phoneUserDoors();
+const DoorTable &phoneChatDoors();
+const DoorTable &phoneChatPendingDoors();
+const DoorTable &phoneEmployeeListDoors();
+const DoorTable &phoneEmployeeConfigDoors();
+const DoorTable &phoneEmployeePermissionDoors();
 
 } // namespace tavrio::test::doors

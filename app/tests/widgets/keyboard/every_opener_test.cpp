@@ -44,6 +44,11 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_doc_tab", &phoneDocTabDoors},
         {"phone_doc_repository", &phoneDocRepositoryDoors},
         {"phone_user", &phoneUserDoors},
+        {"phone_chat", &phoneChatDoors},
+        {"phone_chat_pending", &phoneChatPendingDoors},
+        {"phone_employees", &phoneEmployeeListDoors},
+        {"phone_employee_config", &phoneEmployeeConfigDoors},
+        {"phone_employee_permissions", &phoneEmployeePermissionDoors},
     };
     return tables;
 }
@@ -235,9 +240,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_controller.cpp "
                         "AppearanceSettingsController::AppearanceSettingsController › QFileDialog::getOpenFileName"),
          kBlocking},
-        {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
-                        "FileDialogService::openFiles"),
-         kPhonePages},
         {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
          kOtherPages},
         {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
@@ -393,32 +395,8 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
                         "showDesktopDialog"),
          kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showChatToolsSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showClearSessionDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showDeviceSwitchDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showModelSelectorSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showMoreActionsSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showPendingFilesSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.cpp "
-                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.cpp StdioMcpConfirm::install › "
                         "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::confirmDeleteRule › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::showAddRuleSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::showEditRuleSheet › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
@@ -428,9 +406,6 @@ const std::map<QString, QString> &notDoors()
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
                         "MobileEmployeeSkillEditPage::browse › FilePickerService::pickDirectory"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/mobile_employee_list_page.cpp "
-                        "MobileEmployeeListPage::confirmDeleteEmployee › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
                         "MobileGlobalSkillEditPage::pickSkillSource › FileDialogService::openFile"),

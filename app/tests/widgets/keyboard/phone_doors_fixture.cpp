@@ -103,6 +103,11 @@ QString outsideTheWindow(QWidget *taker, QWidget *window)
 
 void PhoneDoorsTest::runPhoneDoors(const DoorTable &doors, const KeysPlace &keys, const QString &name)
 {
+    runPhoneTable(*this, GetParam(), doors, keys, name);
+}
+
+void runPhoneTable(AppDoorsTest &driver, QSize size, const DoorTable &doors, const KeysPlace &keys, const QString &name)
+{
     DoorTable checked = doors;
     for (Door &door : checked) {
         door.open = [open = door.open, id = std::string(door.id)](AppDoorsTest &t) -> QWidget * {
@@ -132,7 +137,7 @@ void PhoneDoorsTest::runPhoneDoors(const DoorTable &doors, const KeysPlace &keys
             return control.data();
         };
     }
-    runDoors(checked, keys, QStringLiteral("phone_") + name + u'_' + QString::number(GetParam().width()));
+    driver.runDoors(checked, keys, QStringLiteral("phone_") + name + u'_' + QString::number(size.width()));
 }
 
 DoorClose backKey()

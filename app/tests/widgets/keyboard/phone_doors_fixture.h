@@ -33,6 +33,11 @@ private:
     QByteArray _home;
 };
 
+// A table of phone doors run by `driver` in its window of `size`: each door
+// checked to open inside the window, then run as runDoors does.
+void runPhoneTable(AppDoorsTest &driver, QSize size, const DoorTable &doors, const KeysPlace &keys,
+                   const QString &page);
+
 // The phone's system back.
 DoorClose backKey();
 // What closes a sheet or dialog of the phone: the back key, its cancel (or

@@ -90,5 +90,7 @@ const DoorTable &phoneChatPendingDoors();
 const DoorTable &phoneEmployeeListDoors();
 const DoorTable &phoneEmployeeConfigDoors();
 const DoorTable &phoneEmployeePermissionDoors();
+const DoorTable &phoneGlobalSkillDoors();
+const DoorTable &phoneEmployeeSkillDoors();
 
 } // namespace tavrio::test::doors

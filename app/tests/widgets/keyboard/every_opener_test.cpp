@@ -49,6 +49,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_employees", &phoneEmployeeListDoors},
         {"phone_employee_config", &phoneEmployeeConfigDoors},
         {"phone_employee_permissions", &phoneEmployeePermissionDoors},
+        {"phone_global_skill", &phoneGlobalSkillDoors},
+        {"phone_employee_skill", &phoneEmployeeSkillDoors},
     };
     return tables;
 }
@@ -400,21 +402,6 @@ const std::map<QString, QString> &notDoors()
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
-                        "MobileEmployeeSkillEditPage::browse › FileDialogService::openFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
-                        "MobileEmployeeSkillEditPage::browse › FilePickerService::pickDirectory"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
-                        "MobileGlobalSkillEditPage::pickSkillSource › FileDialogService::openFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
-                        "MobileGlobalSkillEditPage::pickSkillSource › FilePickerService::pickDirectory"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/ai/skill/mobile_skill_source_sheet.cpp showMobileFolderSourceChoice › showDesktopDialog"),
          kPhonePages},
         {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog"),
          kPhonePages},

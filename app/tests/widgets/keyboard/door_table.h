@@ -92,5 +92,9 @@ const DoorTable &phoneEmployeeConfigDoors();
 const DoorTable &phoneEmployeePermissionDoors();
 const DoorTable &phoneGlobalSkillDoors();
 const DoorTable &phoneEmployeeSkillDoors();
+const DoorTable &phoneTodoDoors();
+const DoorTable &phoneProjectDoors();
+const DoorTable &phoneMessageDoors();
+const DoorTable &phoneStdioQuestionDoors();
 
 } // namespace tavrio::test::doors

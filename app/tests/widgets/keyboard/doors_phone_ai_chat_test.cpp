@@ -1,6 +1,9 @@
 #include "app/tests/widgets/keyboard/phone_ai_doors_fixture.h"
 #include "app/widgets/file/phone_file_picker.h"
 
+#include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/skill/mcp/stdio_mcp_approval.h"
+
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -56,6 +59,32 @@ const DoorTable &phoneChatPendingDoors()
     return doors;
 }
 
+const DoorTable &phoneStdioQuestionDoors()
+{
+    static const DoorTable doors{
+        {"stdio_question",
+         {QStringLiteral("app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.cpp StdioMcpConfirm::install › "
+                         "showDesktopDialog")},
+         [](AppDoorsTest &) -> QWidget * {
+             // The agent about to start a command server another device defined for the employee.
+             const auto server = agent::McpServerConfig::stdio(QStringLiteral("files"), QStringLiteral("npx"),
+                                                               QStringList{QStringLiteral("-y"), QStringLiteral("files")});
+             const QString here = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
+             agent::StdioMcpApproval::holdDefinedElsewhere(here, QStringLiteral("e-1"), {server}, {});
+             [](QString device, agent::McpServerConfig config) -> QCoro::Task<void> {
+                 try {
+                     co_await agent::StdioMcpApproval::ensureMayStart(device, QStringLiteral("e-1"), config);
+                 } catch (const std::exception &) {
+                     // Refused or closed: it does not start.
+                 }
+             }(here, server);
+             return nullptr;
+         },
+         sheetCloses()},
+    };
+    return doors;
+}
+
 namespace {
 
 class PhoneChatDoorsTest : public PhoneAiDoorsTest
@@ -101,6 +130,13 @@ TEST_P(PhoneChatDoorsTest, ThePendingFilesSheetGivesTheKeysBackToTheComposer)
     click(picker->confirmButton());
     ASSERT_TRUE(waitUntil([] { return shownPicker() == nullptr; }));
     runPhoneDoors(phoneChatPendingDoors(), textAreaKeys(input), QStringLiteral("chat_pending"));
+}
+
+// The agent's question before it runs a command server another device added,
+// over the chat: closed any way, the typing goes on at the caret.
+TEST_P(PhoneChatDoorsTest, TheAgentsCommandQuestionGivesTheKeysBackToTheComposer)
+{
+    runPhoneDoors(phoneStdioQuestionDoors(), textAreaKeys(input), QStringLiteral("chat_stdio"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PhoneChatDoorsTest, ::testing::Values(QSize(390, 844), QSize(480, 960)), widthName);

@@ -51,6 +51,10 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_employee_permissions", &phoneEmployeePermissionDoors},
         {"phone_global_skill", &phoneGlobalSkillDoors},
         {"phone_employee_skill", &phoneEmployeeSkillDoors},
+        {"phone_todo", &phoneTodoDoors},
+        {"phone_projects", &phoneProjectDoors},
+        {"phone_chat_message", &phoneMessageDoors},
+        {"phone_chat_stdio", &phoneStdioQuestionDoors},
     };
     return tables;
 }
@@ -66,7 +70,9 @@ const QString kAutomation = QStringLiteral("the screenshot automation's capture 
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
 const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
-const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
+const QString kNoPageOpens = QStringLiteral(
+    "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
+    "nothing pushes it over a page; its tests call it");
 const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
 const QString kSettingsPanes = QStringLiteral("a settings pane's door the settings table does not open yet");
 const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
@@ -394,21 +400,9 @@ const std::map<QString, QString> &notDoors()
          kPairedDevice},
         {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
          kPairedDevice},
-        {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
-                        "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.cpp StdioMcpConfirm::install › "
-                        "showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog"), kPhonePages},
-        {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
+         kNoPageOpens},
         {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
                         "AboutSettingsController::checkUpdate › UpdateDialog::show"),
          kSettingsPanes},

@@ -73,12 +73,22 @@ const Logger &log()
 // Rows whose flag was never written count as live.
 const QString kLive = QStringLiteral("IFNULL(deleted, 0) != 1");
 
-QList<ChatMessage> toMessages(const QList<base::RowMap> &rows)
+// A row an older build stored with a tool's whole huge answer is read cut to
+// one answer's bound and written back so, once: later reads of the chat are
+// as cheap as those of any other row.
+QList<ChatMessage> toMessages(SQLite::Database &db, const QList<base::RowMap> &rows)
 {
     QList<ChatMessage> out;
     out.reserve(rows.size());
-    for (const base::RowMap &row : rows)
-        out.append(MessageMapper::fromRow(row));
+    for (const base::RowMap &row : rows) {
+        bool cut = false;
+        out.append(MessageMapper::fromRow(row, &cut));
+        if (cut) {
+            const MessageRecord record = MessageMapper::toRecord(out.last());
+            base::sql::execute(db, QStringLiteral("UPDATE messages SET metadata = ?, content = ? WHERE uuid = ?"),
+                               base::sql::fromVariants({record.metadata, record.content, record.uuid}));
+        }
+    }
     return out;
 }
 
@@ -162,7 +172,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getLiveMessagesByIds(QString devic
                 args.append(uuid);
                 marks << QStringLiteral("?");
             }
-            out.append(toMessages(base::sql::query(
+            out.append(toMessages(db, base::sql::query(
                 db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
                         % QStringLiteral(" AND uuid IN (") % marks.join(u',') % QStringLiteral(")"),
                 args)));
@@ -203,7 +213,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QStr
         text += QStringLiteral(" OFFSET ?");
         args.append(*offset);
     }
-    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toMessages(db, base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
@@ -215,7 +225,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getNewestMessages(QString deviceId
                          % kLive % QStringLiteral(" ORDER BY create_time DESC, seq DESC, uuid DESC LIMIT ?)")
                          % QStringLiteral(" ORDER BY create_time ASC, seq ASC, uuid ASC");
     const base::sql::Args args{employeeId, deviceId, std::max(0, limit)};
-    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toMessages(db, base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
@@ -237,7 +247,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessagesAfterSeq(QString employ
         base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq << limit;
-        return toMessages(base::sql::query(
+        return toMessages(db, base::sql::query(
             db, QStringLiteral("SELECT * FROM messages WHERE ") % where % QStringLiteral(" AND seq > ? ORDER BY seq ASC LIMIT ?"),
             args));
     };
@@ -305,17 +315,17 @@ QCoro::Task<qint64> MessageStore::updateWithDeviceId(QString deviceId, ChatMessa
     co_return co_await _write(deviceId, std::move(message), updateWatermark, true);
 }
 
-QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
-                                             std::optional<QString> processingError) const
+QCoro::Task<std::optional<QString>> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
+                                                               std::optional<QString> processingError) const
 {
     const SessionWriteMark written{QString(), uuid};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+        return base::sql::transaction(db, base::sql::Begin::Immediate, [&]() -> std::optional<QString> {
             auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
             if (!row)
-                return;
+                return std::nullopt;
             ChatMessage m = MessageMapper::fromRow(*row);
             m.status = status;
             if (processingError)
@@ -323,9 +333,10 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
             m.updatedAt = base::DateTime::fromMs(t);
             m.seq = nextSeqInJob(db, deviceId);
             insertRow(db, m, deviceId);
+            return m.employeeId;
         });
     };
-    co_await run(std::move(job));
+    co_return co_await run(std::move(job));
 }
 
 QCoro::Task<void> MessageStore::remove(QString uuid) const
@@ -433,16 +444,27 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
     if (deviceId.isEmpty())
         co_return co_await run(query(employeeId, QString()));
     log().debug(QStringLiteral("getStaleLocalToolCallMessages"));
-    try {
-        QStringList ids = co_await run(query(employeeId, deviceId));
+    // The fallback without the device filter runs in the same job: the store
+    // is not touched again after the wait.
+    struct Found
+    {
+        QStringList ids;
+        QString failure; // of the read by device, when the fallback answered
+    };
+    auto job = [byDevice = query(employeeId, deviceId),
+                anyDevice = query(employeeId, QString())](SQLite::Database &db) -> Found {
+        try {
+            return {byDevice(db), {}};
+        } catch (const std::exception &e) {
+            return {anyDevice(db), base::errorMessage(e)};
+        }
+    };
+    Found found = co_await run(std::move(job));
+    if (found.failure.isEmpty())
         log().debug(QStringLiteral("success"));
-        co_return ids;
-    } catch (const StateError &) {
-        throw;
-    } catch (const std::exception &e) {
-        log().error(QStringLiteral("unknown error"), base::errorMessage(e));
-    }
-    co_return co_await run(query(employeeId, QString()));
+    else
+        log().error(QStringLiteral("unknown error"), found.failure);
+    co_return std::move(found.ids);
 }
 
 QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const

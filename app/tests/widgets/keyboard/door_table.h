@@ -64,6 +64,15 @@ const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
 const DoorTable &docPageDoors();
+const DoorTable &aiTeamDoors();
+const DoorTable &employeeInfoDoors();
+const DoorTable &employeeChatDoors();
+const DoorTable &skillShopDoors();
+const DoorTable &skillFormDoors();
+const DoorTable &employeeSkillFormDoors();
+const DoorTable &mapPageDoors();
+const DoorTable &todoListDoors();
+const DoorTable &taskTimerDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

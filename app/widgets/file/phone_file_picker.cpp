@@ -58,8 +58,8 @@ Listing readFolder(const QString &path, const QStringList &extensions)
         out.readable = false;
         return out;
     }
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList infos = dir.entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
+                                                  QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &info : infos) {
         const bool folder = info.isDir();
         if (!folder && !extensions.isEmpty() && !extensions.contains(info.suffix(), Qt::CaseInsensitive))

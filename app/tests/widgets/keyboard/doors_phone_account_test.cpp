@@ -17,7 +17,8 @@ const DoorTable &phoneUserDoors()
          tapNamed(QStringLiteral("修改密码")),
          sheetCloses()},
         {"logout",
-         {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog")},
+         {QStringLiteral(
+             "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog")},
          tapNamed(QStringLiteral("退出登录")),
          sheetCloses()},
     };
@@ -60,8 +61,7 @@ TEST_P(PhoneAccountDoorsTest, TheUserPagesDialogsCloseEveryWay)
     runPhoneDoors(phoneUserDoors(), {}, QStringLiteral("user"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, PhoneAccountDoorsTest, ::testing::Values(QSize(390, 844), QSize(480, 960)),
-                         widthName);
+INSTANTIATE_TEST_SUITE_P(Widths, PhoneAccountDoorsTest, ::testing::Values(QSize(390, 844), QSize(480, 960)), widthName);
 
 } // namespace
 } // namespace tavrio::test::doors

@@ -14,8 +14,8 @@ namespace tavrio::test::doors {
 
 namespace {
 
-const QString kFilePicker =
-    QStringLiteral("app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
+const QString kFilePicker = QStringLiteral(
+    "app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
 const QString kPopups = QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp ");
 
 PhoneFilePicker *shownPicker()
@@ -31,21 +31,32 @@ PhoneFilePicker *shownPicker()
 const DoorTable &phoneChatDoors()
 {
     static const DoorTable doors{
-        {"more", {kPopups + QStringLiteral("showMoreActionsSheet › showDesktopDialog")},
-         tapNamed(QStringLiteral("更多操作")), barrierCloses()},
-        {"clear_session", {kPopups + QStringLiteral("showClearSessionDialog › showDesktopDialog")},
-         tapThrough({QStringLiteral("更多操作"), QStringLiteral("清空会话")}), sheetCloses()},
-        {"switch_device", {kPopups + QStringLiteral("showDeviceSwitchDialog › showDesktopDialog")},
-         tapThrough({QStringLiteral("更多操作"), QStringLiteral("切换设备")}), sheetCloses()},
-        {"tools", {kPopups + QStringLiteral("showChatToolsSheet › showDesktopDialog")},
-         tapNamed(QStringLiteral("上下文与工具")), barrierCloses()},
-        {"model", {kPopups + QStringLiteral("showModelSelectorSheet › showDesktopDialog")},
-         tapThrough({QStringLiteral("上下文与工具"), QStringLiteral("模型")}), barrierCloses()},
+        {"more",
+         {kPopups + QStringLiteral("showMoreActionsSheet › showDesktopDialog")},
+         tapNamed(QStringLiteral("更多操作")),
+         barrierCloses()},
+        {"clear_session",
+         {kPopups + QStringLiteral("showClearSessionDialog › showDesktopDialog")},
+         tapThrough({QStringLiteral("更多操作"), QStringLiteral("清空会话")}),
+         sheetCloses()},
+        {"switch_device",
+         {kPopups + QStringLiteral("showDeviceSwitchDialog › showDesktopDialog")},
+         tapThrough({QStringLiteral("更多操作"), QStringLiteral("切换设备")}),
+         sheetCloses()},
+        {"tools",
+         {kPopups + QStringLiteral("showChatToolsSheet › showDesktopDialog")},
+         tapNamed(QStringLiteral("上下文与工具")),
+         barrierCloses()},
+        {"model",
+         {kPopups + QStringLiteral("showModelSelectorSheet › showDesktopDialog")},
+         tapThrough({QStringLiteral("上下文与工具"), QStringLiteral("模型")}),
+         barrierCloses()},
         {"send_file",
          {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
                          "FileDialogService::openFiles"),
           kFilePicker},
-         tapNamed(QStringLiteral("发送文件")), sheetCloses()},
+         tapNamed(QStringLiteral("发送文件")),
+         sheetCloses()},
     };
     return doors;
 }
@@ -53,8 +64,10 @@ const DoorTable &phoneChatDoors()
 const DoorTable &phoneChatPendingDoors()
 {
     static const DoorTable doors{
-        {"pending_files", {kPopups + QStringLiteral("showPendingFilesSheet › showDesktopDialog")},
-         tapNamed(QStringLiteral("发送文件")), barrierCloses()},
+        {"pending_files",
+         {kPopups + QStringLiteral("showPendingFilesSheet › showDesktopDialog")},
+         tapNamed(QStringLiteral("发送文件")),
+         barrierCloses()},
     };
     return doors;
 }
@@ -67,8 +80,9 @@ const DoorTable &phoneStdioQuestionDoors()
                          "showDesktopDialog")},
          [](AppDoorsTest &) -> QWidget * {
              // The agent about to start a command server another device defined for the employee.
-             const auto server = agent::McpServerConfig::stdio(QStringLiteral("files"), QStringLiteral("npx"),
-                                                               QStringList{QStringLiteral("-y"), QStringLiteral("files")});
+             const auto server = agent::McpServerConfig::stdio(
+                 QStringLiteral("files"), QStringLiteral("npx"),
+                 QStringList{QStringLiteral("-y"), QStringLiteral("files")});
              const QString here = QStringLiteral("aaaaaaaa-0000-4000-8000-00000000000a");
              agent::StdioMcpApproval::holdDefinedElsewhere(here, QStringLiteral("e-1"), {server}, {});
              [](QString device, agent::McpServerConfig config) -> QCoro::Task<void> {
@@ -99,7 +113,8 @@ public:
         openPhone(QStringLiteral("/mobile/ai/chat/e-1"));
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(waitUntil([&] { return (input = driver.root->findChild<QPlainTextEdit *>()) && input->isVisible(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return (input = driver.root->findChild<QPlainTextEdit *>()) && input->isVisible(); }));
     }
     QPointer<QPlainTextEdit> input;
 };
@@ -120,9 +135,8 @@ TEST_P(PhoneChatDoorsTest, ThePendingFilesSheetGivesTheKeysBackToTheComposer)
     file.close();
     tapNamed(QStringLiteral("发送文件"))(driver);
     PhoneFilePicker *picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (picker = shownPicker()) && picker->shownNames().contains(QStringLiteral("weekly.txt"));
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (picker = shownPicker()) && picker->shownNames().contains(QStringLiteral("weekly.txt")); }));
     QListWidget *list = picker->list();
     click(list->viewport(),
           list->visualItemRect(list->item(int(picker->shownNames().indexOf(QStringLiteral("weekly.txt"))))).center());

@@ -53,12 +53,18 @@ const DoorTable &phoneEmployeeConfigDoors()
 const DoorTable &phoneEmployeePermissionDoors()
 {
     static const DoorTable doors{
-        {"add_rule", {kPermissions + QStringLiteral("showAddRuleSheet › showDesktopDialog")},
-         tapNamed(QStringLiteral("添加")), sheetCloses()},
-        {"edit_rule", {kPermissions + QStringLiteral("showEditRuleSheet › showDesktopDialog")},
-         tapNamed(QStringLiteral("编辑")), sheetCloses()},
-        {"delete_rule", {kPermissions + QStringLiteral("confirmDeleteRule › showDesktopDialog")},
-         tapNamed(QStringLiteral("删除")), sheetCloses()},
+        {"add_rule",
+         {kPermissions + QStringLiteral("showAddRuleSheet › showDesktopDialog")},
+         tapNamed(QStringLiteral("添加")),
+         sheetCloses()},
+        {"edit_rule",
+         {kPermissions + QStringLiteral("showEditRuleSheet › showDesktopDialog")},
+         tapNamed(QStringLiteral("编辑")),
+         sheetCloses()},
+        {"delete_rule",
+         {kPermissions + QStringLiteral("confirmDeleteRule › showDesktopDialog")},
+         tapNamed(QStringLiteral("删除")),
+         sheetCloses()},
     };
     return doors;
 }
@@ -94,7 +100,8 @@ TEST_P(PhoneEmployeeDoorsTest, TheConfigTabsDeviceDialogClosesEveryWay)
 TEST_P(PhoneEmployeeDoorsTest, ThePermissionTabsDoorsCloseEveryWay)
 {
     agent::AiEmployeeEntity e = storeEmployee(a, QStringLiteral("e-1"), QStringLiteral("代码助手"));
-    e.permissionConfig = QStringLiteral(R"({"whitelist":[{"tool":"file_read","pattern":"/a","mode":"exact"}],"blacklist":[]})");
+    e.permissionConfig = QStringLiteral(
+        R"({"whitelist":[{"tool":"file_read","pattern":"/a","mode":"exact"}],"blacklist":[]})");
     base::test::wait(agent::EmployeeManagerImpl::getInstance(a).saveEmployee(e));
     openPhone(QStringLiteral("/mobile/ai/employee/detail/e-1"));
     if (HasFatalFailure())

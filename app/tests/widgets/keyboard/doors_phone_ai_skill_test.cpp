@@ -4,23 +4,27 @@ namespace tavrio::test::doors {
 
 namespace {
 
-const QString kFilePicker =
-    QStringLiteral("app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
-const QString kSourceSheet =
-    QStringLiteral("app/view/mobile/ai/skill/mobile_skill_source_sheet.cpp showMobileFolderSourceChoice › showDesktopDialog");
+const QString kFilePicker = QStringLiteral(
+    "app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
+const QString kSourceSheet = QStringLiteral(
+    "app/view/mobile/ai/skill/mobile_skill_source_sheet.cpp showMobileFolderSourceChoice › showDesktopDialog");
 
 } // namespace
 
 const DoorTable &phoneGlobalSkillDoors()
 {
-    static const QString page =
-        QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp MobileGlobalSkillEditPage::pickSkillSource › ");
+    static const QString page = QStringLiteral(
+        "app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp MobileGlobalSkillEditPage::pickSkillSource › ");
     static const DoorTable doors{
         {"source", {kSourceSheet}, tapNamed(QStringLiteral("选择来源")), barrierCloses()},
-        {"source_archive", {page + QStringLiteral("FileDialogService::openFile"), kFilePicker},
-         tapThrough({QStringLiteral("选择来源"), QStringLiteral("选择压缩包")}), sheetCloses()},
-        {"source_folder", {page + QStringLiteral("FilePickerService::pickDirectory")},
-         tapThrough({QStringLiteral("选择来源"), QStringLiteral("选择文件夹")}), sheetCloses()},
+        {"source_archive",
+         {page + QStringLiteral("FileDialogService::openFile"), kFilePicker},
+         tapThrough({QStringLiteral("选择来源"), QStringLiteral("选择压缩包")}),
+         sheetCloses()},
+        {"source_folder",
+         {page + QStringLiteral("FilePickerService::pickDirectory")},
+         tapThrough({QStringLiteral("选择来源"), QStringLiteral("选择文件夹")}),
+         sheetCloses()},
     };
     return doors;
 }
@@ -28,12 +32,17 @@ const DoorTable &phoneGlobalSkillDoors()
 const DoorTable &phoneEmployeeSkillDoors()
 {
     static const QString page = QStringLiteral(
-        "app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp MobileEmployeeSkillEditPage::browse › ");
+        "app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
+        "MobileEmployeeSkillEditPage::browse › ");
     static const DoorTable doors{
-        {"browse_archive", {page + QStringLiteral("FileDialogService::openFile")},
-         tapThrough({QStringLiteral("浏览"), QStringLiteral("选择压缩包")}), sheetCloses()},
-        {"browse_folder", {page + QStringLiteral("FilePickerService::pickDirectory")},
-         tapThrough({QStringLiteral("浏览"), QStringLiteral("选择文件夹")}), sheetCloses()},
+        {"browse_archive",
+         {page + QStringLiteral("FileDialogService::openFile")},
+         tapThrough({QStringLiteral("浏览"), QStringLiteral("选择压缩包")}),
+         sheetCloses()},
+        {"browse_folder",
+         {page + QStringLiteral("FilePickerService::pickDirectory")},
+         tapThrough({QStringLiteral("浏览"), QStringLiteral("选择文件夹")}),
+         sheetCloses()},
     };
     return doors;
 }

@@ -19,10 +19,14 @@ namespace tavrio::test::doors {
 const DoorTable &phoneTodoDoors()
 {
     static const DoorTable doors{
-        {"add_task", {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog")},
-         tapNamed(QStringLiteral("添加任务"), "MobileNoteFab"), sheetCloses()},
-        {"delete_topic", {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog")},
-         tapNamed(QStringLiteral("删除"), "MobileIconButton"), sheetCloses()},
+        {"add_task",
+         {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog")},
+         tapNamed(QStringLiteral("添加任务"), "MobileNoteFab"),
+         sheetCloses()},
+        {"delete_topic",
+         {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog")},
+         tapNamed(QStringLiteral("删除"), "MobileIconButton"),
+         sheetCloses()},
     };
     return doors;
 }
@@ -33,7 +37,8 @@ const DoorTable &phoneProjectDoors()
         {"create_project",
          {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
                          "MobileFullScreenHost::push")},
-         tapNamed(QStringLiteral("创建项目"), "MobileNoteFab"), pageCloses()},
+         tapNamed(QStringLiteral("创建项目"), "MobileNoteFab"),
+         pageCloses()},
     };
     return doors;
 }
@@ -83,11 +88,12 @@ TEST_P(PhoneWorkDoorsTest, TheTodoPagesDoorsCloseEveryWay)
     if (HasFatalFailure())
         return;
     GlobalRouteHistoryService::instance().push(
-        nullptr, NavigationHelper::createPageItem(
-                     QStringLiteral("/mobile/ai/todo-detail"),
-                     QVariantMap{{QStringLiteral("employeeId"), kEmployee},
-                                 {QStringLiteral("topicId"), QStringLiteral("t1")},
-                                 {QStringLiteral("agentProxy"), QVariant::fromValue(static_cast<QObject *>(local.proxy()))}}));
+        nullptr,
+        NavigationHelper::createPageItem(
+            QStringLiteral("/mobile/ai/todo-detail"),
+            QVariantMap{{QStringLiteral("employeeId"), kEmployee},
+                        {QStringLiteral("topicId"), QStringLiteral("t1")},
+                        {QStringLiteral("agentProxy"), QVariant::fromValue(static_cast<QObject *>(local.proxy()))}}));
     ASSERT_TRUE(waitUntil([&] { return named(driver.root.get(), QStringLiteral("添加任务"), 0) != nullptr; }));
     runPhoneDoors(phoneTodoDoors(), {}, QStringLiteral("todo"));
     // Nothing the page started outlives the agent.

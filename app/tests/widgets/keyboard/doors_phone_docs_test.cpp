@@ -9,8 +9,8 @@ const DoorTable &phoneDocTabDoors()
 {
     static const DoorTable doors{
         {"create_repository",
-         {QStringLiteral(
-             "app/view/mobile/doc/create/mobile_create_doc_page.cpp MobileCreateDocPage::push › MobileFullScreenHost::push")},
+         {QStringLiteral("app/view/mobile/doc/create/mobile_create_doc_page.cpp MobileCreateDocPage::push › "
+                         "MobileFullScreenHost::push")},
          tapNamed(QStringLiteral("创建文档仓库")),
          pageCloses()},
     };

@@ -17,8 +17,8 @@ namespace tavrio::test::doors {
 
 namespace {
 
-const QString kFilePicker =
-    QStringLiteral("app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
+const QString kFilePicker = QStringLiteral(
+    "app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
 
 MobileNoteDetailView *noteView()
 {
@@ -65,8 +65,9 @@ const DoorTable &phoneNoteDetailDoors()
     static const DoorTable doors{
         {"more", {}, tapNamed(QStringLiteral("更多")), barrierCloses()},
         {"details",
-         {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp MobileNoteDetailDialogs::showDetails "
-                         "› showDesktopDialog")},
+         {QStringLiteral(
+             "app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp MobileNoteDetailDialogs::showDetails "
+             "› showDesktopDialog")},
          tapThrough({QStringLiteral("更多"), QStringLiteral("详情")}),
          sheetCloses()},
         {"task_created",
@@ -85,8 +86,8 @@ const DoorTable &phoneNoteDetailDoors()
          tapNamed(QStringLiteral("选择标签")),
          sheetCloses(QStringLiteral("关闭"))},
         {"picture",
-         {QStringLiteral(
-             "app/view/mobile/note/detail/mobile_note_rich_body.cpp MobileNoteRichBody::bindEditor › ImageViewer::openFrom")},
+         {QStringLiteral("app/view/mobile/note/detail/mobile_note_rich_body.cpp MobileNoteRichBody::bindEditor › "
+                         "ImageViewer::openFrom")},
          [](AppDoorsTest &) -> QWidget * {
              openThroughTheEye(*noteSurface(), *pictureOf(noteEditor()));
              return nullptr;
@@ -166,12 +167,13 @@ const DoorTable &phoneNoteHistoryDoors()
                  return image->toolbarButtonRect(editor::ImageBlock::ToolbarButton::preview).has_value();
              })) << "a tap on the version's picture shows no tools";
              if (const auto eye = image->toolbarButtonRect(editor::ImageBlock::ToolbarButton::preview))
-                 clickInWindow(window,
-                               surface->mapTo(window, (eye->center() + QPointF(c->viewport().floatOffsetX(), 0)).toPoint()));
+                 clickInWindow(
+                     window,
+                     surface->mapTo(window, (eye->center() + QPointF(c->viewport().floatOffsetX(), 0)).toPoint()));
              return nullptr;
          },
          {backKey(), cancel(QStringLiteral("关闭"))}},
-    };
+        };
     return doors;
 }
 
@@ -198,7 +200,7 @@ public:
         const QString image = storePicture(spaceId, QSize(160, 90), Qt::darkCyan);
         ASSERT_FALSE(image.isEmpty());
         noteId = makeNote(QStringLiteral("周会"), doc({para(QStringLiteral("第一行")), imageJson(image, QSize(160, 90)),
-                                                        para(QStringLiteral("尾"))}))
+                                                       para(QStringLiteral("尾"))}))
                      .uuid.toString();
     }
     QString noteId;

@@ -16,7 +16,8 @@ namespace tavrio::test::doors {
 
 namespace {
 
-const QString kFilePicker = QStringLiteral("app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
+const QString kFilePicker = QStringLiteral(
+    "app/widgets/file/phone_file_picker.cpp PhoneFilePicker::pick › showDesktopDialog");
 
 MobileLogsView *logsView()
 {
@@ -86,8 +87,8 @@ const DoorTable &phoneThemeDoors()
          tapNamed(QStringLiteral("壁纸")),
          sheetCloses(QStringLiteral("关闭"))},
         {"wallpaper_file",
-         {QStringLiteral(
-              "app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › FileDialogService::openFile"),
+         {QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › "
+                         "FileDialogService::openFile"),
           kFilePicker},
          [](AppDoorsTest &t) {
         QWidget *wallpaper = tapNamed(QStringLiteral("壁纸"))(t);
@@ -95,7 +96,7 @@ const DoorTable &phoneThemeDoors()
         return wallpaper;
          },
          sheetCloses()},
-    };
+        };
     return doors;
 }
 
@@ -111,7 +112,7 @@ const DoorTable &phoneThemeSheetDoors()
         if (!namedAnywhere(QStringLiteral("自定义星盘"), 0))
             tapNamed(QStringLiteral("配色主题"))(t);
          }},
-    };
+        };
     return doors;
 }
 

@@ -38,8 +38,8 @@ const DoorTable &phoneSpaceKeyDoors()
          tapNamed(QStringLiteral("密钥帮助")),
          sheetCloses(QStringLiteral("我知道了"))},
         {"key_import",
-         {QStringLiteral(
-             "app/view/mobile/space/create/mobile_key_import_sheet.cpp MobileKeyImportSheet::show › showDesktopDialog")},
+         {QStringLiteral("app/view/mobile/space/create/mobile_key_import_sheet.cpp MobileKeyImportSheet::show › "
+                         "showDesktopDialog")},
          tapNamed(QStringLiteral("导入密钥")),
          sheetCloses()},
         {"key_scan",
@@ -113,7 +113,8 @@ TEST_P(PhoneSpaceDoorsTest, TheSpaceWizardsKeyDoorsGiveTheKeysBackToItsField)
     typeInto(wizardField(*this, "webdavUsernameField"), QStringLiteral("u"));
     typeInto(wizardField(*this, "webdavPasswordField"), QStringLiteral("p"));
     tapNamed(QStringLiteral("测试连接"))(*this);
-    ASSERT_TRUE(waitUntil([&] { return named(root.get(), QStringLiteral("连接测试成功！服务器配置正确。"), 0); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return named(root.get(), QStringLiteral("连接测试成功！服务器配置正确。"), 0); }, 20000));
     tapNamed(QStringLiteral("下一步"))(*this);
     tapNamed(QStringLiteral("非公开"))(*this);
     QPointer<QLineEdit> field;
@@ -145,9 +146,8 @@ TEST_P(PhoneSpaceDoorsTest, TheSpaceDetailsSyncModeDialogClosesEveryWay)
 // The import wizard's server accounts: a stored account's 删除 asks first.
 TEST_P(PhoneSpaceDoorsTest, TheImportWizardsAccountQuestionClosesEveryWay)
 {
-    ImportSourceController::setSourceLoadersForTesting(
-        []() -> QCoro::Task<QList<LocalImportSource>> { co_return {}; },
-        []() -> QCoro::Task<QList<SpaceImportSource>> { co_return {}; });
+    ImportSourceController::setSourceLoadersForTesting([]() -> QCoro::Task<QList<LocalImportSource>> { co_return {}; },
+                                                       []() -> QCoro::Task<QList<SpaceImportSource>> { co_return {}; });
     ImportAccount account;
     account.username = QStringLiteral("me@cloud.cn");
     account.password = QStringLiteral("pw");
@@ -156,8 +156,7 @@ TEST_P(PhoneSpaceDoorsTest, TheImportWizardsAccountQuestionClosesEveryWay)
     openPhone(QStringLiteral("/mobile/import/source"));
     if (HasFatalFailure())
         return;
-    for (const QString &step :
-         {QStringLiteral("开始"), QStringLiteral("跳过本地数据"), QStringLiteral("跳过空间数据")})
+    for (const QString &step : {QStringLiteral("开始"), QStringLiteral("跳过本地数据"), QStringLiteral("跳过空间数据")})
         tapNamed(step)(*this);
     ASSERT_TRUE(named(root.get(), QStringLiteral("删除")));
     runPhoneDoors(phoneImportDoors(), {}, QStringLiteral("import"));

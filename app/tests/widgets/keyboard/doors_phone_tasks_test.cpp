@@ -9,12 +9,12 @@ namespace tavrio::test::doors {
 
 namespace {
 
-const QString kItemMenu =
-    QStringLiteral("app/view/mobile/task/item_row/mobile_task_item_menu.cpp showMobileTaskItemMenu › showDropMenu");
-const QString kItemSheet =
-    QStringLiteral("app/view/mobile/task/detail/task_item_create_sheet.cpp TaskItemCreateSheet::show › showDesktopDialog");
-const QString kActionSheet =
-    QStringLiteral("app/view/mobile/widgets/mobile_action_sheet.cpp showMobileActionSheet › showDesktopDialog");
+const QString kItemMenu = QStringLiteral(
+    "app/view/mobile/task/item_row/mobile_task_item_menu.cpp showMobileTaskItemMenu › showDropMenu");
+const QString kItemSheet = QStringLiteral(
+    "app/view/mobile/task/detail/task_item_create_sheet.cpp TaskItemCreateSheet::show › showDesktopDialog");
+const QString kActionSheet = QStringLiteral(
+    "app/view/mobile/widgets/mobile_action_sheet.cpp showMobileActionSheet › showDesktopDialog");
 
 // The first visible widget of the window of class T, tapped.
 template <typename T>
@@ -54,8 +54,8 @@ const DoorTable &phoneTaskDetailDoors()
     static const DoorTable doors{
         {"task_menu", {kItemMenu}, tapNamed(QStringLiteral("更多")), barrierCloses()},
         {"edit_task",
-         {QStringLiteral(
-             "app/view/mobile/task/edit/mobile_task_edit_page.cpp MobileTaskEditPage::open › MobileFullScreenHost::push")},
+         {QStringLiteral("app/view/mobile/task/edit/mobile_task_edit_page.cpp MobileTaskEditPage::open › "
+                         "MobileFullScreenHost::push")},
          [](AppDoorsTest &t) {
         QWidget *more = tapNamed(QStringLiteral("更多"))(t);
         choose({QStringLiteral("编辑任务")});
@@ -65,7 +65,7 @@ const DoorTable &phoneTaskDetailDoors()
         {"add_item", {kItemSheet}, tapNamed(QStringLiteral("新增项")), barrierCloses()},
         {"item_menu", {}, tapNamed(QStringLiteral("第一项")), barrierCloses()},
         {"add_child", {}, tapNamed(QStringLiteral("添加子任务项")), barrierCloses()},
-    };
+        };
     return doors;
 }
 
@@ -86,7 +86,7 @@ const DoorTable &phoneTaskProgressDoors()
         return entry;
          },
          sheetCloses()},
-    };
+        };
     return doors;
 }
 

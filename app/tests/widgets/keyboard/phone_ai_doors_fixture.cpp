@@ -1,8 +1,8 @@
 #include "app/tests/widgets/keyboard/phone_ai_doors_fixture.h"
 
+#include "app/service/employee_chat/chat_selectors.h"
 #include "app/service/nav/global_route_history_service.h"
 #include "app/tests/support/timed_wait.h"
-#include "app/service/employee_chat/chat_selectors.h"
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
 
 #include <QFile>

@@ -169,9 +169,7 @@ KeysPlace appendingKeys(std::function<QLineEdit *()> field)
     click(edit);
     EXPECT_TRUE(waitUntil([&] { return edit->hasFocus(); })) << keyboardPlace();
     return {[field] { return static_cast<QWidget *>(field()); },
-            [field] { return field() ? field()->text() : QString(); },
-            QString(),
-            QString(),
+            [field] { return field() ? field()->text() : QString(); }, QString(), QString(),
             [field](const QString &typed) {
         if (QLineEdit *f = field()) {
             click(f);
@@ -216,7 +214,8 @@ std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const cha
             for (QWidget *w : t.root->findChildren<QWidget *>()) {
                 const QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
                 if (w->isVisible() && read && read->text(QAccessible::Name) == name
-                    && (!className || QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(className))))
+                    && (!className
+                        || QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(className))))
                     found = w;
             }
             return found != nullptr;
@@ -235,15 +234,16 @@ std::function<QWidget *(AppDoorsTest &)> tapNamed(const QString &name, const cha
             // A label of the control's name passes the tap on to the control around it.
             return window->rect().contains(centre) && at
                    && (at == found || found->isAncestorOf(at) || at->isAncestorOf(found));
-        })) << name.toStdString() << " is not where a tap reaches it: " << [&] {
-            if (!found)
-                return std::string("gone");
-            QWidget *window = found->window();
-            const QPoint centre = found->mapTo(window, found->rect().center());
-            QWidget *at = window->childAt(centre);
-            return std::to_string(centre.x()) + "," + std::to_string(centre.y()) + " shows "
-                   + (at ? at->metaObject()->className() : "nothing");
-        }();
+        })) << name.toStdString()
+            << " is not where a tap reaches it: " << [&] {
+                   if (!found)
+                       return std::string("gone");
+                   QWidget *window = found->window();
+                   const QPoint centre = found->mapTo(window, found->rect().center());
+                   QWidget *at = window->childAt(centre);
+                   return std::to_string(centre.x()) + "," + std::to_string(centre.y()) + " shows "
+                          + (at ? at->metaObject()->className() : "nothing");
+               }();
         if (!found)
             return nullptr;
         click(found);

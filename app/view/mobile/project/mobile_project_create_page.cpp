@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 namespace tavrio {
 
 using namespace mobile_project_texts;

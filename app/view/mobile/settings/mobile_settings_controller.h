@@ -63,8 +63,7 @@ public:
 
     // How the theme sheet and the log viewer open, installed by their owners;
     // until then the theme page is pushed and the log viewer says it is not open.
-    using SheetOpener =
-        std::function<QCoro::Task<void>(QWidget *context, std::function<void()> onChanged, bool sizes)>;
+    using SheetOpener = std::function<QCoro::Task<void>(QWidget *context, std::function<void()> onChanged, bool sizes)>;
     using PageOpener = std::function<void(QWidget *context)>;
     static void setThemeSheetOpener(SheetOpener opener);
     static void setLogsOpener(PageOpener opener);

@@ -4,7 +4,6 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/view/mobile/theme/mobile_color_dialog.h"
 #include "app/view/mobile/theme/mobile_custom_palette_panel.h"
-#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/theme/mobile_mode_chip.h"
 #include "app/view/mobile/theme/mobile_preset_swatch.h"
 #include "app/view/mobile/theme/mobile_theme_choice_row.h"
@@ -13,6 +12,7 @@
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

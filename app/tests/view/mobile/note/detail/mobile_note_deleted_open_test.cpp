@@ -1,19 +1,19 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/theme/theme_service_impl.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
+#include "app/view/mobile/theme/mobile_theme_size_option.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
-#include "app/service/theme/theme_service_impl.h"
-#include "app/view/mobile/theme/mobile_theme_size_option.h"
 #include "app/widgets/app/toast.h"
 #include "ui_kit/tests/gallery.h"
 
-#include <QLabel>
-#include <QTextLayout>
 #include "base/pending_work.h"
 #include "local_store/src/services/instance_map.h"
+#include <QLabel>
+#include <QTextLayout>
 
 namespace tavrio::test {
 namespace {
@@ -161,8 +161,8 @@ TEST_F(MobileNoteDeletedToastTest, TheDeletedToastReadsWholeAtEveryTextSize)
             height += line.height();
         }
         layout.endLayout();
-        EXPECT_LE(height, room.height() + 0.5) << layout.lineCount() << " lines in " << room.width() << "×"
-                                               << room.height();
+        EXPECT_LE(height, room.height() + 0.5)
+            << layout.lineCount() << " lines in " << room.width() << "×" << room.height();
         if (size.size == themeSizeOptions().back().size)
             EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_note_deleted_toast_largest")));
         leave();

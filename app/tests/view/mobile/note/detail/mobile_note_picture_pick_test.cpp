@@ -68,9 +68,8 @@ TEST_F(MobileNotePicturePickTest, TheToolbarsPictureOpensThePhonesPickerInsideTh
     ASSERT_TRUE(button);
     tap(button);
     PhoneFilePicker *picker = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (picker = shownPicker()) && picker->shownNames().contains(QStringLiteral("shot.png"));
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (picker = shownPicker()) && picker->shownNames().contains(QStringLiteral("shot.png")); }));
     const QRect screen(window->mapToGlobal(QPoint()), window->size());
     EXPECT_TRUE(screen.contains(QRect(picker->mapToGlobal(QPoint()), picker->size())));
     EXPECT_TRUE(ui_kit::test::saveGallery(picker->window(), QStringLiteral("mobile_note_picture_picker")));

@@ -19,8 +19,8 @@
 #include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/dialog/mobile_dialog.h"
 
-#include <QFontDatabase>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +31,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
 
 namespace tavrio {
 

@@ -225,6 +225,8 @@ public:
     void toDown();
     void toHome();
     void toEnd();
+    // The caret to the end of the last block, brought into view.
+    void toDocumentEnd();
     void toPageUp();
     void toPageDown();
     void layoutNextBlock(const ZoltBlock &block) override;
@@ -276,6 +278,7 @@ public:
     void showCursorOnOpen();
 
     void scrollToCursorPosition() override;
+    void shiftScroll(double by) override;
     void scrollToCursorPositionVertical();
     // A caret in a wide table brings its column into view.
     void scrollToCursorPositionHorizontal();

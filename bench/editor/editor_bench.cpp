@@ -196,6 +196,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -501,7 +502,7 @@ void keyBench(const QString &fullText, int keys)
         QFont font;
         font.setPixelSize(16);
         edit.setFont(font);
-        edit.setPlainText(text);
+        edit.setPlainText(QStringLiteral("日志\n") + text);
         edit.show();
         edit.setFocus(Qt::OtherFocusReason);
         QApplication::setActiveWindow(&edit);
@@ -525,6 +526,173 @@ void keyBench(const QString &fullText, int keys)
                     median(editorTimes.cpu) / median(editTimes.cpu),
                     percentile(editorTimes.cpu, 0.99) / percentile(editTimes.cpu, 0.99));
     }
+}
+
+// A note of a heading and one paragraph of `lines` short lines joined by
+// single newlines, as a pasted log is, opened in a shown surface and typed into at its end,
+// against a QTextEdit holding the same text in the same run: the opening to
+// its first paint, Control+End to its paint (the end must then be in view),
+// a key to its paint at the end, a frame with nothing changed (the caret's
+// blink) and a round of the questions a screen reader asks of an idle editor.
+struct LongBlockTimes
+{
+    double open = 0;
+    double toEnd = 0;
+    KeyTimes keys;
+    std::vector<double> frames;
+    std::vector<double> accessible;
+};
+
+QString logLines(int lines)
+{
+    QStringList all;
+    all.reserve(lines);
+    for (int i = 0; i < lines; ++i)
+        all << QStringLiteral("2024-05-01 12:%1:%2 INFO worker[%3] request %4 handled in %5 ms path=/api/v1/items/%6")
+                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 16)
+                   .arg(i)
+                   .arg(i * 7 % 977)
+                   .arg(i * 31 % 100003);
+    return all.join(QLatin1Char('\n'));
+}
+
+std::vector<double> accessibleRounds(QWidget &widget, int rounds)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&widget);
+        QAccessibleTextInterface *text = face ? face->textInterface() : nullptr;
+        if (!text) {
+            std::printf("  (no accessible text on %s)\n", widget.metaObject()->className());
+            return {qQNaN()};
+        }
+        const int count = text->characterCount();
+        const int caret = text->cursorPosition();
+        text->characterRect(caret);
+        text->text(std::max(0, caret - 80), caret);
+        int start = 0;
+        int end = 0;
+        text->textAtOffset(std::max(0, caret - 1), QAccessible::LineBoundary, &start, &end);
+        if (count <= 0 || end < start)
+            std::printf("  (odd accessible answer: %d characters, line %d-%d)\n", count, start, end);
+        times.push_back(ms(t));
+    }
+    return times;
+}
+
+void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+void longBlockBench(int lines, int keys)
+{
+    const QString text = logLines(lines);
+    const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    std::printf("long block: one paragraph of %d lines, %lld chars; %d keys at its end, a paint per key\n", lines,
+                qint64(text.size()), keys);
+    constexpr int frames = 20;
+    constexpr int asked = 5;
+    LongBlockTimes editorTimes;
+    {
+        auto doc = std::make_shared<crdt::YDoc>();
+        // A heading above the log, as a note has: the document is two blocks.
+        doc->getArray()->insert(
+            0, {crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap()),
+                crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap())});
+        editor::CopyService copies;
+        editor::MemoryClipboard clipboard;
+        QElapsedTimer t;
+        t.start();
+        editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
+        controller.setShiftPressed([] { return false; });
+        editor::EditSurface surface;
+        surface.resize(viewWidth, viewHeight);
+        surface.setController(&controller);
+        surface.show();
+        surface.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&surface);
+        surface.repaint();
+        editorTimes.open = ms(t);
+        QCoreApplication::processEvents();
+        t.restart();
+        sendKey(surface, Qt::Key_End, Qt::ControlModifier);
+        surface.repaint();
+        QCoreApplication::sendPostedEvents();
+        editorTimes.toEnd = ms(t);
+        const auto &caret = controller.cursorState().cursorPosition();
+        const auto &blocks = controller.blockManager().blocks;
+        const bool atEnd = caret && caret->textPosition && caret->blockIndex == int(blocks.size()) - 1
+                           && caret->textPosition->offset == blocks.back()->length();
+        const auto shown = surface.caretRectInView();
+        if (!atEnd || !shown || !QRectF(surface.rect()).contains(*shown))
+            std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s)\n",
+                        atEnd ? "yes" : "no", shown ? "yes" : "no");
+        const qint64 before = blocks.back()->length();
+        for (int i = 0; i < keys; ++i)
+            editorTimes.keys.add(keyToPaint(surface, surface, typed[i % typed.size()]));
+        if (blocks.back()->length() != before + keys)
+            std::printf("  %lld of %d typed keys landed\n", blocks.back()->length() - before, keys);
+        for (int i = 0; i < frames; ++i) {
+            t.restart();
+            surface.repaint();
+            editorTimes.frames.push_back(ms(t));
+        }
+        editorTimes.accessible = accessibleRounds(surface, asked);
+    }
+    LongBlockTimes editTimes;
+    {
+        QElapsedTimer t;
+        t.start();
+        QTextEdit edit;
+        edit.resize(viewWidth, viewHeight);
+        QFont font;
+        font.setPixelSize(16);
+        edit.setFont(font);
+        edit.setPlainText(QStringLiteral("日志\n") + text);
+        edit.show();
+        edit.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&edit);
+        edit.viewport()->repaint();
+        editTimes.open = ms(t);
+        QCoreApplication::processEvents();
+        t.restart();
+        sendKey(edit, Qt::Key_End, Qt::ControlModifier);
+        edit.viewport()->repaint();
+        QCoreApplication::sendPostedEvents();
+        editTimes.toEnd = ms(t);
+        for (int i = 0; i < keys; ++i)
+            editTimes.keys.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
+        for (int i = 0; i < frames; ++i) {
+            t.restart();
+            edit.viewport()->repaint();
+            editTimes.frames.push_back(ms(t));
+        }
+        editTimes.accessible = accessibleRounds(edit, asked);
+    }
+    std::printf("  open to first paint: editor %.1f ms, QTextEdit %.1f ms (%.2fx)\n", editorTimes.open, editTimes.open,
+                editorTimes.open / editTimes.open);
+    std::printf("  Control+End to paint: editor %.1f ms, QTextEdit %.1f ms\n", editorTimes.toEnd, editTimes.toEnd);
+    report("editor key to paint (wall)", editorTimes.keys.wall);
+    report("QTextEdit key to paint (wall)", editTimes.keys.wall);
+    report("editor key to paint (CPU)", editorTimes.keys.cpu);
+    report("QTextEdit key to paint (CPU)", editTimes.keys.cpu);
+    std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
+                median(editorTimes.keys.wall) / median(editTimes.keys.wall),
+                percentile(editorTimes.keys.wall, 0.99) / percentile(editTimes.keys.wall, 0.99),
+                median(editorTimes.keys.cpu) / median(editTimes.keys.cpu),
+                percentile(editorTimes.keys.cpu, 0.99) / percentile(editTimes.keys.cpu, 0.99));
+    report("editor idle frame", editorTimes.frames);
+    report("QTextEdit idle frame", editTimes.frames);
+    report("editor accessible round", editorTimes.accessible);
+    report("QTextEdit accessible round", editTimes.accessible);
 }
 
 // The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm
@@ -725,6 +893,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--long-block") {
+        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200);
+        return 0;
+    }
     if (argc > 1 && QByteArray(argv[1]) == "--paste") {
         pasteBench(argc > 2 ? QByteArray(argv[2]).toInt() : -1);
         return 0;

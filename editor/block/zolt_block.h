@@ -78,6 +78,9 @@ public:
     virtual void layoutPreviousBlock(const ZoltBlock &) {}
     virtual void layoutNextBlock(const ZoltBlock &) {}
     virtual void scrollToCursorPosition() {}
+    // What lies above the view grew by `by` as a long text laid out lines it
+    // had estimated: the view follows, so that what it shows stays put.
+    virtual void shiftScroll(double /*by*/) {}
     // Whether the reader may edit; toolbars over a block stay away otherwise.
     virtual bool isEditable() const { return false; }
     // Painting a picture of the blocks (an export) rather than the editor:

@@ -18,6 +18,113 @@ const BlockManager &blocksOf(const EditSurface &surface)
     return surface.controller() ? std::as_const(*surface.controller()).blockManager() : surface.manager;
 }
 
+// Walks the joined text of an AccessibleText one stretch at a time: a
+// block's text is compared in one go, a text shared with the other side is
+// skipped without reading it.
+struct JoinedCursor
+{
+    const AccessibleText &text;
+    size_t line = 0;
+    // Inside the line; its length is the break after it.
+    int offset = 0;
+    bool atEnd() const
+    {
+        return line >= text.lines.size() || (offset >= text.lengths[line] && line + 1 >= text.lines.size());
+    }
+    int left() const { return text.lengths[line] - offset; }
+    const QChar *here() const { return text.lines[line].constData() + offset; }
+    void step()
+    {
+        if (offset < text.lengths[line]) {
+            ++offset;
+        } else {
+            ++line;
+            offset = 0;
+        }
+    }
+    QChar current() const { return offset < text.lengths[line] ? *here() : QChar(u'\n'); }
+};
+
+int commonHead(const AccessibleText &a, const AccessibleText &b)
+{
+    JoinedCursor x{a};
+    JoinedCursor y{b};
+    int same = 0;
+    while (!x.atEnd() && !y.atEnd()) {
+        const int n = std::min(x.left(), y.left());
+        if (n > 0) {
+            const QChar *p = x.here();
+            const QChar *q = y.here();
+            const int k = p == q ? n : int(std::mismatch(p, p + n, q).first - p);
+            same += k;
+            x.offset += k;
+            y.offset += k;
+            if (k < n)
+                return same;
+            continue;
+        }
+        if (x.current() != y.current())
+            return same;
+        ++same;
+        x.step();
+        y.step();
+    }
+    return same;
+}
+
+// The same from the ends, at most `limit` characters.
+int commonTail(const AccessibleText &a, const AccessibleText &b, int limit)
+{
+    // Lines counted from the end, offsets from the line's end.
+    struct Back
+    {
+        const AccessibleText &text;
+        qsizetype line;
+        int offset = 0;
+        bool atEnd() const { return line < 0 || (offset >= text.lengths[size_t(line)] && line == 0); }
+        int left() const { return text.lengths[size_t(line)] - offset; }
+        const QChar *here() const { return text.lines[size_t(line)].constData() + text.lengths[size_t(line)] - offset; }
+        QChar current() const { return offset < text.lengths[size_t(line)] ? here()[-1] : QChar(u'\n'); }
+        void step()
+        {
+            if (offset < text.lengths[size_t(line)]) {
+                ++offset;
+            } else {
+                --line;
+                offset = 0;
+            }
+        }
+    };
+    Back x{a, qsizetype(a.lines.size()) - 1};
+    Back y{b, qsizetype(b.lines.size()) - 1};
+    int same = 0;
+    while (same < limit && !x.atEnd() && !y.atEnd()) {
+        const int n = std::min({x.left(), y.left(), limit - same});
+        if (n > 0) {
+            const QChar *p = x.here();
+            const QChar *q = y.here();
+            int k = 0;
+            if (p == q)
+                k = n;
+            else
+                while (k < n && p[-1 - k] == q[-1 - k])
+                    ++k;
+            same += k;
+            x.offset += k;
+            y.offset += k;
+            if (k < n)
+                return same;
+            continue;
+        }
+        if (x.current() != y.current())
+            return same;
+        ++same;
+        x.step();
+        y.step();
+    }
+    return same;
+}
+
 QAccessibleInterface *surfaceFactory(const QString &, QObject *object)
 {
     if (auto *surface = dynamic_cast<EditSurface *>(object))
@@ -31,18 +138,42 @@ AccessibleText AccessibleText::of(const EditSurface &surface)
 {
     AccessibleText flat;
     const auto &blocks = blocksOf(surface).blocks;
+    flat.lines.reserve(blocks.size());
     flat.starts.reserve(blocks.size());
     flat.lengths.reserve(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0)
-            flat.text += QLatin1Char('\n');
+            ++flat.size;
         const auto element = blocks[i]->element();
-        const QString line = element ? element->getText() : QString();
-        flat.starts.push_back(int(flat.text.size()));
-        flat.lengths.push_back(int(line.size()));
-        flat.text += line;
+        flat.lines.push_back(element ? element->getText() : QString());
+        flat.starts.push_back(flat.size);
+        flat.lengths.push_back(int(flat.lines.back().size()));
+        flat.size += flat.lengths.back();
     }
     return flat;
+}
+
+QString AccessibleText::mid(int start, int end) const
+{
+    start = std::clamp(start, 0, size);
+    end = std::clamp(end, start, size);
+    QString out;
+    if (start == end)
+        return out;
+    out.reserve(end - start);
+    const auto first = std::upper_bound(starts.begin(), starts.end(), start);
+    for (size_t i = size_t(std::max<qsizetype>(first - starts.begin() - 1, 0)); i < lines.size(); ++i) {
+        // The line, then the break before the next one.
+        const int from = std::max(start, starts[i]);
+        const int to = std::min(end, starts[i] + lengths[i]);
+        if (to > from)
+            out += QStringView(lines[i]).mid(from - starts[i], to - from);
+        if (i + 1 < lines.size() && start <= starts[i] + lengths[i] && starts[i] + lengths[i] < end)
+            out += QLatin1Char('\n');
+        if (starts[i] + lengths[i] >= end)
+            break;
+    }
+    return out;
 }
 
 int AccessibleText::offsetOf(const CursorPosition &position) const
@@ -62,7 +193,7 @@ std::optional<std::pair<int, int>> AccessibleText::placeOf(int offset) const
 {
     if (starts.empty())
         return std::nullopt;
-    offset = std::clamp(offset, 0, int(text.size()));
+    offset = std::clamp(offset, 0, size);
     // The last block starting at or before the offset holds it.
     const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
     const int index = int(std::distance(starts.begin(), after)) - 1;
@@ -118,7 +249,7 @@ QAccessible::State EditSurfaceAccessible::state() const
 QString EditSurfaceAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return AccessibleText::of(*surface()).text;
+        return AccessibleText::of(*surface()).joined();
     return QAccessibleWidget::text(t);
 }
 
@@ -209,15 +340,12 @@ void EditSurfaceAccessible::setCursorPosition(int position)
 
 QString EditSurfaceAccessible::text(int startOffset, int endOffset) const
 {
-    const QString all = AccessibleText::of(*surface()).text;
-    startOffset = std::clamp(startOffset, 0, int(all.size()));
-    endOffset = std::clamp(endOffset, startOffset, int(all.size()));
-    return all.mid(startOffset, endOffset - startOffset);
+    return AccessibleText::of(*surface()).mid(startOffset, endOffset);
 }
 
 int EditSurfaceAccessible::characterCount() const
 {
-    return int(AccessibleText::of(*surface()).text.size());
+    return AccessibleText::of(*surface()).size;
 }
 
 QRect EditSurfaceAccessible::characterRect(int offset) const
@@ -292,26 +420,20 @@ std::vector<AccessibleChange> EditSurfaceAccessible::changesSince(const EditSurf
 {
     using Kind = AccessibleChange::Kind;
     std::vector<AccessibleChange> changes;
-    const AccessibleText flat = AccessibleText::of(surface);
-    if (flat.text != echo.text) {
+    AccessibleText flat = AccessibleText::of(surface);
+    const AccessibleText &before = echo.text;
+    const int shortest = std::min(before.size, flat.size);
+    const int head = commonHead(before, flat);
+    if (head < before.size || head < flat.size) {
         // The changed stretch between the common head and tail.
-        const QString &before = echo.text;
-        const QString &after = flat.text;
-        const int shortest = int(std::min(before.size(), after.size()));
-        int head = 0;
-        while (head < shortest && before[head] == after[head])
-            ++head;
-        int tail = 0;
-        while (tail < shortest - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-            ++tail;
-        AccessibleChange change{Kind::replaced, head, before.mid(head, before.size() - head - tail),
-                                after.mid(head, after.size() - head - tail)};
+        const int tail = commonTail(before, flat, shortest - head);
+        AccessibleChange change{Kind::replaced, head, before.mid(head, before.size - tail),
+                                flat.mid(head, flat.size - tail)};
         if (change.removed.isEmpty())
             change.kind = Kind::inserted;
         else if (change.inserted.isEmpty())
             change.kind = Kind::removed;
         changes.push_back(change);
-        echo.text = after;
     }
     const ZoltEditController *controller = surface.controller();
     int caret = -1;
@@ -334,6 +456,7 @@ std::vector<AccessibleChange> EditSurfaceAccessible::changesSince(const EditSurf
         echo.caret = caret;
         changes.push_back({Kind::caret, caret, {}, {}, 0});
     }
+    echo.text = std::move(flat);
     return changes;
 }
 

@@ -11,15 +11,22 @@ class EditSurface;
 struct CursorPosition;
 
 // The document as assistive tools read it: the blocks' texts, one line each,
-// joined by '\n'. A flat offset names a block and a place in its text.
+// joined by '\n'. A flat offset names a block and a place in its text. The
+// joined text is only made for the part asked for: a long note's texts are
+// the blocks' own, shared, not copied on every question.
 struct AccessibleText
 {
-    QString text;
-    // Where each block's text starts in `text`.
+    // Each block's text.
+    std::vector<QString> lines;
+    // Where each block's text starts in the joined text.
     std::vector<int> starts;
     std::vector<int> lengths;
+    int size = 0;
 
     static AccessibleText of(const EditSurface &surface);
+    // The joined text between two offsets, and all of it.
+    QString mid(int start, int end) const;
+    QString joined() const { return mid(0, size); }
     int offsetOf(const CursorPosition &position) const;
     // The block index and the offset inside it; none when there is no block.
     std::optional<std::pair<int, int>> placeOf(int offset) const;
@@ -28,7 +35,7 @@ struct AccessibleText
 // What was last told to assistive tools, so a frame tells them only what changed.
 struct AccessibleEcho
 {
-    QString text;
+    AccessibleText text;
     int caret = -1;
     int selectionStart = -1;
     int selectionEnd = -1;

@@ -53,6 +53,11 @@ public:
 
 private:
     void paintControls(QPainter &painter, const QPointF &origin) const;
+    // The heights of the code (in its own coordinates) a view shows or is
+    // about to; none outside a scrolled view (an export).
+    std::optional<std::pair<double, double>> shownRange() const;
+    std::optional<double> viewTop() const;
+    void layoutShown();
 };
 
 } // namespace editor

@@ -174,6 +174,12 @@ public:
 
 private:
     bool isQuote() const;
+    // The heights of the text (in its own coordinates) a view shows or is
+    // about to; none outside a scrolled view (a table cell, an export).
+    std::optional<std::pair<double, double>> shownRange() const;
+    // The view's top in the text's coordinates; none as shownRange.
+    std::optional<double> viewTop() const;
+    void layoutShown();
     QSizeF formulaSize(const QString &source);
     // Top to baseline of the formula's box.
     double formulaBaseline(const QString &source);

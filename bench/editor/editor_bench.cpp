@@ -11,8 +11,12 @@
 // HTML line, 100,000-deep nesting, 10 MB of unclosed spans) through the
 // controller: wall and CPU time, the bare gumbo / cmark-gfm parse of the same
 // bytes and the HTML import alone, peak memory against the input size.
+// With --long-block: a note whose paragraph is a pasted log of 40,000 lines
+// (or `lines`; `paragraphs` of them), opened, Control+End and typed into at
+// its end and at line 10, against a QTextEdit holding the same text.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
+//        editor_bench --long-block [lines [keys [paragraphs]]]
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
@@ -539,6 +543,7 @@ struct LongBlockTimes
     double open = 0;
     double toEnd = 0;
     KeyTimes keys;
+    KeyTimes line10;
     std::vector<double> frames;
     std::vector<double> accessible;
 };
@@ -592,21 +597,49 @@ void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
     QCoreApplication::sendEvent(&target, &release);
 }
 
-void longBlockBench(int lines, int keys)
+void reportPair(const char *what, const KeyTimes &editor, const KeyTimes &edit)
+{
+    std::printf(" %s:\n", what);
+    report("editor key to paint (wall)", editor.wall);
+    report("QTextEdit key to paint (wall)", edit.wall);
+    report("editor key to paint (CPU)", editor.cpu);
+    report("QTextEdit key to paint (CPU)", edit.cpu);
+    std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
+                median(editor.wall) / median(edit.wall), percentile(editor.wall, 0.99) / percentile(edit.wall, 0.99),
+                median(editor.cpu) / median(edit.cpu), percentile(editor.cpu, 0.99) / percentile(edit.cpu, 0.99));
+}
+
+// A note of a heading and `paragraphs` paragraphs of `lines` short lines
+// each, joined by single newlines, as a pasted log is, opened in a shown
+// surface and typed into, against a QTextEdit holding the same text in the
+// same run: the opening to its first paint, Control+End to its paint (the
+// end must then be in view), a key to its paint at the end and at the end of
+// the last paragraph's line 10, a frame with nothing changed (the caret's
+// blink) and a round of the questions a screen reader asks of an idle editor.
+void longBlockBench(int lines, int keys, int paragraphs)
 {
     const QString text = logLines(lines);
     const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
-    std::printf("long block: one paragraph of %d lines, %lld chars; %d keys at its end, a paint per key\n", lines,
-                qint64(text.size()), keys);
+    std::printf("long block: %d paragraph(s) of %d lines, %lld chars each; %d keys at the end and at line 10, a "
+                "paint per key\n",
+                paragraphs, lines, qint64(text.size()), keys);
+    const qint64 line10 = [&] {
+        qint64 at = 0;
+        for (int i = 0; i < 10; ++i)
+            at = text.indexOf(QLatin1Char('\n'), at) + 1;
+        return at - 1;
+    }();
     constexpr int frames = 20;
     constexpr int asked = 5;
     LongBlockTimes editorTimes;
     {
         auto doc = std::make_shared<crdt::YDoc>();
-        // A heading above the log, as a note has: the document is two blocks.
-        doc->getArray()->insert(
-            0, {crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap()),
-                crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap())});
+        // A heading above the log, as a note has.
+        crdt::AnyList maps{
+            crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap())};
+        for (int i = 0; i < paragraphs; ++i)
+            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap()));
+        doc->getArray()->insert(0, maps);
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
         QElapsedTimer t;
@@ -635,7 +668,7 @@ void longBlockBench(int lines, int keys)
         if (!atEnd || !shown || !QRectF(surface.rect()).contains(*shown))
             std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s)\n",
                         atEnd ? "yes" : "no", shown ? "yes" : "no");
-        const qint64 before = blocks.back()->length();
+        qint64 before = blocks.back()->length();
         for (int i = 0; i < keys; ++i)
             editorTimes.keys.add(keyToPaint(surface, surface, typed[i % typed.size()]));
         if (blocks.back()->length() != before + keys)
@@ -646,9 +679,22 @@ void longBlockBench(int lines, int keys)
             editorTimes.frames.push_back(ms(t));
         }
         editorTimes.accessible = accessibleRounds(surface, asked);
+        auto at10 = blocks.back()->getCursorPosition(editor::TextPosition{line10});
+        at10.blockIndex = int(blocks.size()) - 1;
+        controller.updateCursor(at10, true, true);
+        surface.repaint();
+        QCoreApplication::processEvents();
+        before = blocks.back()->length();
+        for (int i = 0; i < keys; ++i)
+            editorTimes.line10.add(keyToPaint(surface, surface, typed[i % typed.size()]));
+        if (blocks.back()->length() != before + keys)
+            std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - before, keys);
     }
     LongBlockTimes editTimes;
     {
+        QString all = QStringLiteral("日志");
+        for (int i = 0; i < paragraphs; ++i)
+            all += QLatin1Char('\n') + text;
         QElapsedTimer t;
         t.start();
         QTextEdit edit;
@@ -656,7 +702,7 @@ void longBlockBench(int lines, int keys)
         QFont font;
         font.setPixelSize(16);
         edit.setFont(font);
-        edit.setPlainText(QStringLiteral("日志\n") + text);
+        edit.setPlainText(all);
         edit.show();
         edit.setFocus(Qt::OtherFocusReason);
         QApplication::setActiveWindow(&edit);
@@ -676,19 +722,20 @@ void longBlockBench(int lines, int keys)
             editTimes.frames.push_back(ms(t));
         }
         editTimes.accessible = accessibleRounds(edit, asked);
+        QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() - lines + 9));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        edit.viewport()->repaint();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < keys; ++i)
+            editTimes.line10.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
     }
     std::printf("  open to first paint: editor %.1f ms, QTextEdit %.1f ms (%.2fx)\n", editorTimes.open, editTimes.open,
                 editorTimes.open / editTimes.open);
     std::printf("  Control+End to paint: editor %.1f ms, QTextEdit %.1f ms\n", editorTimes.toEnd, editTimes.toEnd);
-    report("editor key to paint (wall)", editorTimes.keys.wall);
-    report("QTextEdit key to paint (wall)", editTimes.keys.wall);
-    report("editor key to paint (CPU)", editorTimes.keys.cpu);
-    report("QTextEdit key to paint (CPU)", editTimes.keys.cpu);
-    std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
-                median(editorTimes.keys.wall) / median(editTimes.keys.wall),
-                percentile(editorTimes.keys.wall, 0.99) / percentile(editTimes.keys.wall, 0.99),
-                median(editorTimes.keys.cpu) / median(editTimes.keys.cpu),
-                percentile(editorTimes.keys.cpu, 0.99) / percentile(editTimes.keys.cpu, 0.99));
+    reportPair("at the end", editorTimes.keys, editTimes.keys);
+    reportPair("at the end of line 10 of the last paragraph", editorTimes.line10, editTimes.line10);
     report("editor idle frame", editorTimes.frames);
     report("QTextEdit idle frame", editTimes.frames);
     report("editor accessible round", editorTimes.accessible);
@@ -894,7 +941,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--long-block") {
-        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200);
+        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200,
+                       argc > 4 ? QByteArray(argv[4]).toInt() : 1);
         return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--paste") {

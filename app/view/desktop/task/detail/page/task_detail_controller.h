@@ -133,7 +133,8 @@ private:
     QCoro::Task<void> writeTimerRecord(QString eventType);
     void followTreeRecord();
     void wirePanes();
-    // Reads the task again after a write of it: a delete, from anywhere, is taken here.
+    // Reads the task again after a write of it, from anywhere: a delete is said, any other
+    // change is shown.
     QCoro::Task<void> followStoredTask();
 
     TaskService *_taskService;

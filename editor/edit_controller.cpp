@@ -775,6 +775,36 @@ std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &te
     return out;
 }
 
+namespace {
+
+// A picture among pasted blocks: an image block, an image cell, an image run in a line.
+bool holdsPicture(const ZoltBlock &block)
+{
+    if (block.asImage())
+        return true;
+    if (const TableBlock *table = block.asTable()) {
+        for (const auto &row : table->cells)
+            for (const auto &cell : row)
+                if (cell && holdsPicture(*cell))
+                    return true;
+        return false;
+    }
+    const TextBlock *text = block.asText();
+    if (!text || !text->textElement->children)
+        return false;
+    const auto &runs = *text->textElement->children;
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const auto &run) { return run->itemType == QLatin1String("image"); });
+}
+
+} // namespace
+
+void ZoltEditController::sayWhenPicturesStayOutOfCode(const std::vector<ZoltBlockPtr> &blocks)
+{
+    if (caretInCode() && std::any_of(blocks.begin(), blocks.end(), [](const auto &b) { return b && holdsPicture(*b); }))
+        showToast(pictureNotInCodeToast);
+}
+
 QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 {
     if (!_clipboard)
@@ -800,6 +830,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         std::vector<ZoltBlockPtr> blocks;
         for (const auto &element : elements)
             blocks.push_back(createZoltBlock(*this, element));
+        sayWhenPicturesStayOutOfCode(blocks);
         insertContent(std::move(blocks), {});
         record();
         co_return;
@@ -824,6 +855,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())
             blocks.pop_back();
+        sayWhenPicturesStayOutOfCode(blocks);
         insertContent(std::move(blocks), text.value_or(QString()));
         record();
         requestFocus();

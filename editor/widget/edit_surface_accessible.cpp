@@ -6,6 +6,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QAccessible>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -174,6 +175,110 @@ QString AccessibleText::mid(int start, int end) const
             break;
     }
     return out;
+}
+
+int AccessibleText::breakBefore(int offset) const
+{
+    offset = std::clamp(offset, 0, size);
+    if (offset == 0 || starts.empty())
+        return -1;
+    // The character before the offset: a line's own, or the break after it.
+    const auto place = placeOf(offset - 1);
+    const size_t block = size_t(place->first);
+    const int inside = place->second;
+    if (inside >= lengths[block])
+        return starts[block] + lengths[block];
+    const qsizetype found = lines[block].lastIndexOf(QLatin1Char('\n'), inside);
+    if (found >= 0)
+        return starts[block] + int(found);
+    return block == 0 ? -1 : starts[block] - 1;
+}
+
+int AccessibleText::breakAfter(int offset) const
+{
+    offset = std::clamp(offset, 0, size);
+    if (offset >= size || starts.empty())
+        return size;
+    const auto place = placeOf(offset);
+    const size_t block = size_t(place->first);
+    if (place->second >= lengths[block])
+        return block + 1 < lines.size() ? starts[block] + lengths[block] : size;
+    const qsizetype found = lines[block].indexOf(QLatin1Char('\n'), place->second);
+    if (found >= 0)
+        return starts[block] + int(found);
+    return block + 1 < lines.size() ? starts[block] + lengths[block] : size;
+}
+
+namespace {
+
+// Where the units of a type start in a text, with its end last: characters as the eye
+// sees them, words and the stretches between them, sentences, lines each with the break
+// that ends it.
+std::vector<int> unitStarts(const QString &text, QAccessible::TextBoundaryType type)
+{
+    std::vector<int> starts{0};
+    const int size = int(text.size());
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        for (int at = int(text.indexOf(QLatin1Char('\n'))); at >= 0 && at + 1 < size;
+             at = int(text.indexOf(QLatin1Char('\n'), at + 1)))
+            starts.push_back(at + 1);
+    } else if (type != QAccessible::NoBoundary) {
+        const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                          : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                              : QTextBoundaryFinder::Sentence;
+        QTextBoundaryFinder finder(kind, text);
+        const auto inWord = [&](qsizetype at) { return text.at(at).isLetterOrNumber(); };
+        for (qsizetype at = finder.toNextBoundary(); at > 0 && at < size; at = finder.toNextBoundary()) {
+            // Punctuation and blanks between two words are one stretch; each Chinese
+            // character is a word of its own.
+            if (kind != QTextBoundaryFinder::Word || inWord(at - 1) || inWord(at))
+                starts.push_back(int(at));
+        }
+    }
+    if (size > 0)
+        starts.push_back(size);
+    return starts;
+}
+
+} // namespace
+
+QString AccessibleUnits::of(const AccessibleText &text, Which which, int offset, int caret,
+                            QAccessible::TextBoundaryType type, int *start, int *end)
+{
+    *start = *end = -1;
+    // -2 names the caret.
+    if (offset == -2)
+        offset = caret;
+    if (offset < 0 || offset > text.size || text.size == 0)
+        return {};
+    // Three lines each way: a unit before or after the one at the offset lies on the
+    // line before or after it at most, and a line break ends every unit but the whole.
+    int from = 0;
+    int to = text.size;
+    if (type != QAccessible::NoBoundary) {
+        from = offset;
+        for (int i = 0; i < 3 && from > 0; ++i)
+            from = std::max(0, text.breakBefore(from));
+        to = offset;
+        for (int i = 0; i < 3 && to < text.size; ++i)
+            to = std::min(text.size, text.breakAfter(to) + 1);
+    }
+    const QString window = text.mid(from, to);
+    const std::vector<int> starts = unitStarts(window, type);
+    const int local = offset - from;
+    // The unit at the offset; at the text's end the last one, but for a character.
+    qsizetype index = std::upper_bound(starts.begin(), starts.end(), local) - starts.begin() - 1;
+    if (local >= int(window.size()))
+        index = type == QAccessible::CharBoundary ? qsizetype(starts.size()) - 1 : qsizetype(starts.size()) - 2;
+    if (which == Which::before)
+        --index;
+    else if (which == Which::after)
+        ++index;
+    if (index < 0 || index + 1 >= qsizetype(starts.size()))
+        return {};
+    *start = from + starts[size_t(index)];
+    *end = from + starts[size_t(index + 1)];
+    return window.mid(starts[size_t(index)], starts[size_t(index + 1)] - starts[size_t(index)]);
 }
 
 int AccessibleText::offsetOf(const CursorPosition &position) const
@@ -384,6 +489,27 @@ QString EditSurfaceAccessible::attributes(int offset, int *startOffset, int *end
 {
     *startOffset = *endOffset = offset;
     return {};
+}
+
+QString EditSurfaceAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                                                int *endOffset) const
+{
+    return AccessibleUnits::of(AccessibleText::of(*surface()), AccessibleUnits::Which::before, offset, cursorPosition(),
+                               type, startOffset, endOffset);
+}
+
+QString EditSurfaceAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                                               int *endOffset) const
+{
+    return AccessibleUnits::of(AccessibleText::of(*surface()), AccessibleUnits::Which::after, offset, cursorPosition(),
+                               type, startOffset, endOffset);
+}
+
+QString EditSurfaceAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                                            int *endOffset) const
+{
+    return AccessibleUnits::of(AccessibleText::of(*surface()), AccessibleUnits::Which::at, offset, cursorPosition(),
+                               type, startOffset, endOffset);
 }
 
 void EditSurfaceAccessible::deleteText(int startOffset, int endOffset)

@@ -30,6 +30,20 @@ struct AccessibleText
     int offsetOf(const CursorPosition &position) const;
     // The block index and the offset inside it; none when there is no block.
     std::optional<std::pair<int, int>> placeOf(int offset) const;
+    // The last line break before `offset` (-1 when none) and the first at or after it
+    // (`size` when none), in the joined text.
+    int breakBefore(int offset) const;
+    int breakAfter(int offset) const;
+};
+
+// Text units around an offset as assistive tools ask for them (the character, word,
+// sentence or line at, before or after it), answered from the lines around it as the
+// toolkit answers from a whole text: a note of a million lines is not joined for them.
+struct AccessibleUnits
+{
+    enum class Which { at, before, after };
+    static QString of(const AccessibleText &text, Which which, int offset, int caret,
+                      QAccessible::TextBoundaryType type, int *start, int *end);
 };
 
 // What was last told to assistive tools, so a frame tells them only what changed.
@@ -88,6 +102,12 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                         int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;

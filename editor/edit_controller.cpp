@@ -373,6 +373,8 @@ void ZoltEditController::scrollToCursorPositionVertical()
         const auto &caret = _cursor.cursorPosition();
         if (!caret || !caret->block || !caret->rect)
             return;
+        if (caret->textPosition)
+            caret->block->layoutBefore(*caret->textPosition, viewport().height());
         // The live rectangle: the block may have been laid out since.
         const QRectF rect = caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
         double top = rect.top() + caret->block->top;

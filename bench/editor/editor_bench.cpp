@@ -666,8 +666,9 @@ void longBlockBench(int lines, int keys, int paragraphs)
                            && caret->textPosition->offset == blocks.back()->length();
         const auto shown = surface.caretRectInView();
         if (!atEnd || !shown || !QRectF(surface.rect()).contains(*shown))
-            std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s)\n",
-                        atEnd ? "yes" : "no", shown ? "yes" : "no");
+            std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s at %.1f-%.1f)\n",
+                        atEnd ? "yes" : "no", shown ? "yes" : "no", shown ? shown->top() : 0.0,
+                        shown ? shown->bottom() : 0.0);
         qint64 before = blocks.back()->length();
         for (int i = 0; i < keys; ++i)
             editorTimes.keys.add(keyToPaint(surface, surface, typed[i % typed.size()]));

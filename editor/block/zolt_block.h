@@ -138,6 +138,10 @@ public:
     // measured height; the next layout builds it again. The block manager
     // calls it for blocks far from the viewport.
     virtual void releaseLayout() {}
+    // Lays out the lines of `height` above a position and its own: a long text counts
+    // the lines it has not laid out with estimated heights, and a view brought to the
+    // position shows those lines.
+    virtual void layoutBefore(const TextPosition &, double /*height*/) {}
     // Paints at `origin`, the block's top-left corner on the painter.
     virtual void paint(QPainter &painter, const QPointF &origin) const = 0;
     // Painted behind all blocks, in viewport coordinates.

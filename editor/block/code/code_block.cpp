@@ -87,6 +87,20 @@ void CodeBlock::layoutShown()
         textLayout->layoutRange(shown->first, shown->second);
 }
 
+void CodeBlock::layoutBefore(const TextPosition &position, double height)
+{
+    if (!textLayout)
+        return;
+    double y = textLayout->caretOffset(position).y();
+    for (int round = 0; round < 4; ++round) {
+        textLayout->layoutRange(y - height, y + textLayout->preferredLineHeight());
+        const double moved = textLayout->caretOffset(position).y();
+        if (moved == y)
+            break;
+        y = moved;
+    }
+}
+
 void CodeBlock::layout(const QSizeF &size)
 {
     if (!needLayout && size.width() == blockWidth && textLayout) {

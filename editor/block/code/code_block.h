@@ -36,6 +36,7 @@ public:
     CodeBlock *asCode() override { return this; }
     const CodeBlock *asCode() const override { return this; }
     void layout(const QSizeF &size) override;
+    void layoutBefore(const TextPosition &position, double height) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     QRectF getCursorRect(const TextPosition &position) const override;
     std::optional<TextPosition> getPositionForOffset(const QPointF &point) const override;

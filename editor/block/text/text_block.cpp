@@ -316,6 +316,23 @@ void TextBlock::layout(const QSizeF &size)
     blockHeight = painter->height() + _laidOut->padding;
 }
 
+void TextBlock::layoutBefore(const TextPosition &position, double height)
+{
+    RichTextLayout *laid = textPainter();
+    if (!laid)
+        return;
+    // The lines laid out there may be taller or shorter than estimated, which moves the
+    // position: again from where it is then, until it stays.
+    double y = laid->caretOffset(position).y();
+    for (int round = 0; round < 4; ++round) {
+        laid->layoutRange(y - height, y + laid->preferredLineHeight());
+        const double moved = laid->caretOffset(position).y();
+        if (moved == y)
+            break;
+        y = moved;
+    }
+}
+
 void TextBlock::releaseLayout()
 {
     if (!_laidOut)

@@ -136,6 +136,7 @@ public:
     const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;
     void releaseLayout() override;
+    void layoutBefore(const TextPosition &position, double height) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     void paintBackground(QPainter &painter) const override;
     QRectF getCursorRect(const TextPosition &position) const override;

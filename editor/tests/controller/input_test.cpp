@@ -1522,6 +1522,34 @@ TEST(LongBlock, ScrollingUpIntoLinesNotLaidOutKeepsTheViewPut)
     EXPECT_GT(shown.block->asText()->textPainter()->laidOutParagraphs(), laidOut) << "the scroll laid out lines";
 }
 
+// Several long paragraphs of log lines, most of them never laid out: Control+End still
+// brings the last one's end into view, though the lines shown there are taller or
+// shorter than they were counted before.
+TEST(LongBlock, ControlEndReachesTheEndOfTheLastOfSeveralLongParagraphs)
+{
+    QStringList lines;
+    for (int i = 0; i < 2'500; ++i)
+        lines << QStringLiteral("2024-05-01 12:%1:%2 INFO worker[%3] request %4 handled in %5 ms path=/api/v1/items/%6")
+                     .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 16)
+                     .arg(i)
+                     .arg(i * 7 % 977)
+                     .arg(i * 31 % 100003);
+    const QString log = lines.join(u'\n');
+    QJsonArray blocks;
+    for (int i = 0; i < 16; ++i)
+        blocks.append(textBlock(log));
+    InputFixture f(blocksJson(blocks), QSize(800, 1000));
+    EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+    EXPECT_EQ(f.caretBlock(), 15);
+    EXPECT_EQ(f.caretOffset(), log.size());
+    f.surface.repaint();
+    const auto shown = f.surface.caretRectInView();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(QRectF(f.surface.rect()).contains(*shown)) << shown->top() << "-" << shown->bottom();
+}
+
 struct LastBlockCase
 {
     const char *name;

@@ -546,6 +546,8 @@ struct LongBlockTimes
     KeyTimes line10;
     std::vector<double> frames;
     std::vector<double> accessible;
+    double readThrough = 0;
+    double readMb = 0;
 };
 
 QString logLines(int lines)
@@ -669,27 +671,40 @@ void longBlockBench(int lines, int keys, int paragraphs)
             std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s at %.1f-%.1f)\n",
                         atEnd ? "yes" : "no", shown ? "yes" : "no", shown ? shown->top() : 0.0,
                         shown ? shown->bottom() : 0.0);
-        qint64 before = blocks.back()->length();
+        qint64 typedFrom = blocks.back()->length();
         for (int i = 0; i < keys; ++i)
             editorTimes.keys.add(keyToPaint(surface, surface, typed[i % typed.size()]));
-        if (blocks.back()->length() != before + keys)
-            std::printf("  %lld of %d typed keys landed\n", blocks.back()->length() - before, keys);
+        if (blocks.back()->length() != typedFrom + keys)
+            std::printf("  %lld of %d typed keys landed\n", blocks.back()->length() - typedFrom, keys);
         for (int i = 0; i < frames; ++i) {
             t.restart();
             surface.repaint();
             editorTimes.frames.push_back(ms(t));
         }
         editorTimes.accessible = accessibleRounds(surface, asked);
+        // Read through: the view scrolls to 200 places down the document, a paint at
+        // each; what that leaves in memory.
+        editor::test::resetPeakResident();
+        const double before = editor::test::residentMb();
+        t.restart();
+        const double contentHeight = controller.blockManager().height();
+        for (int jump = 0; jump <= 200; ++jump) {
+            controller.scrollVertical(std::max(0.0, contentHeight * jump / 200 - viewHeight)
+                                      - controller.scrollOffset());
+            surface.repaint();
+        }
+        editorTimes.readThrough = ms(t);
+        editorTimes.readMb = editor::test::residentMb() - before;
         auto at10 = blocks.back()->getCursorPosition(editor::TextPosition{line10});
         at10.blockIndex = int(blocks.size()) - 1;
         controller.updateCursor(at10, true, true);
         surface.repaint();
         QCoreApplication::processEvents();
-        before = blocks.back()->length();
+        typedFrom = blocks.back()->length();
         for (int i = 0; i < keys; ++i)
             editorTimes.line10.add(keyToPaint(surface, surface, typed[i % typed.size()]));
-        if (blocks.back()->length() != before + keys)
-            std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - before, keys);
+        if (blocks.back()->length() != typedFrom + keys)
+            std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - typedFrom, keys);
     }
     LongBlockTimes editTimes;
     {
@@ -741,6 +756,8 @@ void longBlockBench(int lines, int keys, int paragraphs)
     report("QTextEdit idle frame", editTimes.frames);
     report("editor accessible round", editorTimes.accessible);
     report("QTextEdit accessible round", editTimes.accessible);
+    std::printf("  editor read through in 200 jumps: %.0f ms, %.1f MB more resident\n", editorTimes.readThrough,
+                editorTimes.readMb);
 }
 
 // The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm

@@ -337,6 +337,11 @@ void TextBlock::releaseLayout()
 {
     if (!_laidOut)
         return;
+    // A text of thousands of lines keeps its layout: it holds what it measured of the
+    // lines shown so far, which a new layout would estimate again, moving what lies
+    // below it; one such text is not the many small ones that release is for.
+    if (_laidOut->painter && _laidOut->painter->paragraphs() > kKeptParagraphs)
+        return;
     // A laid-out paragraph keeps a text document of some 15 KB; scrolled
     // through, a long paste would keep one for every paragraph.
     _laidOut.reset();

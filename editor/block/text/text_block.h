@@ -132,6 +132,9 @@ public:
     // The element's heading level, without building the element.
     qint64 level() const { return textElement.level(); }
 
+    // A text with more lines than this keeps its layout when it is far from the view.
+    static constexpr int kKeptParagraphs = 1000;
+
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;

@@ -1550,6 +1550,36 @@ TEST(LongBlock, ControlEndReachesTheEndOfTheLastOfSeveralLongParagraphs)
     EXPECT_TRUE(QRectF(f.surface.rect()).contains(*shown)) << shown->top() << "-" << shown->bottom();
 }
 
+// A long paragraph far from the view keeps what it measured, as the small paragraphs
+// there give their layouts back: scrolled away and back, it estimates none of it again.
+TEST(LongBlock, ALongParagraphFarFromTheViewKeepsItsMeasuredLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 3'000; ++i)
+        lines << QString(40 + i % 30, u'W') + QString::number(i);
+    QJsonArray blocks{textBlock(QStringLiteral("开头")), textBlock(lines.join(u'\n'))};
+    for (int i = 0; i < 400; ++i)
+        blocks.append(textBlock(QStringLiteral("段落 %1").arg(i)));
+    InputFixture f(blocksJson(blocks));
+    const auto &all = f.controller.blockManager().blocks;
+    f.caret(1, 200);
+    f.frame();
+    f.frame();
+    const RichTextLayout *layout = all[1]->asText()->textPainter();
+    ASSERT_TRUE(layout);
+    const int measured = layout->laidOutParagraphs();
+    ASSERT_GT(measured, 20);
+    EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+    ASSERT_EQ(f.caretBlock(), int(all.size()) - 1);
+    EXPECT_FALSE(all[0]->asText()->textPainter()) << "a small paragraph far away gives its layout back";
+    EXPECT_EQ(all[1]->asText()->textPainter(), layout);
+    f.controller.scrollVertical(-f.controller.scrollOffset());
+    f.frame();
+    f.frame();
+    ASSERT_EQ(all[1]->asText()->textPainter(), layout);
+    EXPECT_GE(layout->laidOutParagraphs(), measured);
+}
+
 struct LastBlockCase
 {
     const char *name;

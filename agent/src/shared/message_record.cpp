@@ -1,11 +1,14 @@
 #include "agent/src/shared/message_record.h"
 
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
 #include "base/sql/loose_values.h"
 #include "base/sql/sql.h"
 
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace agent {
 
@@ -54,6 +57,61 @@ base::Json variantToJson(const QVariant &v)
 {
     // Maps built in process arrive as QVariantMap.
     return base::parseJson(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+}
+
+// The document parser with every text cut to one tool answer's bound on its
+// way in: a row an older build stored with a whole huge answer is read as
+// that answer would be stored now, never held whole past the parse.
+class BoundedTexts
+{
+public:
+    explicit BoundedTexts(base::Json &result) : _dom(result, false) {}
+
+    bool null() { return _dom.null(); }
+    bool boolean(bool value) { return _dom.boolean(value); }
+    bool number_integer(base::Json::number_integer_t value) { return _dom.number_integer(value); }
+    bool number_unsigned(base::Json::number_unsigned_t value) { return _dom.number_unsigned(value); }
+    bool number_float(base::Json::number_float_t value, const base::Json::string_t &text)
+    {
+        return _dom.number_float(value, text);
+    }
+    bool string(base::Json::string_t &value)
+    {
+        if (value.size() > std::size_t(kToolAnswerMaxChars)) {
+            const std::size_t before = value.size();
+            value = boundToolAnswerUtf8(value).toStdString();
+            _cut = _cut || value.size() != before;
+        }
+        return _dom.string(value);
+    }
+    bool binary(base::Json::binary_t &value) { return _dom.binary(value); }
+    bool start_object(std::size_t size) { return _dom.start_object(size); }
+    bool key(base::Json::string_t &value) { return _dom.key(value); }
+    bool end_object() { return _dom.end_object(); }
+    bool start_array(std::size_t size) { return _dom.start_array(size); }
+    bool end_array() { return _dom.end_array(); }
+    bool parse_error(std::size_t position, const std::string &token, const nlohmann::detail::exception &error)
+    {
+        return _dom.parse_error(position, token, error);
+    }
+    bool failed() const { return _dom.is_errored(); }
+    bool cut() const { return _cut; }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<base::Json> _dom;
+    bool _cut = false;
+};
+
+base::Json parseBounded(const QString &text, bool *cut)
+{
+    base::Json result;
+    BoundedTexts sax(result);
+    const std::string bytes = text.toStdString();
+    if (!base::Json::sax_parse(bytes, &sax) || sax.failed())
+        throw FormatError(QStringLiteral("not valid JSON"));
+    if (cut)
+        *cut = sax.cut();
+    return result;
 }
 
 } // namespace
@@ -113,7 +171,7 @@ base::sql::Args MessageMapper::toSqlParams(const ChatMessage &message, const QSt
             r.seq});
 }
 
-std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value)
+std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value, bool *cut)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
@@ -122,7 +180,8 @@ std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value)
     if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
         return std::nullopt;
     try {
-        base::Json decoded = base::parseJson(value.toString());
+        const QString text = value.toString();
+        base::Json decoded = text.size() > kToolAnswerMaxChars ? parseBounded(text, cut) : base::parseJson(text);
         if (!decoded.is_object())
             throw FormatError(QStringLiteral("not a JSON object"));
         return decoded;
@@ -132,10 +191,10 @@ std::optional<base::Json> MessageMapper::_parseJsonMap(const QVariant &value)
     }
 }
 
-ChatMessage MessageMapper::fromRow(const base::RowMap &row)
+ChatMessage MessageMapper::fromRow(const base::RowMap &row, bool *cut)
 {
     ChatMessage m;
-    const auto meta = _parseJsonMap(base::sql::toVariant(row.value(QStringLiteral("metadata"))));
+    const auto meta = _parseJsonMap(base::sql::toVariant(row.value(QStringLiteral("metadata"))), cut);
     if (meta && meta->contains("toolResults")) {
         auto results = ToolResult::parseList((*meta)["toolResults"]);
         if (!results.isEmpty())
@@ -171,6 +230,21 @@ ChatMessage MessageMapper::fromRow(const base::RowMap &row)
     m.isRead = base::sql::intOr(row, QStringLiteral("is_read"), 0) != 0;
     m.inputTokens = base::sql::looseInt(row, QStringLiteral("input_tokens"));
     m.outputTokens = base::sql::looseInt(row, QStringLiteral("output_tokens"));
+    // A result group's text joins its results: one whose results were cut
+    // above is read joined from them, as it is written now.
+    if (m.role == MessageRole::tool && m.toolResults && m.content) {
+        qsizetype joined = m.toolResults->size() - 1;
+        for (const ToolResult &r : *m.toolResults)
+            joined += r.content.size();
+        if (m.content->size() > std::max(joined, kToolAnswerMaxChars)) {
+            QStringList parts;
+            for (const ToolResult &r : *m.toolResults)
+                parts.append(r.content);
+            m.content = parts.join(u'\n');
+            if (cut)
+                *cut = true;
+        }
+    }
     return m;
 }
 

@@ -42,10 +42,12 @@ struct MessageMapper final
     static MessageRecord toRecord(const ChatMessage &message);
     static base::sql::Args toSqlParams(const ChatMessage &message, const QString &deviceId);
     // Reads by column name; throws on a uuid/employee_id that is not text or
-    // a tool_calls text that is not a JSON array of objects.
-    static ChatMessage fromRow(const base::RowMap &row);
+    // a tool_calls text that is not a JSON array of objects. A text of the
+    // metadata longer than one tool answer may be (a whole huge answer an
+    // older build stored) is read cut to that bound; `cut` says so.
+    static ChatMessage fromRow(const base::RowMap &row, bool *cut = nullptr);
 
-    static std::optional<base::Json> _parseJsonMap(const QVariant &value);
+    static std::optional<base::Json> _parseJsonMap(const QVariant &value, bool *cut = nullptr);
 };
 
 } // namespace agent

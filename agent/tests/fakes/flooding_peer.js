@@ -1,7 +1,9 @@
 // A peer that answers normally, or floods its answer past every bound,
 // written only as the reader drains it.
-//   node flooding_peer.js stdio <line|ok>  an MCP server: tools/list gets one line
-//                                          that never ends, or a normal answer
+//   node flooding_peer.js stdio <line|ok|big>  an MCP server: tools/list gets one line
+//                                          that never ends, or a normal answer;
+//                                          big: 3000 tools listed and an 8 MiB answer
+//                                          to every tools/call, each within the line bound
 //   node flooding_peer.js http             prints its port; the first path segment picks:
 //     MCP (after a normal handshake): /ok, /json-body (a body that never ends),
 //       /sse-line (an event line that never ends), /sse-event (an event of data
@@ -9,6 +11,7 @@
 //     a model provider (any provider's path below it): /model-ok-openai,
 //       /model-ok-anthropic, /model-ok-ollama, /model-line, /model-reply,
 //       /model-event, /model-ndjson, /model-fail
+//     a web page: /page (an HTML page that never ends)
 const http = require('http');
 const readline = require('readline');
 
@@ -88,6 +91,17 @@ function model(mode, res) {
   }
 }
 
+function big(m) {
+  if (m.method === 'tools/list') {
+    const tools = [];
+    for (let i = 0; i < 3000; i++)
+      tools.push({name: 'tool_' + i, description: 'd'.repeat(200), inputSchema: {type: 'object'}});
+    return JSON.stringify({jsonrpc: '2.0', id: m.id, result: {tools}});
+  }
+  return JSON.stringify({jsonrpc: '2.0', id: m.id,
+    result: {content: [{type: 'text', text: 'r'.repeat(8 * 1024 * 1024)}]}});
+}
+
 if (process.argv[2] === 'stdio') {
   const mode = process.argv[3];
   process.stdout.on('error', () => process.exit(0));
@@ -95,6 +109,7 @@ if (process.argv[2] === 'stdio') {
     const m = JSON.parse(l);
     if (m.id === undefined) return;
     if (m.method === 'initialize' || mode === 'ok') { process.stdout.write(answer(m) + '\n'); return; }
+    if (mode === 'big') { process.stdout.write(big(m) + '\n'); return; }
     flood(process.stdout, '{"jsonrpc":"2.0","id":' + m.id + ',"result":{"x":"', kPiece, () => process.exit(0));
   });
 } else {
@@ -104,6 +119,11 @@ if (process.argv[2] === 'stdio') {
     req.on('end', () => {
       const mode = req.url.split('/')[1];
       if (mode.startsWith('model-')) { model(mode, res); return; }
+      if (mode === 'page') {
+        res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+        flood(res, '<html><body>', '<p>' + 'w'.repeat(64 * 1024 - 7) + '</p>', () => res.end());
+        return;
+      }
       const m = JSON.parse(body || '{}');
       if (m.id === undefined) { res.writeHead(202); res.end(); return; }
       if (m.method === 'initialize' || mode === 'ok') {

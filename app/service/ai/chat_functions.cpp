@@ -12,6 +12,8 @@
 #include "app/service/ai/task_functions.h"
 #include "app/service/ai/text_bound.h"
 
+#include "agent/src/agent/tool/tool_answer_bound.h"
+
 namespace tavrio {
 
 namespace {
@@ -105,14 +107,16 @@ QCoro::Task<FunctionResult> ChatFunctions::executeFunction(QString name, base::J
         // A copy: the registry may change while the call waits for the user.
         ToolHandler handler = tool->handler;
         const ToolCallContext context{spaceId, projectUuid, sessionId};
+        // Whatever a tool found, the model and the chat store get one bounded answer.
         if (tool->set == ToolSet::nav)
-            co_return co_await handler(arguments, context);
-        co_return co_await FunctionExecutor::executeWithPermission(
-            arguments,
-            [handler, arguments, context]() -> QCoro::Task<FunctionResult> {
-                co_return co_await handler(arguments, context);
-            },
-            name, projectUuid, sessionId.value_or(QString()));
+            co_return FunctionResult::bounded(co_await handler(arguments, context), agent::kToolAnswerMaxChars);
+        co_return FunctionResult::bounded(co_await FunctionExecutor::executeWithPermission(
+                                              arguments,
+                                              [handler, arguments, context]() -> QCoro::Task<FunctionResult> {
+                                                  co_return co_await handler(arguments, context);
+                                              },
+                                              name, projectUuid, sessionId.value_or(QString())),
+                                          agent::kToolAnswerMaxChars);
     } catch (const std::exception &e) {
         co_return FunctionResult::failure(name, QStringLiteral("执行函数失败: ") + QString::fromUtf8(e.what()));
     }

@@ -3,6 +3,7 @@
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/function_args.h"
+#include "app/service/ai/markdown_write_target.h"
 #include "app/service/ai/tool_navigation.h"
 #include "app/service/doc/doc_markdown_content.h"
 #include "app/service/doc/doc_service_impl.h"
@@ -10,6 +11,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/utils/space_util.h"
+#include "base/background.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/variant_json.h"
@@ -17,12 +19,19 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
 namespace tavrio {
 
 namespace {
+
+// What one search match carries at most: lines of context around it, each
+// line cut, and matches per document.
+constexpr qint64 kMaxContextLines = 20;
+constexpr int kMaxContextLineChars = 2000;
+constexpr std::size_t kMaxMatchesPerNode = 100;
 
 using Repo = DocService::Repo;
 using Group = DocService::Group;
@@ -421,6 +430,15 @@ QCoro::Task<FunctionResult> currentDocGroup(base::Json, ToolCallContext context)
 
 // ---- Nodes
 
+// Why Markdown may not be written into the node: its own type says what it
+// opens as, else its content's.
+std::optional<QString> writeRefusal(const Node &node, const std::optional<Content> &content)
+{
+    return MarkdownWriteTarget::documentRefusal(node.docNodeType ? node.docNodeType
+                                                : content        ? content->docNodeType
+                                                                 : std::nullopt);
+}
+
 base::Json nodeData(const Node &node, const std::optional<Content> &content, base::Json groupId,
                     base::Json repositoryId)
 {
@@ -596,16 +614,17 @@ QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext conte
         auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("update_doc_node", QStringLiteral("文档节点不存在"));
+        // Nothing is saved, not even the title, for a node the Markdown would destroy.
+        if (const auto refusal = writeRefusal(*node, co_await service().queryNodeContent(*nodeId)))
+            co_return fail("update_doc_node", *refusal);
         if (title && !title->isEmpty())
             node->title = *title;
-        QString markdown = *content;
-        if (append) {
-            const auto existing = co_await service().queryNodeContent(*nodeId);
-            markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
-        }
         node->updateTime = now();
         co_await service().updateDocNode(*node);
-        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
+        if (append)
+            co_await DocMarkdownContent::append(context.spaceId, *nodeId, *content, now());
+        else
+            co_await DocMarkdownContent::write(context.spaceId, *nodeId, *content, now());
         co_return ok("update_doc_node",
                      {{"nodeId", base::toStd(*nodeId)}, {"title", text(node->title)}, {"appended", append}});
     } catch (const std::exception &e) {
@@ -748,12 +767,16 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
         const auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("set_doc_content", QStringLiteral("文档节点不存在"));
-        QString markdown = *content;
-        if (append) {
-            const auto existing = co_await service().queryNodeContent(*nodeId);
-            markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
-        }
-        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
+        const auto existing = co_await service().queryNodeContent(*nodeId);
+        if (const auto refusal = writeRefusal(*node, existing))
+            co_return fail("set_doc_content", *refusal);
+        // The text form the write leaves, whose length is told.
+        const QString markdown =
+            append ? (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content : *content;
+        if (append)
+            co_await DocMarkdownContent::append(context.spaceId, *nodeId, *content, now());
+        else
+            co_await DocMarkdownContent::write(context.spaceId, *nodeId, *content, now());
         co_await EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyDocUpdated(*nodeId, base::Json{{"refresh", true}});
         const auto length = markdown.size();
@@ -785,21 +808,28 @@ QCoro::Task<FunctionResult> searchDocNodeContent(base::Json args, ToolCallContex
             if (!node)
                 continue;
             const QString whole = contentText(record);
-            const QStringList lines = whole.split(QLatin1Char('\n'));
-            base::Json matches = base::Json::array();
-            for (int i = 0; i < lines.size(); ++i) {
-                if (!lines[i].toLower().contains(folded))
-                    continue;
-                const qint64 from = qMax<qint64>(0, i - contextLines);
-                const qint64 to = qMin<qint64>(lines.size() - 1, i + contextLines);
-                QStringList around;
-                for (qint64 j = from; j <= to; ++j)
-                    around << (j == i ? QStringLiteral(">>") : QStringLiteral("  ")) + u' ' + QString::number(j + 1)
-                                  + QStringLiteral(": ") + lines[int(j)];
-                matches.push_back({{"lineNumber", i + 1},
-                                   {"line", base::toStd(lines[i])},
-                                   {"context", base::toStd(around.join(QLatin1Char('\n')))}});
-            }
+            // A long document takes its time to scan: off the event loop, and
+            // its matches keep to what one answer can carry.
+            const base::Json matches = co_await base::runInBackground([whole, folded, contextLines] {
+                const QStringList lines = whole.split(QLatin1Char('\n'));
+                const qint64 around = std::clamp<qint64>(contextLines, 0, kMaxContextLines);
+                base::Json found = base::Json::array();
+                for (int i = 0; i < lines.size() && found.size() < kMaxMatchesPerNode; ++i) {
+                    if (!lines[i].toLower().contains(folded))
+                        continue;
+                    const qint64 from = qMax<qint64>(0, i - around);
+                    const qint64 to = qMin<qint64>(lines.size() - 1, i + around);
+                    QStringList context;
+                    for (qint64 j = from; j <= to; ++j)
+                        context << (j == i ? QStringLiteral(">>") : QStringLiteral("  ")) + u' '
+                                       + QString::number(j + 1) + QStringLiteral(": ")
+                                       + cutWithEllipsis(lines[int(j)], kMaxContextLineChars);
+                    found.push_back({{"lineNumber", i + 1},
+                                     {"line", base::toStd(cutWithEllipsis(lines[i], kMaxContextLineChars))},
+                                     {"context", base::toStd(context.join(QLatin1Char('\n')))}});
+                }
+                return found;
+            });
             const auto matchCount = matches.size();
             results.push_back({{"nodeId", text(record.docNodeId)},
                                {"title", text(node->title)},

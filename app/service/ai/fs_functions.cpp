@@ -3,10 +3,14 @@
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/function_args.h"
 #include "app/service/ai/permission_rules.h"
+#include "base/background.h"
 #include "base/console.h"
 #include "base/platform/process_tree.h"
 #include "base/signal_within.h"
+#include "base/utf8_cut.h"
 
+#include "agent/src/agent/tool/builtin/line_match.h"
+#include "agent/src/agent/tool/builtin/text_file_reader.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 
 #include <QDateTime>
@@ -164,7 +168,8 @@ bool leavesWalk(const QFileInfo &entry, const QString &root)
     return agent::ToolPathScope::isWalkBarrier(entry, root);
 }
 
-// Keeps the last `cap` characters of an output that grows piece by piece.
+// Keeps the last `cap` characters of an output that grows piece by piece;
+// it is cut back only at twice the cap, so a flood costs one copy per cap.
 struct TailText
 {
     QString text;
@@ -172,12 +177,62 @@ struct TailText
     void append(const QString &piece)
     {
         text += piece;
+        if (text.size() > 2 * outputCap())
+            cut();
+    }
+    void cut()
+    {
         if (text.size() > outputCap()) {
             text = text.right(outputCap());
             truncated = true;
         }
     }
 };
+
+// The file's text, of which no more is read than the answer holds: a large
+// file gives its last `cap` characters (its end is usually what matters), a
+// file that tells no size (of /proc) its first ones.
+base::Json readBounded(const QString &resolved, Charset charset, qsizetype cap)
+{
+    QFile file(resolved);
+    if (!file.open(QIODevice::ReadOnly))
+        raise(file.errorString());
+    // Four bytes a character at most: what `cap` characters take in any of the sets.
+    const qint64 window = 4 * qint64(cap);
+    const qint64 size = file.size();
+    const bool tail = size > window;
+    if (tail && !file.seek(size - window))
+        raise(file.errorString());
+    QByteArray bytes = file.read(window + (tail ? 0 : 1));
+    if (file.error() != QFileDevice::NoError)
+        raise(file.errorString());
+    const bool head = !tail && bytes.size() > window;
+    if (head)
+        bytes.chop(1);
+    // A window that starts or ends inside a character leaves that one out.
+    if (tail && charset == Charset::utf8)
+        bytes.remove(0, base::utf8TailBytes(bytes));
+    if (head && charset == Charset::utf8)
+        bytes.truncate(base::wholeUtf8Prefix(bytes));
+    const QString text = decode(bytes, charset);
+    const bool cutHere = text.size() > cap;
+    const QString kept = !cutHere ? text : head ? text.left(cap) : text.right(cap);
+    if (!tail && !head) {
+        base::Json data{{"path", json(resolved)}, {"content", json(kept)}, {"size", text.size()}};
+        if (cutHere)
+            data["truncated"] = true;
+        return data;
+    }
+    // The whole text was not read, so its length is not known: the size is the file's.
+    base::Json data{{"path", json(resolved)}, {"content", json(kept)}, {"size", tail ? size : bytes.size()}};
+    data["truncated"] = true;
+    data["message"] = json(tail ? QStringLiteral("文件过大（%1 字节），只读取了最后 %2 个字符，前面约 %3 字节未读取")
+                                      .arg(size)
+                                      .arg(kept.size())
+                                      .arg(size - window)
+                                : QStringLiteral("这个文件没有给出大小，只读取了前 %1 个字符").arg(kept.size()));
+    return data;
+}
 
 QCoro::Task<FunctionResult> readFile(base::Json args)
 {
@@ -189,18 +244,8 @@ QCoro::Task<FunctionResult> readFile(base::Json args)
         const QString resolved = FsFunctions::_resolvePath(*path);
         if (!QFileInfo(resolved).isFile())
             co_return failure("read_file", QStringLiteral("文件不存在: ") + resolved);
-        QFile file(resolved);
-        if (!file.open(QIODevice::ReadOnly))
-            raise(file.errorString());
-        const QString text = decode(file.readAll(), charset);
-        base::Json data{{"path", json(resolved)}, {"content", ""}, {"size", text.size()}};
-        // A huge file would flood the conversation; its end is usually what matters.
-        if (text.size() > outputCap()) {
-            data["content"] = json(text.right(outputCap()));
-            data["truncated"] = true;
-        } else {
-            data["content"] = json(text);
-        }
+        base::Json data = co_await base::runInBackground(
+            [resolved, charset, cap = outputCap()] { return readBounded(resolved, charset, cap); });
         co_return FunctionResult::success(QStringLiteral("read_file"), std::move(data));
     } catch (const std::exception &e) {
         co_return guarded("read_file", "读取文件失败: ", e);
@@ -233,9 +278,22 @@ QCoro::Task<FunctionResult> writeFile(base::Json args)
     }
 }
 
+constexpr qsizetype kMaxListedItems = 1000;
+
+// What a listing found: its items only while they may still be shown, and
+// every entry counted.
+struct Listing
+{
+    base::Json folders = base::Json::array();
+    base::Json files = base::Json::array();
+    qsizetype folderCount = 0;
+    qsizetype fileCount = 0;
+    bool shows() const { return folderCount + fileCount <= kMaxListedItems; }
+};
+
 // Links are followed, but a folder already walked (by its canonical path) is not entered again.
 void walk(const QString &folder, const QString &root, bool recursive, const std::optional<QString> &pattern,
-          QSet<QString> &visited, base::Json &folders, base::Json &files)
+          QSet<QString> &visited, Listing &listing)
 {
     requireOpenable(folder);
     for (const QFileInfo &entry : entriesOf(folder)) {
@@ -244,14 +302,21 @@ void walk(const QString &folder, const QString &root, bool recursive, const std:
             continue;
         const QString path = FsFunctions::_normalizePath(entry.filePath());
         if (entry.isFile()) {
-            if (FsFunctions::_matchesPattern(path, pattern.value_or(QString())))
-                files.push_back({{"path", json(path)}, {"type", "file"}, {"name", json(entry.fileName())}});
+            if (FsFunctions::_matchesPattern(path, pattern.value_or(QString()))) {
+                ++listing.fileCount;
+                if (listing.shows())
+                    listing.files.push_back({{"path", json(path)}, {"type", "file"}, {"name", json(entry.fileName())}});
+            }
         } else if (entry.isDir()) {
-            if (!pattern)
-                folders.push_back({{"path", json(path)}, {"type", "directory"}, {"name", json(entry.fileName())}});
+            if (!pattern) {
+                ++listing.folderCount;
+                if (listing.shows())
+                    listing.folders.push_back(
+                        {{"path", json(path)}, {"type", "directory"}, {"name", json(entry.fileName())}});
+            }
             if (recursive && !visited.contains(canonicalFolder(path))) {
                 visited.insert(canonicalFolder(path));
-                walk(path, root, recursive, pattern, visited, folders, files);
+                walk(path, root, recursive, pattern, visited, listing);
             }
         }
     }
@@ -267,22 +332,27 @@ QCoro::Task<FunctionResult> listFiles(base::Json args)
                                     : FsFunctions::_normalizePath(QDir::currentPath());
         if (!QFileInfo(folder).isDir())
             co_return failure("list_files", QStringLiteral("目录不存在: ") + folder);
-        base::Json folders = base::Json::array();
-        base::Json files = base::Json::array();
-        QSet<QString> visited{canonicalFolder(folder)};
-        walk(folder, canonicalFolder(folder), recursive, pattern, visited, folders, files);
-        const qsizetype count = qsizetype(folders.size() + files.size());
-        base::Json data{
-            {"path", json(folder)}, {"count", count}, {"directories", folders.size()}, {"files", files.size()}};
-        if (count > 1000) {
-            data["truncated"] = true;
-            data["message"] = json(QStringLiteral("文件数量过多 (%1 项)，仅显示统计信息").arg(count));
-        } else {
-            base::Json items = std::move(folders);
-            for (auto &file : files)
-                items.push_back(std::move(file));
-            data["items"] = std::move(items);
-        }
+        // A tree of many folders takes its time to walk: off the event loop.
+        base::Json data = co_await base::runInBackground([folder, recursive, pattern] {
+            Listing listing;
+            QSet<QString> visited{canonicalFolder(folder)};
+            walk(folder, canonicalFolder(folder), recursive, pattern, visited, listing);
+            const qsizetype count = listing.folderCount + listing.fileCount;
+            base::Json data{{"path", json(folder)},
+                            {"count", count},
+                            {"directories", listing.folderCount},
+                            {"files", listing.fileCount}};
+            if (!listing.shows()) {
+                data["truncated"] = true;
+                data["message"] = json(QStringLiteral("文件数量过多 (%1 项)，仅显示统计信息").arg(count));
+            } else {
+                base::Json items = std::move(listing.folders);
+                for (auto &file : listing.files)
+                    items.push_back(std::move(file));
+                data["items"] = std::move(items);
+            }
+            return data;
+        });
         co_return FunctionResult::success(QStringLiteral("list_files"), std::move(data));
     } catch (const std::exception &e) {
         co_return guarded("list_files", "列出文件失败: ", e);
@@ -353,6 +423,13 @@ QCoro::Task<FunctionResult> getFileInfo(base::Json args)
     }
 }
 
+// A line of a match shows at most 2000 characters of itself, around the
+// match, and all the matches together at most the answer's budget.
+constexpr agent::LineWindow kGrepLineWindow{2000, 200, 4096};
+constexpr qint64 kGrepBudgetChars = 64 * 1024;
+// Files are read in pieces this long; a longer line is matched a piece at a time.
+constexpr qint64 kGrepPieceBytes = 1024 * 1024;
+
 struct GrepSearch
 {
     QString pattern;
@@ -363,48 +440,62 @@ struct GrepSearch
     qint64 maxResults = 100;
     base::Json matches = base::Json::array();
     qint64 count = 0;
+    qint64 chars = 0;
+    bool budgetHit = false;
     QSet<QString> visited;
     QString root; // canonical; the walk never leaves it
 
-    bool lineMatch(const QString &line) const
+    bool full() const { return count >= maxResults || chars >= kGrepBudgetChars; }
+
+    // Where the first match in `text` starts, or -1.
+    qsizetype matchAt(const QString &text) const
     {
-        if (expression)
-            return expression->match(line).hasMatch();
-        if (caseSensitive)
-            return line.contains(pattern);
-        return line.toLower().contains(pattern.toLower());
+        if (expression) {
+            const QRegularExpressionMatch m = expression->match(text);
+            return m.hasMatch() ? m.capturedStart() : -1;
+        }
+        return text.indexOf(pattern, 0, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
     }
 
     void searchInFile(const QString &path)
     {
-        if (count >= maxResults)
+        if (full())
             return;
         if (!FsFunctions::_matchesPattern(path, includePattern.value_or(QString())))
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        agent::TextFileReader reader(path, agent::TextFileReader::Breaks::any, kGrepPieceBytes);
+        if (!reader.open())
             return;
-        QString text;
-        try {
-            text = decode(file.readAll(), Charset::utf8);
-        } catch (const std::exception &) {
-            return;
-        }
-        static const QRegularExpression terminator(QStringLiteral("\r\n|\r|\n"));
-        QStringList lines = text.split(terminator);
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (qsizetype i = 0; i < lines.size() && count < maxResults; ++i) {
-            if (!lineMatch(lines[i]))
+        // A file that turns out not to be text counts none of its lines.
+        base::Json found = base::Json::array();
+        qint64 foundChars = 0;
+        while (!reader.failed()) {
+            if (count + qint64(found.size()) >= maxResults || chars + foundChars >= kGrepBudgetChars) {
+                budgetHit = budgetHit || chars + foundChars >= kGrepBudgetChars;
+                break;
+            }
+            const qint64 index = reader.lineIndex();
+            const agent::LineScan scan = agent::scanLine(
+                reader, [this](const QString &text) { return matchAt(text); }, kGrepLineWindow);
+            if (!scan.lineRead)
+                break;
+            if (!scan.match)
                 continue;
-            matches.push_back({{"file", json(path)}, {"line", i + 1}, {"content", json(lines[i].trimmed())}});
-            ++count;
+            const QString content = scan.match->shown.trimmed() + scan.match->cutNote();
+            foundChars += content.size();
+            found.push_back({{"file", json(path)}, {"line", index + 1}, {"content", json(content)}});
         }
+        if (reader.failed())
+            return;
+        count += qint64(found.size());
+        chars += foundChars;
+        for (auto &match : found)
+            matches.push_back(std::move(match));
     }
 
     void searchDirectory(const QString &folder)
     {
-        if (count >= maxResults)
+        if (full())
             return;
         const QFileInfo info(folder);
         if (!info.isDir())
@@ -412,7 +503,7 @@ struct GrepSearch
         if (!info.isReadable())
             raise(QStringLiteral("无法读取目录: ") + folder);
         for (const QFileInfo &entry : entriesOf(folder)) {
-            if (count >= maxResults)
+            if (full())
                 return;
             if (leavesWalk(entry, root))
                 continue;
@@ -452,17 +543,26 @@ QCoro::Task<FunctionResult> grep(base::Json args)
         // A pattern that is no valid expression is searched for as plain text.
         if (expression.isValid())
             search.expression = expression;
-        if (QFileInfo(root).isFile()) {
-            search.searchInFile(root);
-        } else {
-            search.root = canonicalFolder(root);
-            search.visited.insert(search.root);
-            search.searchDirectory(root);
+        // Reading and matching many files takes its time: off the event loop.
+        const GrepSearch done = co_await base::runInBackground([search, root]() mutable {
+            if (QFileInfo(root).isFile()) {
+                search.searchInFile(root);
+            } else {
+                search.root = canonicalFolder(root);
+                search.visited.insert(search.root);
+                search.searchDirectory(root);
+            }
+            return search;
+        });
+        base::Json data{
+            {"pattern", json(done.pattern)}, {"path", json(root)}, {"count", done.count}, {"matches", done.matches}};
+        if (done.budgetHit) {
+            data["truncated"] = true;
+            data["message"] = json(QStringLiteral("匹配内容超过 %1 个字符的上限，只返回了前 %2 个匹配，请缩小搜索范围")
+                                       .arg(kGrepBudgetChars)
+                                       .arg(done.count));
         }
-        co_return FunctionResult::success(QStringLiteral("grep"), {{"pattern", json(search.pattern)},
-                                                                   {"path", json(root)},
-                                                                   {"count", search.count},
-                                                                   {"matches", search.matches}});
+        co_return FunctionResult::success(QStringLiteral("grep"), std::move(data));
     } catch (const std::exception &e) {
         co_return guarded("grep", "搜索失败: ", e);
     }
@@ -536,6 +636,8 @@ QCoro::Task<FunctionResult> bash(base::Json args)
             exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         }
         drain();
+        out->cut();
+        err->cut();
         base::Json data{{"command", json(*command)},
                         {"exitCode", exitCode},
                         {"stdout", json(out->text)},

@@ -21,8 +21,9 @@ public:
     // Throws when the pattern does not compile.
     static bool _matchesPattern(const QString &filePath, const QString &pattern);
 
-    // The most characters `read_file` and each stream of `bash` return; beyond it the tail is kept.
-    static constexpr qsizetype defaultOutputCap = 1024 * 1024;
+    // The most characters `read_file` and each stream of `bash` return; beyond
+    // it the tail is kept. Both streams together stay within one answer.
+    static constexpr qsizetype defaultOutputCap = 200 * 1024;
     static void setOutputCapForTesting(qsizetype cap);
     // What one second of a `bash` time-out lasts, so tests need not wait whole seconds.
     static void setTimeoutUnitForTesting(std::chrono::milliseconds unit);

@@ -21,6 +21,10 @@ struct FunctionResult
 
     // All four keys, nulls included, in this order: the chat view's renderers read this form.
     base::Json toJson() const;
+
+    // `result` as the model and the chat store take it: at most `maxBytes`
+    // of JSON, its longest texts cut first, each saying how much it lost.
+    static FunctionResult bounded(FunctionResult result, qsizetype maxBytes);
 };
 
 } // namespace tavrio

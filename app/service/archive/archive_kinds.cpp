@@ -7,30 +7,29 @@ namespace {
 using T = ZoltbakDataType;
 using S = ArchiveSection;
 
-ArchiveKind kind(T type, S section, const char *prefix, const char *noun, bool liveOnly, bool skipsDeleted)
+ArchiveKind kind(T type, S section, const char *prefix, const char *table, const char *noun, bool liveOnly,
+                 bool skipsDeleted)
 {
-    return {type, section, QString::fromLatin1(prefix), QString::fromUtf8(noun), liveOnly, skipsDeleted};
+    return {type,     section,     QString::fromLatin1(prefix), QString::fromLatin1(table), QString::fromUtf8(noun),
+            liveOnly, skipsDeleted};
 }
 
 } // namespace
-
-bool ArchiveKind::isCountedItem() const
-{
-    switch (type) {
-    case T::note:
-    case T::task:
-    case T::docNode:
-    case T::linkSet:
-    case T::link: return true;
-    default: return false;
-    }
-}
 
 QString ArchiveKind::entryName(const base::Json &row) const
 {
     // An item's note is named after its item.
     const QString id = type == T::taskNodeNote ? jsonText(row, "taskNodeId") : jsonText(row, "uuid");
     return prefix + id + QStringLiteral(".json");
+}
+
+std::optional<QString> ArchiveKind::refusal(const base::Json &row) const
+{
+    // Archives of earlier versions hold an item's note row, which names a
+    // body they do not carry: written, it would point the item at an empty note.
+    if (type == T::taskNodeNote && !row.contains("content") && row.contains("recordId"))
+        return QStringLiteral("只有笔记的索引，没有笔记内容（旧版本导出的压缩包）");
+    return std::nullopt;
 }
 
 namespace {
@@ -74,6 +73,10 @@ QString ArchiveKind::liveOwners() const
     switch (type) {
     case T::taskNode: return itemPlaced(QStringLiteral("t"));
     case T::taskNodeNote:
+        // The body the item's live note row names.
+        return liveRow(node, QStringLiteral("o"), QStringLiteral("t.taskNodeId"), itemPlaced(QStringLiteral("o")))
+               + QStringLiteral(" AND EXISTS (SELECT 1 FROM zolt_task_node_note k WHERE k.recordId = t.uuid "
+                                "AND k.taskNodeId = t.taskNodeId AND k.deleted = 0)");
     case T::taskNodeFile:
     case T::taskNodeIssue:
     case T::taskNodeLink:
@@ -114,26 +117,28 @@ QString liveTagTarget()
 const std::vector<ArchiveKind> &archiveKinds()
 {
     static const std::vector<ArchiveKind> kinds = {
-        kind(T::note, S::notes, "notes/note_", "笔记", true, false),
-        kind(T::task, S::tasks, "tasks/tasks/task_", "任务", true, false),
-        kind(T::taskNode, S::tasks, "tasks/nodes/node_", "任务节点", true, true),
-        kind(T::taskNodeNote, S::tasks, "tasks/notes/note_", "任务节点笔记", false, false),
-        kind(T::taskNodeFile, S::tasks, "tasks/files/file_", "任务节点文件", true, true),
-        kind(T::taskNodeIssue, S::tasks, "tasks/issues/issue_", "任务节点问题", true, true),
-        kind(T::taskNodeLink, S::tasks, "tasks/links/link_", "任务节点链接", true, true),
-        kind(T::taskNodeRecord, S::tasks, "tasks/records/record_", "任务节点记录", true, true),
-        kind(T::docRepository, S::docs, "docs/repo/repo_", "文档仓库", true, false),
-        kind(T::docGroup, S::docs, "docs/group/group_", "文档组", true, false),
-        kind(T::docNode, S::docs, "docs/node/node_", "文档节点", true, false),
-        kind(T::docNodeContent, S::docs, "docs/content/content_", "文档内容", true, false),
-        kind(T::linkSet, S::links, "links/sets/linkset_", "链接集合", true, false),
-        kind(T::link, S::links, "links/items/link_", "链接", true, false),
-        kind(T::project, S::projects, "projects/projects/project_", "项目", true, false),
-        kind(T::projectModule, S::projects, "projects/modules/module_", "项目模块", true, false),
-        kind(T::projectSkill, S::projects, "projects/skills/skill_", "项目技能", true, false),
-        kind(T::projectIssue, S::projects, "projects/issues/project_issue_", "项目工单", true, false),
-        kind(T::projectPermission, S::projects, "projects/permissions/permission_", "项目权限", false, false),
-        kind(T::tag, S::tags, "tags/tag_", "标签", true, false),
+        kind(T::note, S::notes, "notes/note_", "zolt_note", "笔记", true, false),
+        kind(T::task, S::tasks, "tasks/tasks/task_", "zolt_task", "任务", true, false),
+        kind(T::taskNode, S::tasks, "tasks/nodes/node_", "zolt_task_node", "任务节点", true, true),
+        kind(T::taskNodeNote, S::tasks, "tasks/notes/note_", "zolt_task_node_note_record", "任务节点笔记", true, false),
+        kind(T::taskNodeFile, S::tasks, "tasks/files/file_", "zolt_task_node_file", "任务节点文件", true, true),
+        kind(T::taskNodeIssue, S::tasks, "tasks/issues/issue_", "zolt_task_node_issue", "任务节点问题", true, true),
+        kind(T::taskNodeLink, S::tasks, "tasks/links/link_", "zolt_task_node_link", "任务节点链接", true, true),
+        kind(T::taskNodeRecord, S::tasks, "tasks/records/record_", "zolt_task_node_record", "任务节点记录", true, true),
+        kind(T::docRepository, S::docs, "docs/repo/repo_", "zolt_doc_repository", "文档仓库", true, false),
+        kind(T::docGroup, S::docs, "docs/group/group_", "zolt_doc_group", "文档组", true, false),
+        kind(T::docNode, S::docs, "docs/node/node_", "zolt_doc_node", "文档节点", true, false),
+        kind(T::docNodeContent, S::docs, "docs/content/content_", "zolt_doc_node_content", "文档内容", true, false),
+        kind(T::linkSet, S::links, "links/sets/linkset_", "zolt_link_set", "链接集合", true, false),
+        kind(T::link, S::links, "links/items/link_", "zolt_link", "链接", true, false),
+        kind(T::project, S::projects, "projects/projects/project_", "zolt_project", "项目", true, false),
+        kind(T::projectModule, S::projects, "projects/modules/module_", "zolt_project_module", "项目模块", true, false),
+        kind(T::projectSkill, S::projects, "projects/skills/skill_", "zolt_project_skill", "项目技能", true, false),
+        kind(T::projectIssue, S::projects, "projects/issues/project_issue_", "zolt_project_issue", "项目工单", true,
+             false),
+        kind(T::projectPermission, S::projects, "projects/permissions/permission_", "zolt_project_permission",
+             "项目权限", false, false),
+        kind(T::tag, S::tags, "tags/tag_", "zolt_tag", "标签", true, false),
     };
     return kinds;
 }

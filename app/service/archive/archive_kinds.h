@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tavrio {
@@ -19,17 +20,17 @@ struct ArchiveKind
     ZoltbakDataType type;
     ArchiveSection section;
     QString prefix;
+    // The rows its entries hold, read as the kind's service pushes them: an
+    // item's note is its note record, the body the note row only points at.
+    QString table;
     // "任务节点" in "导出任务节点失败: " and "导入任务节点失败: ".
     QString noun;
     bool exportLiveOnly = true;
     bool importSkipsDeleted = false;
 
-    // Whether a row of this kind is one of the things the dialogs count: a
-    // note, a task, a document, a link set or link (not the entries beside
-    // them, such as a document's group and content or a task's items).
-    bool isCountedItem() const;
-
     QString entryName(const base::Json &row) const;
+    // Why an entry of this kind cannot be written as it is, or none.
+    std::optional<QString> refusal(const base::Json &row) const;
     // An SQL condition on the row as `t`: whatever it belongs to (a task, a
     // document's node, group and repository, a link set) is there and not
     // deleted. Another device's delete marks only the owner's row here, so

@@ -3,6 +3,7 @@
 #include "base/console.h"
 #include "base/error.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -25,6 +26,13 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     if (decode.hasError())
         return std::nullopt;
     return text;
+}
+
+// The signature a ZIP file's first entry starts with.
+bool startsAsZip(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
 }
 
 struct ZipFileCloser
@@ -85,6 +93,9 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         base::printLine(QStringLiteral("打开ZIP文件失败: ") + why);
         if (error == ZIP_ER_INCONS)
             throw ArchiveRefused(zipErrorText(error));
+        // A ZIP file cut short keeps its first entries but loses the directory at its end.
+        if (error == ZIP_ER_NOZIP && startsAsZip(path))
+            throw base::Error(QStringLiteral("ZIP文件不完整（文件末尾的目录缺失，可能未复制或下载完整）"));
         throw base::Error(zipErrorText(error));
     }
     std::unique_ptr<SpaceArchiveReader> reader(new SpaceArchiveReader(archive));
@@ -125,12 +136,12 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         if (isJsonName(*name) && size > limits.maxJsonEntry)
             throw ArchiveRefused(QStringLiteral("JSON条目过大: ") + *name);
         if (*name == QStringLiteral("manifest.json") && size > limits.maxManifest)
-            throw ArchiveRefused(QStringLiteral("清单文件过大"));
+            throw ArchiveRefused(QStringLiteral("清单文件过大: ") + *name);
         if (size > limits.ratioFloor && size / std::max<qint64>(stored, 1) > limits.maxRatio)
             throw ArchiveRefused(QStringLiteral("压缩比异常（疑似压缩炸弹）: ") + *name);
         total += size;
         if (total > limits.maxTotal)
-            throw ArchiveRefused(QStringLiteral("解压后总大小超出上限"));
+            throw ArchiveRefused(QStringLiteral("解压后总大小超出上限（%1 MB）: ").arg(limits.maxTotal >> 20) + *name);
         // The first of two entries with one name is the one looked up.
         reader->_byName.insert(*name, reader->_byName.value(*name, reader->_entries.size()));
         reader->_entries.push_back({quint64(i), *name, size, stored});
@@ -138,9 +149,7 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
     return reader;
 }
 
-SpaceArchiveReader::SpaceArchiveReader(zip *archive)
-    : _zip(archive)
-{}
+SpaceArchiveReader::SpaceArchiveReader(zip *archive) : _zip(archive) {}
 
 SpaceArchiveReader::~SpaceArchiveReader()
 {

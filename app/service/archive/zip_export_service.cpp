@@ -8,8 +8,8 @@
 #include "app/service/archive/zip_manifest.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
 #include "app/service/file/zolt_file_service_impl.h"
-#include "app/service/import/import_kinds.h"
 #include "app/service/project/project_service.h"
+#include "app/service/sync/data_kind_registry.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/service/tag/row_map_json.h"
 #include "app/service/version/app_version_service.h"
@@ -115,7 +115,6 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
         // The version 关于 shows: nothing else names the build.
         const QString appVersion = QString::fromLatin1(AppVersionService::kCurrentVersion);
         ZipDataStats stats;
-        ZipDataStats items;
         QStringList skipped;
         int steps = 1;
         for (const auto &s : kSections)
@@ -129,22 +128,18 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
             if (_checkCancelled(config))
                 co_return ZipExportResult::failure(QStringLiteral("导出已取消"));
             config.onProgress(double(done) / steps, QString::fromUtf8(s.text));
-            SectionCounts part;
+            ZipDataStats part;
             try {
                 switch (s.section) {
-                case S::projects: part.entries = co_await _exportProjects(zip); break;
-                case S::tags: part.entries = co_await _exportTags(zip); break;
-                case S::files:
-                    part.entries = co_await _exportFiles(zip, skipped);
-                    part.items = part.entries;
-                    break;
+                case S::projects: part = co_await _exportProjects(zip); break;
+                case S::tags: part = co_await _exportTags(zip); break;
+                case S::files: part = co_await _exportFiles(zip, skipped); break;
                 default: part = co_await _exportRows(zip, int(s.section), QString::fromUtf8(s.failure)); break;
                 }
             } catch (const std::exception &e) {
                 base::printLine(QString::fromUtf8(s.failure) + base::errorMessage(e));
             }
-            stats += part.entries;
-            items += part.items;
+            stats += part;
             ++done;
         }
         config.onProgress(double(done) / steps, QStringLiteral("正在创建清单文件..."));
@@ -154,7 +149,6 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
             const QString uuid = content.mid(QStringLiteral("files/content/").size()).chopped(4);
             zip.remove(QStringLiteral("files/meta/") + uuid + QStringLiteral(".json"));
             --stats.fileCount;
-            --items.fileCount;
             const QString line = QStringLiteral("文件 ") + uuid + QStringLiteral("：无法读取，已跳过");
             base::printLine(QStringLiteral("导出文件 ") + uuid + QStringLiteral(" 失败: 无法读取"));
             skipped.append(line);
@@ -164,25 +158,24 @@ QCoro::Task<ZipExportResult> ZipExportService::exportToZip(QString outputPath, Z
         config.onProgress(0.95, QStringLiteral("正在压缩文件..."));
         zip.commit();
         config.onProgress(1.0, QStringLiteral("导出完成"));
-        co_return ZipExportResult::success(outputPath, stats, items, skipped);
+        co_return ZipExportResult::success(outputPath, stats, skipped);
     } catch (const std::exception &e) {
         co_return ZipExportResult::failure(QStringLiteral("导出失败: ") + base::errorMessage(e));
     }
 }
 
-QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(SpaceArchiveWriter &zip, int sectionIndex,
-                                                                           QString failure)
+QCoro::Task<ZipDataStats> ZipExportService::_exportRows(SpaceArchiveWriter &zip, int sectionIndex, QString failure)
 {
     const auto section = S(sectionIndex);
     const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
-    SectionCounts counts;
     qint64 written = 0;
-    qint64 items = 0;
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
-            const ImportKind &source = importKind(kind->type);
+            // Each row as its service pushes it to the other devices, so the
+            // archive carries what synchronisation would.
+            const DataKindRecordForm &form = *DataKindRegistry::instance().kind(kind->type).record;
             // What belongs to a deleted item goes with it, whichever device deleted it.
-            SpaceRowPages pages(path, source.table, kind->exportLiveOnly, kind->liveOwners());
+            SpaceRowPages pages(path, kind->table, kind->exportLiveOnly, kind->liveOwners());
             for (;;) {
                 const auto rows = co_await pages.next();
                 if (rows.isEmpty())
@@ -190,7 +183,7 @@ QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(Space
                 for (const auto &row : rows) {
                     base::Json json;
                     try {
-                        json = source.convert(row);
+                        json = form.pushed(row);
                     } catch (const std::exception &e) {
                         base::printLine(kind->exportFailure() + row.optText(QStringLiteral("uuid")).value_or(QString())
                                         + QStringLiteral(" - ") + base::errorMessage(e));
@@ -198,10 +191,8 @@ QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(Space
                     }
                     if (jsonText(json, "uuid").isEmpty())
                         continue;
-                    if (addRow(zip, *kind, json)) {
+                    if (addRow(zip, *kind, json))
                         ++written;
-                        items += kind->isCountedItem() ? 1 : 0;
-                    }
                 }
             }
         }
@@ -209,10 +200,10 @@ QCoro::Task<ZipExportService::SectionCounts> ZipExportService::_exportRows(Space
         // The notes section counts nothing once it fails; the others what they wrote.
         base::printLine(failure + base::errorMessage(e));
         if (section == S::notes)
-            written = items = 0;
+            written = 0;
     }
-    addCount(counts.entries, section, written);
-    addCount(counts.items, section, items);
+    ZipDataStats counts;
+    addCount(counts, section, written);
     co_return counts;
 }
 
@@ -256,7 +247,7 @@ QCoro::Task<ZipDataStats> ZipExportService::_exportTags(SpaceArchiveWriter &zip)
 {
     const QString path = co_await SpaceUtil::getDatabasePath(SpaceUtil::getCurrentSpaceId());
     const ArchiveKind &kind = *archiveKindsOf(S::tags).front();
-    SpaceRowPages pages(path, QStringLiteral("zolt_tag"), true);
+    SpaceRowPages pages(path, kind.table, true);
     QHash<QString, QString> names;
     for (;;) {
         const auto rows = co_await pages.next();

@@ -35,17 +35,14 @@ struct ZipExportResult
     std::optional<QString> errorMessage;
     // Entries written, as the manifest counts them.
     ZipDataStats stats;
-    // What the dialog names: notes, tasks, documents, link sets and links, files.
-    ZipDataStats items;
     // Records left out while writing, with why.
     QStringList skipped;
 
-    static ZipExportResult success(const QString &path, const ZipDataStats &stats, const ZipDataStats &items = {},
-                                   QStringList skipped = {})
+    static ZipExportResult success(const QString &path, const ZipDataStats &stats, QStringList skipped = {})
     {
-        return {true, path, {}, stats, items, std::move(skipped)};
+        return {true, path, {}, stats, std::move(skipped)};
     }
-    static ZipExportResult failure(const QString &message) { return {false, {}, message, {}, {}, {}}; }
+    static ZipExportResult failure(const QString &message) { return {false, {}, message, {}, {}}; }
 };
 
 // Writes the current space into a space archive. Every row is read, a page at
@@ -67,13 +64,7 @@ public:
 
 private:
     static bool _checkCancelled(const ZipExportConfig &config);
-    // Entries and counted items of one section.
-    struct SectionCounts
-    {
-        ZipDataStats entries;
-        ZipDataStats items;
-    };
-    QCoro::Task<SectionCounts> _exportRows(SpaceArchiveWriter &zip, int section, QString failure);
+    QCoro::Task<ZipDataStats> _exportRows(SpaceArchiveWriter &zip, int section, QString failure);
     QCoro::Task<ZipDataStats> _exportProjects(SpaceArchiveWriter &zip);
     QCoro::Task<ZipDataStats> _exportTags(SpaceArchiveWriter &zip);
     // Files whose bytes this device lacks (synced, not downloaded yet) are

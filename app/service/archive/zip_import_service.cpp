@@ -28,6 +28,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <string_view>
 
 namespace tavrio {
 
@@ -109,13 +110,32 @@ bool mergesThroughSync(T type)
     }
 }
 
+base::Json readObject(const SpaceArchiveReader &archive, const ArchiveEntry &entry)
+{
+    base::Json json;
+    try {
+        // Parsed from the inflated bytes: the parser refuses text that is not
+        // UTF-8, and a large entry is never held as text besides.
+        json = base::parseJson(archive.read(entry));
+    } catch (const base::Json::exception &e) {
+        if (std::string_view(e.what()).find("UTF-8") != std::string_view::npos)
+            throw base::Error(QStringLiteral("不是有效的UTF-8文本"));
+        throw base::Error(QStringLiteral("不是有效的JSON"));
+    }
+    if (!json.is_object())
+        throw base::Error(QStringLiteral("不是JSON对象"));
+    return json;
+}
+
 // One kind's rows on their way: merged in batches, handed over in lists of
-// at most the batch size.
+// at most the batch size. The merge takes the rows; what comes after it
+// reads the written entries again, so no row is held twice while it merges.
 class KindWriter
 {
 public:
-    KindWriter(QString spaceId, const ArchiveKind &kind, ReceivedTagTargets &tagTargets)
-        : _spaceId(std::move(spaceId)), _kind(kind), _tagTargets(tagTargets)
+    KindWriter(QString spaceId, const SpaceArchiveReader &archive, const ArchiveKind &kind,
+               ReceivedTagTargets &tagTargets)
+        : _spaceId(std::move(spaceId)), _archive(archive), _kind(kind), _tagTargets(tagTargets)
     {
     }
 
@@ -127,9 +147,9 @@ public:
         _skipped.append({_kind.noun + u' ' + name, reason});
     }
 
-    void add(QString name, base::Json row)
+    void add(const ArchiveEntry &entry, base::Json row)
     {
-        _names.append(std::move(name));
+        _entries.push_back(&entry);
         _rows.push_back(std::move(row));
     }
     bool full() const { return _rows.size() >= size_t(ZipImportService::kBatchSize); }
@@ -141,64 +161,49 @@ public:
         if (_rows.empty())
             co_return 0;
         std::vector<base::Json> rows = std::move(_rows);
-        QStringList names = std::move(_names);
+        std::vector<const ArchiveEntry *> entries = std::move(_entries);
         _rows.clear();
-        _names.clear();
+        _entries.clear();
         // The sync merge leaves out rows its store cannot read without failing:
         // they are screened here so they are listed and not counted as written.
         if (mergesThroughSync(_kind.type)) {
             std::vector<base::Json> readable;
-            QStringList readableNames;
+            std::vector<const ArchiveEntry *> readableEntries;
             for (size_t i = 0; i < rows.size(); ++i) {
                 if (const auto reason = content::unreadableReason(_kind.type, rows[i])) {
-                    skip(names[qsizetype(i)], QStringLiteral("数据行无法读取（") + *reason + QStringLiteral("）"));
+                    skip(entries[i]->name, QStringLiteral("数据行无法读取（") + *reason + QStringLiteral("）"));
                     continue;
                 }
                 readable.push_back(std::move(rows[i]));
-                readableNames.append(names[qsizetype(i)]);
+                readableEntries.push_back(entries[i]);
             }
             rows = std::move(readable);
-            names = std::move(readableNames);
+            entries = std::move(readableEntries);
             if (rows.empty())
                 co_return 0;
         }
-        std::vector<const base::Json *> written;
+        std::vector<const ArchiveEntry *> written;
         bool batchFailed = false;
         try {
-            co_await writeRows(_spaceId, _kind.type, rows);
-            for (const auto &row : rows)
-                written.push_back(&row);
+            co_await writeRows(_spaceId, _kind.type, std::move(rows));
+            written = entries;
         } catch (const std::exception &) {
             batchFailed = true;
         }
-        for (size_t i = 0; batchFailed && i < rows.size(); ++i) {
-            try {
-                co_await writeRows(_spaceId, _kind.type, {rows[i]});
-                written.push_back(&rows[i]);
-            } catch (const std::exception &e) {
-                skip(names[qsizetype(i)], QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）"));
+        if (batchFailed) {
+            for (const ArchiveEntry *entry : entries) {
+                try {
+                    std::vector<base::Json> one;
+                    one.push_back(readObject(_archive, *entry));
+                    co_await writeRows(_spaceId, _kind.type, std::move(one));
+                    written.push_back(entry);
+                } catch (const std::exception &e) {
+                    skip(entry->name, QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）"));
+                }
             }
         }
-        if (mergesThroughSync(_kind.type) && !written.empty()) {
-            std::vector<base::Json> announced;
-            announced.reserve(written.size());
-            for (const base::Json *row : written)
-                announced.push_back(*row);
-            // Their tag relations are built once the rows they name are in.
-            _tagTargets.collect(_kind.type, announced);
-            // Open pages show what was imported, as they show what sync brings.
-            try {
-                co_await DataChangeNotifier::instance().notifyUpdate(_kind.type, std::move(announced));
-            } catch (const std::exception &e) {
-                base::printLine(QStringLiteral("发布数据变更事件失败: ") + base::errorMessage(e));
-            }
-        }
-        const QString type = zoltbakDataTypeName(_kind.type);
-        for (const base::Json *row : written) {
-            _pending.append(BackupDataRow{type, base::jsonToString(*row)});
-            if (_pending.size() >= ZipImportService::kBatchSize)
-                co_await handOverPending(_kind.handOverFailure());
-        }
+        if (mergesThroughSync(_kind.type))
+            co_await announce(written);
         co_return qint64(written.size());
     }
 
@@ -216,27 +221,46 @@ public:
     }
 
 private:
+    // Tells open pages and synchronisation of the written rows, read again
+    // from the archive.
+    QCoro::Task<void> announce(const std::vector<const ArchiveEntry *> &written)
+    {
+        std::vector<base::Json> announced;
+        announced.reserve(written.size());
+        const QString type = zoltbakDataTypeName(_kind.type);
+        for (const ArchiveEntry *entry : written) {
+            try {
+                base::Json row = readObject(_archive, *entry);
+                _pending.append(BackupDataRow{type, base::jsonToString(row)});
+                announced.push_back(std::move(row));
+            } catch (const std::exception &e) {
+                // Read once already: only the file changing under the import gets here.
+                base::printLine(_kind.handOverFailure() + entry->name + QStringLiteral(" - ") + base::errorMessage(e));
+            }
+        }
+        // Their tag relations are built once the rows they name are in.
+        _tagTargets.collect(_kind.type, announced);
+        // Open pages show what was imported, as they show what sync brings.
+        if (!announced.empty()) {
+            try {
+                co_await DataChangeNotifier::instance().notifyUpdate(_kind.type, std::move(announced));
+            } catch (const std::exception &e) {
+                base::printLine(QStringLiteral("发布数据变更事件失败: ") + base::errorMessage(e));
+            }
+        }
+        if (_pending.size() >= ZipImportService::kBatchSize)
+            co_await handOverPending(_kind.handOverFailure());
+    }
+
     QString _spaceId;
+    const SpaceArchiveReader &_archive;
     const ArchiveKind &_kind;
     ReceivedTagTargets &_tagTargets;
     std::vector<base::Json> _rows;
-    QStringList _names;
+    std::vector<const ArchiveEntry *> _entries;
     QList<BackupDataRow> _pending;
     QList<ZipImportSkip> _skipped;
 };
-
-base::Json readObject(const SpaceArchiveReader &archive, const ArchiveEntry &entry)
-{
-    base::Json json;
-    try {
-        json = base::parseJson(archive.readText(entry));
-    } catch (const base::Json::exception &) {
-        throw base::Error(QStringLiteral("不是有效的JSON"));
-    }
-    if (!json.is_object())
-        throw base::Error(QStringLiteral("不是JSON对象"));
-    return json;
-}
 
 bool isPlainComponent(const QString &part)
 {
@@ -333,7 +357,8 @@ QCoro::Task<QList<ZipImportSkip>> importTagRelations(const SpaceArchiveReader &a
         try {
             entries.append(readTagRelationEntry(readObject(archive, *entry)));
         } catch (const std::exception &e) {
-            base::printLine(QStringLiteral("导入标签关联失败: ") + entry->name + QStringLiteral(" - ") + base::errorMessage(e));
+            base::printLine(QStringLiteral("导入标签关联失败: ") + entry->name + QStringLiteral(" - ")
+                            + base::errorMessage(e));
             skipped.append({QStringLiteral("标签关联 ") + entry->name, base::errorMessage(e)});
         }
     }
@@ -344,7 +369,8 @@ QCoro::Task<QList<ZipImportSkip>> importTagRelations(const SpaceArchiveReader &a
         co_await local_store::LocalTagService::getInstance(path).importTagRelations(std::move(entries));
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("导入标签关联失败: ") + base::errorMessage(e));
-        skipped.append({QStringLiteral("标签关联"), QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）")});
+        skipped.append(
+            {QStringLiteral("标签关联"), QStringLiteral("写入失败（") + base::errorMessage(e) + QStringLiteral("）")});
     }
     co_return skipped;
 }
@@ -384,70 +410,55 @@ _ZipValidationResult ZipImportService::_validateZipFile(const QString &path)
     }
 }
 
-std::optional<ZipManifest> ZipImportService::_readManifest(const SpaceArchiveReader &archive)
+std::optional<ZipManifest> ZipImportService::_readManifest(const SpaceArchiveReader &archive, QString *why)
 {
-    const ArchiveEntry *entry = archive.find(QStringLiteral("manifest.json"));
-    if (!entry)
+    const QString name = QStringLiteral("manifest.json");
+    const ArchiveEntry *entry = archive.find(name);
+    if (!entry) {
+        if (why)
+            *why = kNoManifest;
         return std::nullopt;
+    }
     try {
         return ZipManifest::fromJson(readObject(archive, *entry));
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
+        if (why)
+            *why = kNoManifest + QStringLiteral("（") + name + QStringLiteral("：") + base::errorMessage(e)
+                   + QStringLiteral("）");
         return std::nullopt;
     }
 }
 
 QCoro::Task<std::optional<ZipManifest>> ZipImportService::readManifest(QString zipPath)
 {
-    try {
-        if (!_validateZipFile(zipPath).isValid)
-            co_return std::nullopt;
-        const auto archive = SpaceArchiveReader::open(zipPath);
-        co_return _readManifest(*archive);
-    } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
-        co_return std::nullopt;
-    }
+    co_return (co_await readPreview(std::move(zipPath))).manifest;
 }
 
-QCoro::Task<std::optional<ZipArchivePreview>> ZipImportService::readPreview(QString zipPath)
+QCoro::Task<ZipArchivePreview> ZipImportService::readPreview(QString zipPath)
 {
+    ZipArchivePreview preview;
     try {
-        if (!_validateZipFile(zipPath).isValid)
-            co_return std::nullopt;
-        const auto archive = SpaceArchiveReader::open(zipPath);
-        auto manifest = _readManifest(*archive);
-        if (!manifest)
-            co_return std::nullopt;
-        const ZipDataStats items = _countItems(*archive, *manifest);
-        co_return ZipArchivePreview{std::move(*manifest), items};
-    } catch (const std::exception &e) {
-        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
-        co_return std::nullopt;
-    }
-}
-
-ZipDataStats ZipImportService::_countItems(const SpaceArchiveReader &archive, const ZipManifest &manifest)
-{
-    ZipDataStats items;
-    for (const Step &step : kSteps) {
-        if (!step.count || manifest.dataStats.*(step.count) < 1)
-            continue;
-        qint64 &count = items.*(step.count);
-        if (step.section == S::files) {
-            // The import restores a file only with its bytes.
-            const QString meta = QStringLiteral("files/meta/");
-            for (const ArchiveEntry *entry : archive.withPrefix(meta, QStringLiteral(".json"))) {
-                const QString uuid = entry->name.mid(meta.size()).chopped(5);
-                count += archive.find(QStringLiteral("files/content/") + uuid + QStringLiteral(".bin")) ? 1 : 0;
-            }
-            continue;
+        const _ZipValidationResult valid = _validateZipFile(zipPath);
+        if (!valid.isValid) {
+            preview.error = valid.errorMessage.value_or(QStringLiteral("无效的ZIP文件"));
+            co_return preview;
         }
-        for (const ArchiveKind *kind : archiveKindsOf(step.section))
-            if (kind->isCountedItem())
-                count += qint64(archive.withPrefix(kind->prefix, QStringLiteral(".json")).size());
+        std::unique_ptr<SpaceArchiveReader> archive;
+        try {
+            archive = SpaceArchiveReader::open(zipPath);
+        } catch (const std::exception &e) {
+            // The import refuses it with the same words.
+            preview.error = QStringLiteral("无效的ZIP文件：") + base::errorMessage(e);
+            co_return preview;
+        }
+        preview.manifest = _readManifest(*archive, &preview.error);
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取manifest失败: ") + base::errorMessage(e));
+        preview.manifest.reset();
+        preview.error = kNoManifest;
     }
-    return items;
+    co_return preview;
 }
 
 QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, ZipImportConfig config)
@@ -477,7 +488,6 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
             if (!step.count || manifest->dataStats.*(step.count) >= 1)
                 planned.push_back(&step);
         ZipDataStats total;
-        ZipDataStats items;
         QList<ZipImportSkip> skipped;
         ReceivedTagTargets tagTargets;
         const QString spaceId = SpaceUtil::getCurrentSpaceId();
@@ -501,14 +511,12 @@ QCoro::Task<ZipImportResult> ZipImportService::importFromZip(QString zipPath, Zi
                 outcome.skipped += co_await importTagRelations(*archive, spaceId);
                 announceTagLinks();
             }
-            if (step.count) {
+            if (step.count)
                 total.*(step.count) += outcome.entries;
-                items.*(step.count) += outcome.items;
-            }
             skipped += outcome.skipped;
         }
         config.onProgress(1.0, QStringLiteral("导入完成"));
-        co_return ZipImportResult::success(total, items, skipped);
+        co_return ZipImportResult::success(total, skipped);
     } catch (const std::exception &e) {
         co_return ZipImportResult::failure(QStringLiteral("导入失败: ") + base::errorMessage(e));
     }
@@ -525,11 +533,10 @@ QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importKinds(con
     const QString spaceId = SpaceUtil::getCurrentSpaceId();
     std::vector<std::unique_ptr<KindWriter>> writers;
     qint64 count = 0;
-    qint64 items = 0;
     bool cancelled = false;
     try {
         for (const ArchiveKind *kind : archiveKindsOf(section)) {
-            auto &writer = *writers.emplace_back(std::make_unique<KindWriter>(spaceId, *kind, tagTargets));
+            auto &writer = *writers.emplace_back(std::make_unique<KindWriter>(spaceId, archive, *kind, tagTargets));
             for (const ArchiveEntry *entry : archive.withPrefix(kind->prefix, QStringLiteral(".json"))) {
                 if (cancelled || _checkCancelled(config)) {
                     cancelled = true;
@@ -539,26 +546,24 @@ QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importKinds(con
                     base::Json row = readObject(archive, *entry);
                     if (kind->importSkipsDeleted && jsonFlag(row, "deleted"))
                         continue;
-                    writer.add(entry->name, std::move(row));
+                    if (const auto why = kind->refusal(row))
+                        writer.skip(entry->name, *why);
+                    else
+                        writer.add(*entry, std::move(row));
                 } catch (const std::exception &e) {
                     writer.skip(entry->name, base::errorMessage(e));
                 }
-                if (writer.full()) {
-                    const qint64 n = co_await writer.flush();
-                    count += n;
-                    items += kind->isCountedItem() ? n : 0;
-                }
+                if (writer.full())
+                    count += co_await writer.flush();
             }
-            const qint64 n = co_await writer.flush();
-            count += n;
-            items += kind->isCountedItem() ? n : 0;
+            count += co_await writer.flush();
         }
     } catch (const std::exception &e) {
         base::printLine(QString::fromUtf8(step.failure) + base::errorMessage(e));
         if (section == S::notes)
-            count = items = 0;
+            count = 0;
     }
-    SectionOutcome outcome{count, items, {}};
+    SectionOutcome outcome{count, {}};
     for (auto &writer : writers) {
         co_await writer->handOverPending(QString::fromUtf8(step.finalHandOver));
         outcome.skipped += writer->skipped();
@@ -672,7 +677,7 @@ QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importFiles(con
             {QStringLiteral("文件"), QStringLiteral("导入中断（") + base::errorMessage(e) + QStringLiteral("）")});
     }
     co_await handOverPending();
-    co_return SectionOutcome{count, count, skipped};
+    co_return SectionOutcome{count, skipped};
 }
 
 } // namespace tavrio

@@ -38,24 +38,21 @@ struct ZipImportResult
     std::optional<QString> errorMessage;
     // Entries written, as the manifest counts them.
     ZipDataStats stats;
-    // What the dialog names: notes, tasks, documents, link sets and links, files written.
-    ZipDataStats items;
     QList<ZipImportSkip> skipped;
 
-    static ZipImportResult success(const ZipDataStats &stats, const ZipDataStats &items = {},
-                                   QList<ZipImportSkip> skipped = {})
+    static ZipImportResult success(const ZipDataStats &stats, QList<ZipImportSkip> skipped = {})
     {
-        return {true, {}, stats, items, std::move(skipped)};
+        return {true, {}, stats, std::move(skipped)};
     }
-    static ZipImportResult failure(const QString &message) { return {false, message, {}, {}, {}}; }
+    static ZipImportResult failure(const QString &message) { return {false, message, {}, {}}; }
 };
 
-// What the confirm step shows of an archive: its manifest, and what the
-// import would write counted as its result counts it (items, not entries).
+// The chosen archive's manifest, or why it cannot be imported.
 struct ZipArchivePreview
 {
-    ZipManifest manifest;
-    ZipDataStats items;
+    std::optional<ZipManifest> manifest;
+    // When there is no manifest: the reason in Chinese, naming the entry it is about.
+    QString error;
 };
 
 struct _ZipValidationResult
@@ -81,25 +78,25 @@ public:
     QCoro::Task<ZipImportResult> importFromZip(QString zipPath, ZipImportConfig config);
     // Null when the archive breaks a rule or has no readable manifest.
     QCoro::Task<std::optional<ZipManifest>> readManifest(QString zipPath);
-    // The manifest and the archive's items; null as readManifest.
-    QCoro::Task<std::optional<ZipArchivePreview>> readPreview(QString zipPath);
+    // As readManifest, with the reason when there is no manifest: the rule the
+    // archive breaks, the fault of its manifest, or kNoManifest.
+    QCoro::Task<ZipArchivePreview> readPreview(QString zipPath);
+
+    static inline const QString kNoManifest = QStringLiteral("无法读取ZIP文件清单，请确认文件格式正确");
 
     static constexpr qint64 kMaxFileSize = 104857600;
     static constexpr int kBatchSize = 500;
 
 private:
     static _ZipValidationResult _validateZipFile(const QString &path);
-    static std::optional<ZipManifest> _readManifest(const SpaceArchiveReader &archive);
+    // Null when the archive has no manifest or it cannot be read; then `why`,
+    // when given, says what is wrong with it.
+    static std::optional<ZipManifest> _readManifest(const SpaceArchiveReader &archive, QString *why = nullptr);
     static bool _checkCancelled(const ZipImportConfig &config);
-    // The items of the sections the manifest lets the import run, from the
-    // entry names alone: notes, tasks, documents, link sets and links, and
-    // files whose bytes the archive holds.
-    static ZipDataStats _countItems(const SpaceArchiveReader &archive, const ZipManifest &manifest);
     // What one section wrote and left out.
     struct SectionOutcome
     {
         qint64 entries = 0;
-        qint64 items = 0;
         QList<ZipImportSkip> skipped;
     };
     // Collects the written rows that tags name into `tagTargets`.

@@ -4,6 +4,8 @@
 #include "base/clock.h"
 #include "base/console.h"
 
+#include "agent/src/agent/tool/tool_answer_bound.h"
+
 #include <QHash>
 
 #include <vector>
@@ -196,6 +198,10 @@ private:
         ChatMessage out(id, ChatMessageRole::assistant, ChatMessageType::functionResult,
                         (isError ? QStringLiteral("Function error: ") : QStringLiteral("Function result: ")) + name, at);
         out.functionName = name;
+        // A peer of an older build may still send a tool's whole huge answer:
+        // the chat shows it as one answer is stored now.
+        if (result && result->size() > agent::kToolAnswerMaxChars)
+            result = agent::boundToolAnswer(std::move(*result));
         out.functionResult = std::move(result);
         out.processingStatus = isError ? MessageProcessingStatus::failed : MessageProcessingStatus::completed;
         return out;

@@ -23,18 +23,25 @@ constexpr int kLingerMs = 5000;
 
 const char *const kGateName = "mcpBodyGate";
 
-std::optional<qint64> contentLength(const QByteArray &head)
+std::optional<QByteArray> headerValue(const QByteArray &head, const QByteArray &name)
 {
     for (const QByteArray &line : head.split('\n')) {
         const qsizetype colon = line.indexOf(':');
-        if (colon <= 0 || line.left(colon).trimmed().toLower() != "content-length")
-            continue;
-        bool ok = false;
-        const qint64 value = line.mid(colon + 1).trimmed().toLongLong(&ok);
-        // An unreadable length is the parser's to refuse; it cannot pass the bound here.
-        return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
     }
     return std::nullopt;
+}
+
+std::optional<qint64> contentLength(const QByteArray &head)
+{
+    const std::optional<QByteArray> text = headerValue(head, "content-length");
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    // An unreadable length is the parser's to refuse; it cannot pass the bound here.
+    return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace
@@ -115,8 +122,16 @@ void McpBodyGate::_onReadyRead()
 void McpBodyGate::_inspectHead()
 {
     const std::optional<qint64> length = contentLength(_head);
-    if (length && *length > _maxBodyBytes)
+    if (length && *length > _maxBodyBytes) {
         _refuse();
+        return;
+    }
+    // The HTTP server never answers an Expect on its own, so a client that
+    // asks (curl does for bodies over 1 MiB) would wait its whole time-out
+    // before sending the body. A body still owed is the gate's to invite.
+    const std::optional<QByteArray> expect = headerValue(_head, "expect");
+    if (expect && expect->toLower() == "100-continue" && _bodyBytes == 0)
+        _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
 }
 
 void McpBodyGate::_refuse()

@@ -1,8 +1,10 @@
 #include "agent/src/agent/impl/agent_impl.h"
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
+#include "agent/src/agent/tool/builtin/file_text.h"
 #include "agent/src/agent/tool/builtin/project_list_tool.h"
 #include "agent/src/agent/tool/builtin/query_conversation_history_tool.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/spawn_sub_agent_tool.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -10,8 +12,6 @@
 #include "agent/src/service/sub_agent_executor.h"
 
 #include "base/background.h"
-
-#include <QFile>
 
 #include <stdexcept>
 
@@ -36,12 +36,8 @@ QList<base::Json> mapsOf(const QList<Entity> &entities)
 
 QCoro::Task<std::optional<QString>> readUtf8File(QString path)
 {
-    co_return co_await base::runInBackground([path]() -> std::optional<QString> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return QString::fromUtf8(file.readAll());
-    });
+    // A preloaded file goes to the model unasked: as much of it as one read answers.
+    co_return co_await base::runInBackground([path] { return FileText::readStart(path, kToolReadMaxBytes); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/cancellable_tool_executor.h"
 
 #include "agent/src/agent/tool/cancellation_token.h"
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/agent/tool/tool_outcome.h"
 
 #include <qcoro/qcorosignal.h>
@@ -14,6 +15,9 @@ QCoro::Task<void> runTool(std::shared_ptr<AgentTool> tool, base::Json arguments,
 {
     try {
         tool::ToolResult result = co_await tool->execute(std::move(arguments));
+        // Whatever the tool (a skill's, a server's, one of ours), the model and
+        // the chat store get no more than one bounded answer.
+        result.content = boundToolAnswer(std::move(result.content));
         outcome->complete(std::move(result));
     } catch (...) {
         outcome->fail(std::current_exception());

@@ -73,12 +73,22 @@ const Logger &log()
 // Rows whose flag was never written count as live.
 const QString kLive = QStringLiteral("IFNULL(deleted, 0) != 1");
 
-QList<ChatMessage> toMessages(const QList<base::RowMap> &rows)
+// A row an older build stored with a tool's whole huge answer is read cut to
+// one answer's bound and written back so, once: later reads of the chat are
+// as cheap as those of any other row.
+QList<ChatMessage> toMessages(SQLite::Database &db, const QList<base::RowMap> &rows)
 {
     QList<ChatMessage> out;
     out.reserve(rows.size());
-    for (const base::RowMap &row : rows)
-        out.append(MessageMapper::fromRow(row));
+    for (const base::RowMap &row : rows) {
+        bool cut = false;
+        out.append(MessageMapper::fromRow(row, &cut));
+        if (cut) {
+            const MessageRecord record = MessageMapper::toRecord(out.last());
+            base::sql::execute(db, QStringLiteral("UPDATE messages SET metadata = ?, content = ? WHERE uuid = ?"),
+                               base::sql::fromVariants({record.metadata, record.content, record.uuid}));
+        }
+    }
     return out;
 }
 
@@ -162,7 +172,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getLiveMessagesByIds(QString devic
                 args.append(uuid);
                 marks << QStringLiteral("?");
             }
-            out.append(toMessages(base::sql::query(
+            out.append(toMessages(db, base::sql::query(
                 db, QStringLiteral("SELECT * FROM messages WHERE employee_id = ? AND device_id = ? AND ") % kLive
                         % QStringLiteral(" AND uuid IN (") % marks.join(u',') % QStringLiteral(")"),
                 args)));
@@ -203,7 +213,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessages(QString deviceId, QStr
         text += QStringLiteral(" OFFSET ?");
         args.append(*offset);
     }
-    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toMessages(db, base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
@@ -215,7 +225,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getNewestMessages(QString deviceId
                          % kLive % QStringLiteral(" ORDER BY create_time DESC, seq DESC, uuid DESC LIMIT ?)")
                          % QStringLiteral(" ORDER BY create_time ASC, seq ASC, uuid ASC");
     const base::sql::Args args{employeeId, deviceId, std::max(0, limit)};
-    auto job = [text, args](SQLite::Database &db) { return toMessages(base::sql::query(db, text, args)); };
+    auto job = [text, args](SQLite::Database &db) { return toMessages(db, base::sql::query(db, text, args)); };
     co_return co_await run(std::move(job));
 }
 
@@ -237,7 +247,7 @@ QCoro::Task<QList<ChatMessage>> MessageStore::getMessagesAfterSeq(QString employ
         base::sql::Args args;
         const QString where = employeeAndDevice(deviceId, args, employeeId);
         args << seq << limit;
-        return toMessages(base::sql::query(
+        return toMessages(db, base::sql::query(
             db, QStringLiteral("SELECT * FROM messages WHERE ") % where % QStringLiteral(" AND seq > ? ORDER BY seq ASC LIMIT ?"),
             args));
     };

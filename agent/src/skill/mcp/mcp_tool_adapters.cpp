@@ -12,6 +12,8 @@ namespace agent {
 namespace {
 
 constexpr qsizetype kMaxResultChars = 8192;
+// A server's list of tools, their schemas included: hundreds of tools fit.
+constexpr qsizetype kMaxListChars = 64 * 1024;
 
 const Logger &callLogger()
 {
@@ -81,7 +83,13 @@ QCoro::Task<tool::ToolResult> McpToolListAdapter::execute(base::Json)
                             {"description", base::toStd(t.description)},
                             {"inputSchema", t.inputSchema}});
         const base::Json result{{"server", base::toStd(_serverName)}, {"tools", std::move(list)}};
-        co_return tool::ToolResult::success(base::jsonToString(result));
+        const QString text = base::jsonToString(result);
+        if (text.size() <= kMaxListChars)
+            co_return tool::ToolResult::success(text);
+        co_return tool::ToolResult::success(text.left(kMaxListChars)
+                                            + QStringLiteral("\n\n[MCP工具列表已截断: 原始%1字符，仅返回前%2字符]")
+                                                  .arg(text.size())
+                                                  .arg(kMaxListChars));
     } catch (const std::exception &e) {
         error = base::errorMessage(e);
     }

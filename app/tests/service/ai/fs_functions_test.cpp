@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -230,12 +231,19 @@ TEST_F(FsFunctionsTest, AFolderThatCannotBeOpenedFailsTheListingForEveryUser)
     EXPECT_TRUE(child.passed) << child.output;
 }
 
-// Runs only in the child process of runStarvedStep, which holds no thread but
-// its main one, so the empty handle table meets only the listing under test.
+// Runs only in the child process of runStarvedStep, which holds its main
+// thread and one pool worker, so the empty handle table meets only the
+// listing under test.
 TEST_F(FsFunctionsTest, DISABLED_ListsWithoutFreeHandles)
 {
     const QString folder = agent::test::starvedStepFolder();
     ASSERT_FALSE(folder.isEmpty()) << "runs only as the child of runStarvedStep";
+    // The listing walks on a pool worker: one that never expires, made
+    // before the table is emptied, so the starved call needs no new thread,
+    // whose event dispatcher would want a wake-up handle.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    EXPECT_EQ(ok("list_files", {{"path", folder.toStdString()}})["count"], 1);
     FunctionResult result;
     {
         agent::test::NoFreeFileHandles noHandles;

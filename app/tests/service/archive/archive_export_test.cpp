@@ -143,15 +143,11 @@ TEST_F(ArchiveTest, AttachmentGoneAfterListingIsSkippedAndTheExportGoesOn)
     };
     const ZipExportResult result = base::test::wait(ZipExportService::instance().exportToZip(zip, config));
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
-    EXPECT_EQ(result.stats.fileCount, 1);
-    EXPECT_EQ(result.items.fileCount, 1);
     ASSERT_EQ(result.skipped.size(), 1);
     EXPECT_TRUE(result.skipped.front().endsWith(QStringLiteral("：无法读取，已跳过")));
-    // The dialog counts documents: one document, though its repository, group and content are entries too.
-    EXPECT_EQ(result.stats.docCount, 4);
-    EXPECT_EQ(result.items.docCount, 1);
-    EXPECT_EQ(result.items.noteCount, 3);
-    EXPECT_EQ(result.items.taskCount, 1);
+    // Entries, as the manifest counts them: a task and its three items, a
+    // document with its repository, group and content; the file that went away is left out.
+    EXPECT_EQ(result.stats, (ZipDataStats{3, 4, 4, 2, 1}));
 
     const ProgramRun listed = runProgram(
         QStringLiteral("sh"),
@@ -299,13 +295,13 @@ TEST_F(ArchiveTest, DeletedItemsAndWhatBelongsToThemStayOutAndTheCountsAgree)
                   QStringLiteral("1"))
             << "the test means an issue that stays live under its deleted task";
 
-    // Documents: one shown, one written; the manifest counts the entries of
-    // the documents' kinds, as the import reads them.
+    // The dialog offers the live documents, tasks and links, and the archive
+    // holds exactly those; the manifest and the result count the entries of
+    // their kinds, as the import reads them.
     EXPECT_EQ(shown.docCount, 1);
-    EXPECT_EQ(result.items.docCount, shown.docCount);
-    EXPECT_EQ(result.items.docCount, entries.filter(QStringLiteral("docs/node/")).size());
-    EXPECT_EQ(result.items.taskCount, shown.taskCount);
-    EXPECT_EQ(result.items.linkCount, shown.linkCount);
+    EXPECT_EQ(shown.docCount, entries.filter(QStringLiteral("docs/node/")).size());
+    EXPECT_EQ(shown.taskCount, entries.filter(QStringLiteral("tasks/tasks/")).size());
+    EXPECT_EQ(shown.linkCount, entries.filter(QStringLiteral("links/")).size());
     EXPECT_EQ(result.stats.docCount, entries.filter(QStringLiteral("docs/")).size());
     EXPECT_EQ(result.stats.taskCount, entries.filter(QStringLiteral("tasks/")).size());
     EXPECT_EQ(result.stats.linkCount, entries.filter(QStringLiteral("links/")).size());

@@ -92,6 +92,10 @@ for name, size in (('exact.zip', 104857600), ('over.zip', 104857601)):
     with open(name, 'wb') as f:
         f.truncate(size)
 make('v2.zip', [('manifest.json', '{"version":"2.0.0"}')])
+make('whole.zip', [('notes/note_%d.json' % i, NOTE % ('e0000000-0000-0000-0000-%012d' % i)) for i in range(40)]
+     + [('manifest.json', M)])
+b = open('whole.zip', 'rb').read()
+open('half.zip', 'wb').write(b[:len(b) // 2])
 make('nomanifest.zip', [('notes/note_n.json', NOTE % 'e0000000-0000-0000-0000-000000000005')])
 make('bigmanifest.zip', [('manifest.json', '{"version":"1.0.0","pad":"' + 'x' * (2 << 20) + '"}')])
 make('nonutf8.zip', [('notes/note_Q\u00e9Q.json', NOTE % 'e0000000-0000-0000-0000-000000000006'), ('manifest.json', M)])
@@ -104,26 +108,29 @@ struct CorpusRow
 {
     const char *file;
     const char *expected; // empty: the import succeeds
+    // What the dialog shows when the archive is chosen; empty: its manifest.
+    const char *chosen;
 };
 
 const CorpusRow kRows[] = {
-    {"traverse.zip", "无效的ZIP文件"},
-    {"inner.zip", "无效的ZIP文件"},
-    {"absolute.zip", "无效的ZIP文件"},
-    {"drive.zip", "无效的ZIP文件"},
-    {"folder.zip", "无效的ZIP文件"},
-    {"link.zip", "无效的ZIP文件"},
-    {"encrypted.zip", "无效的ZIP文件"},
-    {"bomb.zip", "无效的ZIP文件"},
-    {"lying.zip", ""},
-    {"overlap.zip", "无效的ZIP文件"},
-    {"large.zip", "文件过大（最大100MB）"},
-    {"exact.zip", "无效的ZIP文件：不是ZIP文件"},
-    {"over.zip", "文件过大（最大100MB）"},
-    {"v2.zip", "不兼容的版本: 2.0.0"},
-    {"nomanifest.zip", "无法读取清单文件"},
-    {"bigmanifest.zip", "无效的ZIP文件"},
-    {"nonutf8.zip", "无效的ZIP文件"},
+    {"traverse.zip", "无效的ZIP文件", "无效的ZIP文件：条目名可能指向导入目录之外: ../../x"},
+    {"inner.zip", "无效的ZIP文件", "无效的ZIP文件：条目名可能指向导入目录之外: notes/../../x.json"},
+    {"absolute.zip", "无效的ZIP文件", "无效的ZIP文件：条目名可能指向导入目录之外: /etc/x"},
+    {"drive.zip", "无效的ZIP文件", "无效的ZIP文件：条目名可能指向导入目录之外: C:\\x"},
+    {"folder.zip", "无效的ZIP文件", "无效的ZIP文件：条目名可能指向导入目录之外: ../d/"},
+    {"link.zip", "无效的ZIP文件", "无效的ZIP文件：包含链接条目: notes/note_x.json"},
+    {"encrypted.zip", "无效的ZIP文件", "无效的ZIP文件：包含加密条目: notes/note_x.json"},
+    {"bomb.zip", "无效的ZIP文件", "无效的ZIP文件：压缩比异常（疑似压缩炸弹）: files/content/b.bin"},
+    {"lying.zip", "", ""},
+    {"overlap.zip", "无效的ZIP文件", "无效的ZIP文件：ZIP文件结构不一致（文件可能已截断、损坏或含有重名条目）"},
+    {"large.zip", "文件过大（最大100MB）", "文件过大（最大100MB）"},
+    {"exact.zip", "无效的ZIP文件：不是ZIP文件", "无效的ZIP文件：不是ZIP文件"},
+    {"over.zip", "文件过大（最大100MB）", "文件过大（最大100MB）"},
+    {"v2.zip", "不兼容的版本: 2.0.0", ""},
+    {"nomanifest.zip", "无法读取清单文件", "无法读取ZIP文件清单，请确认文件格式正确"},
+    {"bigmanifest.zip", "无效的ZIP文件", "无效的ZIP文件：清单文件过大: manifest.json"},
+    {"nonutf8.zip", "无效的ZIP文件", "无效的ZIP文件：ZIP文件结构不一致（文件可能已截断、损坏或含有重名条目）"},
+    {"half.zip", "无效的ZIP文件", "无效的ZIP文件：ZIP文件不完整（文件末尾的目录缺失，可能未复制或下载完整）"},
 };
 
 // Every file and link under a folder with what it holds, the database files aside.
@@ -143,8 +150,8 @@ QString listing(const QString &root)
         } else if (info.isFile()) {
             QFile f(path);
             what = f.open(QIODevice::ReadOnly)
-                ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
-                : QStringLiteral("unreadable");
+                       ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex())
+                       : QStringLiteral("unreadable");
         }
         lines << path.mid(root.size()) + u' ' + what;
     }
@@ -186,8 +193,12 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedBeforeAnyWrite)
                 << result.errorMessage.value_or(QString()).toStdString();
             EXPECT_TRUE(result.stats.isEmpty());
         }
-        EXPECT_FALSE(wait(ZipImportService::instance().readManifest(path)).has_value()
-                     && expected == QStringLiteral("无效的ZIP文件"));
+        // Chosen in the dialog: the same refusal, naming the entry.
+        const ZipArchivePreview chosen = wait(ZipImportService::instance().readPreview(path));
+        EXPECT_EQ(chosen.manifest.has_value(), QString::fromUtf8(row.chosen).isEmpty());
+        EXPECT_EQ(chosen.error, QString::fromUtf8(row.chosen));
+        if (!chosen.manifest && expected.startsWith(QStringLiteral("无效的ZIP文件")))
+            EXPECT_EQ(chosen.error, result.errorMessage.value_or(QString()));
         EXPECT_EQ(tableCounts(databasePath()), counts);
         EXPECT_EQ(listing(home.path()), before);
         EXPECT_LT(peakRssMb(), 200);
@@ -213,7 +224,8 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedBeforeAnyWrite)
     EXPECT_EQ(written.readAll(), QByteArray("from the archive"));
     ASSERT_TRUE(v.open(QIODevice::ReadOnly));
     EXPECT_EQ(v.readAll(), QByteArray("untouched"));
-    EXPECT_EQ(sqlValue(databasePath(), QStringLiteral("SELECT COUNT(*) FROM zolt_file_info;")).toInt(), files.toInt() + 1);
+    EXPECT_EQ(sqlValue(databasePath(), QStringLiteral("SELECT COUNT(*) FROM zolt_file_info;")).toInt(),
+              files.toInt() + 1);
     EXPECT_LT(peakRssMb(), 200);
 }
 

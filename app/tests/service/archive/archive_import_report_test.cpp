@@ -41,6 +41,11 @@ with zipfile.ZipFile('whole.zip', 'w', zipfile.ZIP_DEFLATED) as z:
     for i in range(20):
         z.writestr('notes/note_%d.json' % i, note(i) + ' ' * 400)
     z.writestr('manifest.json', manifest(20))
+with zipfile.ZipFile('latin1.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    for i in range(4):
+        z.writestr('notes/note_%d.json' % i, note(200 + i, '"caf\xe9"' if i == 2 else '"笔记"').encode('latin-1', 'replace')
+                   if i == 2 else note(200 + i))
+    z.writestr('manifest.json', manifest(4))
 b = open('whole.zip', 'rb').read()
 open('truncated.zip', 'wb').write(b[:len(b) // 2])
 )PY";
@@ -88,6 +93,7 @@ TEST_F(ArchiveReportTest, CountsAreTheRowsWrittenAndEverySkipSaysWhyInChinese)
     const Row rows[] = {
         {"badrow.zip", 12, "笔记 notes/note_5.json", "数据行无法读取（"},
         {"damaged.zip", 2, "笔记 notes/note_1.json", "数据校验失败"},
+        {"latin1.zip", 3, "笔记 notes/note_2.json", "不是有效的UTF-8文本"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file);
@@ -95,7 +101,6 @@ TEST_F(ArchiveReportTest, CountsAreTheRowsWrittenAndEverySkipSaysWhyInChinese)
         const ZipImportResult result = importFrom(corpus.filePath(QString::fromLatin1(row.file)));
         ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
         EXPECT_EQ(notesWritten() - before, row.written);
-        EXPECT_EQ(result.items.noteCount, row.written);
         EXPECT_EQ(result.stats.noteCount, row.written);
         ASSERT_EQ(result.skipped.size(), 1);
         EXPECT_EQ(result.skipped.front().item, QString::fromUtf8(row.skippedItem));

@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -399,6 +402,57 @@ TEST_F(McpManagerTest, ABodyPastTheBoundIsRefusedUnreadWith413)
     EXPECT_LT(after - before, 24 * 1024) << "resident kB before " << before << ", after " << after;
     const HttpAnswer still = httpRequest("POST", url(c), kInitialize, mcpHeaders(c.port));
     EXPECT_EQ(still.status, 200);
+}
+
+// curl asks to continue before a body over 1 MiB and waits for the answer:
+// the server invites a body under the bound at once, and refuses one over it
+// with 413 instead of inviting it.
+TEST_F(McpManagerTest, AClientAskingToContinueIsInvitedOrRefusedAtItsHead)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
+        GTEST_SKIP() << "curl is not installed";
+    const MCPConfig c = config();
+    wait(MCPManager::instance().restart(c));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":")";
+    struct Case
+    {
+        const char *name;
+        qint64 bytes;
+        const char *status;
+        bool invited;
+    };
+    const Case cases[] = {
+        {"under the bound", 2 * 1024 * 1024, "200", true},
+        {"over the bound", TextBound::bytes() + 1, "413", false},
+    };
+    for (const Case &k : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ping + QByteArray(k.bytes - ping.size() - 3, 'x') + R"("}})");
+        file.close();
+        QProcess curl;
+        // A server that never answers the Expect costs curl this whole wait,
+        // which the test would then fail on instead of passing slowly.
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-sv"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                    QStringLiteral("%{http_code}"), QStringLiteral("--expect100-timeout"), QStringLiteral("20"),
+                    QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"), QStringLiteral("-H"),
+                    QStringLiteral("Accept: application/json, text/event-stream"), QStringLiteral("--data-binary"),
+                    QStringLiteral("@") + path, url(c)});
+        QElapsedTimer clock;
+        clock.start();
+        while (curl.state() != QProcess::NotRunning && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(curl.state(), QProcess::NotRunning) << k.name;
+        const QByteArray trace = curl.readAllStandardError();
+        EXPECT_EQ(curl.readAllStandardOutput().trimmed(), QByteArray(k.status)) << k.name;
+        EXPECT_TRUE(trace.contains("> Expect: 100-continue")) << k.name << ": curl did not ask";
+        EXPECT_EQ(trace.contains("< HTTP/1.1 100 Continue"), k.invited) << k.name;
+        EXPECT_FALSE(trace.contains("Done waiting for 100-continue")) << k.name << ": curl waited out its time-out";
+    }
 }
 
 // A call of a tool that does not exist answers with a short prefix of its

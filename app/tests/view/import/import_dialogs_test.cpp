@@ -593,6 +593,8 @@ TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
         subtitle(host).contains("该仓库暂无分组\n请先在文档页点击搜索框右侧的「创建分组」(+) 新建一个分组，再回来导入"))
         << subtitle(host).toStdString();
     EXPECT_FALSE(subtitle(host).contains("正在加载分组列表..."));
+    // No group to name: the line saying where the files go waits for one.
+    EXPECT_FALSE(subtitle(host).contains("个文件导入到")) << subtitle(host).toStdString();
     EXPECT_FALSE(button(host, "开始导入")->isEnabled());
     snap(host, "doc_md_4b_no_group");
 
@@ -614,6 +616,7 @@ TEST_P(ImportDialogsTest, TheRepositoryAndGroupStepsTellWhatIsMissing)
     ASSERT_TRUE(waitUntil([&] { return c->groupsLoaded() && !c->groups().isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(subtitle(host).contains("新分组"));
+    EXPECT_TRUE(subtitle(host).contains("将 1 个文件导入到 \"空仓库\" / \"新分组\"")) << subtitle(host).toStdString();
     EXPECT_TRUE(button(host, "开始导入")->isEnabled());
 }
 

@@ -176,6 +176,15 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
     EXPECT_TRUE(pictured);
     ASSERT_TRUE(exportDialog->controller().result->isSuccess);
+    // The result reads the counts the manifest holds: two tasks with their six items.
+    const ZipDataStats exported = exportDialog->controller().result->stats;
+    EXPECT_EQ(exported, (ZipDataStats{6, 8, 4, 2, 2}));
+    EXPECT_TRUE(waitUntil([&] {
+        for (auto *label : exportDialog->findChildren<QLabel *>())
+            if (label->isVisibleTo(exportDialog) && label->text() == QStringLiteral("任务  8"))
+                return true;
+        return false;
+    }));
     savePng(*exportDialog, QStringLiteral("export_done") + suffix());
     buttonNamed(exportDialog, QStringLiteral("关闭"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialog<ZipExportDialog>(); }));
@@ -186,30 +195,59 @@ TEST_P(ZipDialogsTest, ExportFromTheMenuThenImportIntoAnEmptySpace)
     ASSERT_TRUE(importDialog);
     savePng(*importDialog, QStringLiteral("import_select") + suffix());
 
-    // A hostile archive stays in the first step with its error.
+    // An archive the import refuses stays in the first step, and the error
+    // says why and names the entry; only a missing manifest is blamed on it.
     const QString hostile = home.file(QStringLiteral("hostile.zip"));
-    ASSERT_EQ(runProgram(QStringLiteral("python3"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                         "z.writestr('../../x', 'x')\nz.writestr('manifest.json', '{}')\nz.close()\n"),
-                          hostile})
-                  .code,
-              0);
-    files->opened = {hostile};
-    buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
-    ASSERT_TRUE(waitUntil([&] { return importDialog->controller().selectionError.has_value(); }));
-    EXPECT_EQ(importDialog->controller().step, ImportStep::selectFile);
-    EXPECT_EQ(*importDialog->controller().selectionError, QStringLiteral("无法读取ZIP文件清单，请确认文件格式正确"));
-    savePng(*importDialog, QStringLiteral("import_select_error") + suffix());
+    const QString bare = home.file(QStringLiteral("bare.zip"));
+    ASSERT_EQ(
+        runProgram(QStringLiteral("python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                   "z.writestr('../../x', 'x')\nz.writestr('manifest.json', '{}')\nz.close()\n"
+                                   "z = zipfile.ZipFile(sys.argv[2], 'w')\nz.writestr('notes/note_a.json', '{}')\n"
+                                   "z.close()\n"),
+                    hostile, bare})
+            .code,
+        0);
+    // The export cut short, as a copy that stopped half way leaves it.
+    const QString half = home.file(QStringLiteral("half.zip"));
+    QFile whole(zip);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(half);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
+    const std::pair<QString, QString> refused[] = {
+        {hostile, QStringLiteral("无效的ZIP文件：条目名可能指向导入目录之外: ../../x")},
+        {bare, ZipImportService::kNoManifest},
+        {half, QStringLiteral("无效的ZIP文件：ZIP文件不完整（文件末尾的目录缺失，可能未复制或下载完整）")},
+    };
+    for (const auto &row : refused) {
+        const QString &path = row.first;
+        const QString &error = row.second;
+        files->opened = {path};
+        buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
+        ASSERT_TRUE(waitUntil([&] { return importDialog->controller().selectionError == error; }))
+            << importDialog->controller().selectionError.value_or(QString()).toStdString();
+        EXPECT_EQ(importDialog->controller().step, ImportStep::selectFile);
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *label : importDialog->findChildren<QLabel *>())
+                if (label->isVisibleTo(importDialog) && label->text() == error)
+                    return true;
+            return false;
+        })) << error.toStdString();
+        if (path == hostile)
+            savePng(*importDialog, QStringLiteral("import_select_error") + suffix());
+    }
 
     files->opened = {zip};
     buttonNamed(importDialog, QStringLiteral("选择ZIP文件"))->click();
     ASSERT_TRUE(waitUntil([&] { return importDialog->controller().step == ImportStep::confirm; }));
     EXPECT_FALSE(importDialog->controller().selectionError);
-    // The confirm step counts what the result will: two tasks, not their six
-    // items besides; one document, not its repository, group and content.
-    const QString counted = QStringLiteral("📝 笔记: 6 · ✅ 任务: 2 · 📄 文档: 1 · 🔗 链接: 2 · 📁 文件: 2");
-    EXPECT_EQ(importDialog->controller().manifest->dataStats.taskCount, 8);
+    // The confirm step and the result read the manifest's counts: two tasks
+    // with their six items, a document with its repository, group and content.
+    const QString counted = QStringLiteral("📝 笔记: 6 · ✅ 任务: 8 · 📄 文档: 4 · 🔗 链接: 2 · 📁 文件: 2");
+    EXPECT_EQ(importDialog->controller().manifest->dataStats, exported);
     EXPECT_EQ(importDialog->controller().getDataStatsSummary(), counted);
     EXPECT_TRUE(waitUntil([&] {
         for (auto *label : importDialog->findChildren<QLabel *>())
@@ -327,7 +365,7 @@ TEST_P(ZipDialogsTest, ExportNamesAFileItCouldNotPutIn)
     ASSERT_TRUE(waitUntil([&] { return exportDialog->controller().complete; }, 30000));
     const auto &result = *exportDialog->controller().result;
     ASSERT_TRUE(result.isSuccess);
-    EXPECT_EQ(result.items.fileCount, 1);
+    EXPECT_EQ(result.stats.fileCount, 1);
     const QString line = QStringLiteral("文件 f0.txt：本设备上没有它的内容，也未能从同步存储取回，已跳过");
     EXPECT_TRUE(waitUntil([&] {
         for (auto *label : exportDialog->findChildren<QLabel *>())

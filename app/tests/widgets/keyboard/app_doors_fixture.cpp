@@ -123,7 +123,8 @@ void AppDoorsTest::pressOutside(QWidget *taker)
         EXPECT_TRUE(host->isVisible()) << "the press beside a popup closed the dialog it is in";
         return;
     }
-    if (taker && taker->window() != root.get()) {
+    // A menu of Qt's is a window of its own over the app's window: the press goes beside it, in that window.
+    if (taker && taker->window() != root.get() && !qobject_cast<QMenu *>(taker)) {
         QWidget *window = taker->window();
         auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(taker);
         // What of the popup shows: a stack's empty area is no part of it.
@@ -418,6 +419,7 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
                         << "a press on " << control->metaObject()->className() << " takes the keyboard from the field";
                 EXPECT_EQ(unnamedControls(QAccessible::queryAccessibleInterface(taker)).join(QStringLiteral("; ")),
                           QString());
+                EXPECT_EQ(unnamedFields(taker).join(QStringLiteral("; ")), QString());
                 QWidget *picture = taker->window();
                 EXPECT_TRUE(picture->grab().save(
                     ui_kit::test::galleryPath(QStringLiteral("door_") + page + u'_' + QString::fromLatin1(door.id))));
@@ -474,6 +476,8 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
         if (!openDoor(door, control, taker, was))
             return;
         if (!isMenu(taker)) {
+            // A dialog that builds its fields once it has read them gives them the keys then.
+            waitUntil([&] { return !taker || firstFocusFault(taker).isEmpty(); });
             EXPECT_EQ(firstFocusFault(taker), QString());
             EXPECT_EQ(tabOrderFault(taker), QString());
         }

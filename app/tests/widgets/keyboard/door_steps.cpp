@@ -436,6 +436,19 @@ QStringList unnamedControls(QAccessibleInterface *shown)
     return unnamed;
 }
 
+QStringList unnamedFields(QWidget *shown)
+{
+    QStringList unnamed;
+    if (!shown)
+        return unnamed;
+    for (QWidget *w : shown->findChildren<QWidget *>())
+        if (w->isVisible() && isTextEntry(w) && readName(w).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" at ")
+                           + QString::number(w->mapTo(w->window(), QPoint()).x()) + u','
+                           + QString::number(w->mapTo(w->window(), QPoint()).y());
+    return unnamed;
+}
+
 void waitWhole(QWidget *widget)
 {
     const QPointer<QWidget> guard(widget);

@@ -62,6 +62,9 @@ QString tabOrderFault(QWidget *dialog);
 // The controls of `shown` a person reaches by the keyboard or the pointer, as
 // assistive tools list them, that read as nothing.
 QStringList unnamedControls(QAccessibleInterface *shown);
+// The text fields of `shown` that assistive tools read with no name: a text
+// area reads as a filler there, whatever its role says.
+QStringList unnamedFields(QWidget *shown);
 // Whole, as a person sees it: what shows a turn after it has shown too.
 void waitWhole(QWidget *widget);
 

@@ -64,5 +64,14 @@ const DoorTable &taskDetailDoors();
 const DoorTable &taskFileDoors();
 const DoorTable &mobileSearchDoors();
 const DoorTable &docPageDoors();
+const DoorTable &aiTeamDoors();
+const DoorTable &employeeInfoDoors();
+const DoorTable &employeeChatDoors();
+const DoorTable &skillShopDoors();
+const DoorTable &skillFormDoors();
+const DoorTable &employeeSkillFormDoors();
+const DoorTable &mapPageDoors();
+const DoorTable &todoListDoors();
+const DoorTable &taskTimerDoors();
 
 } // namespace tavrio::test::doors

@@ -35,6 +35,14 @@ const DoorTable &chatComposerDoors()
         click(chip);
         return chip.data();
          }},
+        {"session_menu",
+         {QStringLiteral("app/view/desktop/ai/chat/chat_session_selector.cpp ChatSessionSelector::openMenu › show")},
+         [](AppDoorsTest &t) {
+        QPointer<QWidget> selector = named(t.root.get(), QStringLiteral("当前会话: 新对话"));
+        click(selector);
+        return selector.data();
+         },
+         {escape(), clickOutside()}},
         {"model_chip_unconfigured",
          {QStringLiteral("app/view/desktop/settings/settings_view.cpp SettingsView::show › showDesktopDialog")},
          [](AppDoorsTest &t) {

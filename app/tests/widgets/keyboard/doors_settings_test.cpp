@@ -2,6 +2,7 @@
 #include "app/view/desktop/settings/settings_dialog_host.h"
 #include "app/view/desktop/settings/settings_view.h"
 
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -71,6 +72,53 @@ const DoorTable &settingsWindowDoors()
          pressInSettings(QStringLiteral("创建配置")),
          {},
          settingsPane(QStringLiteral("空间"))},
+        {"pattern_picker",
+         {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_view.cpp "
+                         "AppearanceSettingsView::showPatternPicker › showDesktopDialog")},
+         pressInSettings(QStringLiteral("无花纹")),
+         {},
+         settingsPane(QStringLiteral("外观"))},
+        {"background_picker",
+         {QStringLiteral("app/view/desktop/settings/appearance/widgets/background_image_picker_dialog.cpp "
+                         "BackgroundImagePickerDialog::show › showDesktopDialog")},
+         pressInSettings(QStringLiteral("选择背景图")),
+         {},
+         settingsPane(QStringLiteral("外观"))},
+        {"theme_picker",
+         {QStringLiteral("app/view/desktop/settings/appearance/widgets/desktop_theme_picker.cpp "
+                         "DesktopThemePicker::show › showDesktopDialog")},
+         pressInSettings(QStringLiteral("默认")),
+         {},
+         settingsPane(QStringLiteral("外观"))},
+        {"file_management",
+         {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp FileManagementView::show › "
+                         "showDesktopDialog")},
+         pressInSettings(QStringLiteral("打开文件管理")),
+         {},
+         settingsPane(QStringLiteral("文件"))},
+        {"export_logs",
+         {QStringLiteral("app/view/desktop/settings/logs/logs_controller.cpp LogsController::exportLogs › "
+                         "FileDialogService::saveFile")},
+         pressInSettings(QStringLiteral("导出日志")),
+         {},
+         settingsPane(QStringLiteral("日志"))},
+        {"log_detail",
+         {QStringLiteral("app/view/desktop/settings/logs/widgets/log_detail_dialog.cpp LogDetailDialog::show › "
+                         "showDesktopDialog")},
+         [](AppDoorsTest &) -> QWidget * {
+             QWidget *row = nullptr;
+             EXPECT_TRUE(waitUntil([&] {
+                 for (QWidget *w : settingsWindow()->findChildren<QWidget *>())
+                     if (!row && w->isVisible() && QByteArray(w->metaObject()->className()) == "tavrio::LogListItem")
+                         row = w;
+                 return row != nullptr;
+             }));
+             QPointer<QWidget> pressed = row;
+             click(row);
+             return pressed.data();
+         },
+         {},
+         settingsPane(QStringLiteral("日志"))},
         {"server_config",
          {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp ServerConfigDialog::show › "
                          "showDesktopDialog")},
@@ -95,6 +143,60 @@ TEST_F(SettingsDoorsTest, ThePanesDoorsGiveTheKeysBackInTheSettingsWindow)
     SettingsView::show(root.get(), std::nullopt);
     ASSERT_TRUE(waitUntil([] { return settingsWindow() && settingsWindow()->isActiveWindow(); }));
     runDoors(settingsWindowDoors(), {}, QStringLiteral("settings"));
+}
+
+// The key typed into 创建AI配置's API 密钥, then Tab and more keys, as a person
+// moves on to the address: the keys met on the way (显示, 清除) never reach
+// the hidden key, and Tab goes on to API地址.
+TEST_F(SettingsDoorsTest, TabOutOfTheSecretKeyTypesNothingIntoIt)
+{
+    openApp(QStringLiteral("/ai/chat"));
+    SettingsView::show(root.get(), std::nullopt);
+    ASSERT_TRUE(waitUntil([] { return settingsWindow() && settingsWindow()->isActiveWindow(); }));
+    settingsPane(QStringLiteral("AI"), 0)(*this);
+    const QList<QPointer<QWidget>> before = shownTakers();
+    click(named(settingsWindow(), QStringLiteral("新建配置")));
+    QWidget *dialog = newTaker(before);
+    ASSERT_TRUE(dialog);
+    // A platform of one's own asks for both.
+    click(named(dialog, QStringLiteral("自定义平台")));
+    auto field = [&](const QString &name) -> QLineEdit * {
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            if (edit->isVisible() && edit->accessibleName().startsWith(name))
+                return edit;
+        return nullptr;
+    };
+    QLineEdit *key = nullptr;
+    QLineEdit *address = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        key = field(QStringLiteral("API 密钥"));
+        address = field(QStringLiteral("API地址"));
+        return key && address;
+    })) <<
+        [&] {
+        std::string all;
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                all += " [" + edit->accessibleName().toStdString() + "]";
+        return all;
+    }();
+    click(key);
+    ASSERT_TRUE(waitUntil([&] { return key->hasFocus(); }));
+    type(QStringLiteral("sk-test"));
+    address->clear();
+    int tabs = 0;
+    while (!address->hasFocus() && tabs < 6) {
+        press(Qt::Key_Tab);
+        ++tabs;
+        if (!address->hasFocus())
+            type(QStringLiteral("xy"));
+    }
+    EXPECT_EQ(key->text(), QStringLiteral("sk-test"));
+    ASSERT_TRUE(address->hasFocus()) << keyboardPlace();
+    type(QStringLiteral("http://127.0.0.1:18401/v1"));
+    EXPECT_EQ(address->text(), QStringLiteral("http://127.0.0.1:18401/v1"));
+    EXPECT_EQ(key->text(), QStringLiteral("sk-test"));
+    press(Qt::Key_Escape);
 }
 
 } // namespace

@@ -24,6 +24,15 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_files", &taskFileDoors},
         {"phone_search", &mobileSearchDoors},
         {"doc", &docPageDoors},
+        {"ai_team", &aiTeamDoors},
+        {"employee_info", &employeeInfoDoors},
+        {"employee_chat", &employeeChatDoors},
+        {"skill_shop", &skillShopDoors},
+        {"skill_form", &skillFormDoors},
+        {"employee_skill_form", &employeeSkillFormDoors},
+        {"map", &mapPageDoors},
+        {"todo", &todoListDoors},
+        {"task_timer", &taskTimerDoors},
     };
     return tables;
 }
@@ -40,13 +49,26 @@ const QString kStartUp = QStringLiteral("the update notice as the app starts, be
 const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
-const QString kAiPages = QStringLiteral("an AI page the tables do not build yet (only the AI 助手's composer)");
-const QString kSettingsPanes = QStringLiteral("a settings pane's door the settings table does not open yet");
-const QString kMindMap = QStringLiteral("a mind map's door: the tables build no map note yet");
+const QString kAiPages = QStringLiteral(
+    "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
+    "request, token usage, a spec or todo record) or a phone chat's tool sheet");
+const QString kEmployeeDetail = QStringLiteral(
+    "driven, it fails on a busy machine: in 员工详情 Tab goes from 配置 past 技能, MCP and 权限 and stays once on "
+    "更换设备 while the tabs build again; to mend in the employee tabs");
+const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
+const QString kReplyViewer = QStringLiteral(
+    "driven, it fails: 查看全部 takes the click's keyboard and the reply's text blocks take Tab one by one, "
+    "nameless; the reply's view is the chat's own work");
+const QString kSettingsPanes = QStringLiteral(
+    "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
+    "a published update or the LAN host's storage");
+const QString kMapImageBar = QStringLiteral(
+    "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
+    "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
+    "and ⋮, which the map table drives)");
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
 const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
-const QString kTaskPages = QStringLiteral("a task page's door the task tables do not open yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
 const QString kRepositories = QStringLiteral(
     "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
@@ -56,59 +78,15 @@ const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/view/desktop/ai/chat/chat_session_selector.cpp ChatSessionSelector::openMenu › show"),
-         kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
                         "PendingFilesPopup::show"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
-                        "EmployeeChatHeader::showActionsMenu › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
                         "EmployeeChatHeader::showEmployeeDetail › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp DeviceSwitchDialog::show › "
-                        "showDesktopDialog"),
-         kAiPages},
+         kEmployeeDetail},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/new_session_dialog.cpp NewSessionDialog::show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp exportSessionToFile › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_list/create_employee_dialog.cpp "
-                        "CreateEmployeeDialog::open › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_list/employee_card.cpp EmployeeCard::showContextMenu › "
-                        "showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/config/employee_config_view.cpp "
-                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/employee/employee_tab/mcp/mcp_server_dialog.cpp McpServerDialog::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/permission/permission_rule_dialog.cpp "
-                        "PermissionRuleDialog::open › open"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp FolderSkillDialog::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
-                        "FileDialogService::openFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/folder_skill_dialog.cpp browse › "
-                        "FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/global_skill_picker_dialog.cpp "
-                        "GlobalSkillPicker::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_choice_dialog.cpp "
-                        "SkillChoiceDialog::show › showDesktopDialog"),
-         kAiPages},
+         kNoEntry},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
                         "SkillPushProgress::open › open"),
          kAiPages},
@@ -117,36 +95,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
                         "showDesktopDialog"),
          kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/session_list/session_preview_tile.cpp "
-                        "SessionPreviewTile::showContextMenu › showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/project/create_project_dialog.cpp CreateProjectDialog::open › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::browse › FileDialogService::openFile"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::browse › FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp GlobalFolderSkillDialog::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/skill_library/global_folder_skill_dialog.cpp "
-                        "GlobalFolderSkillDialog::showSourceChoice › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_shop/skill_detail_dialog.cpp SkillDetailDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/view/desktop/ai/skill_shop/skill_shop_dialog.cpp SkillShopDialog::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/chat_message_bubble/chat_message_bubble.cpp ChatMessageBubble::showContextMenu "
-                        "› showMouseDropMenu"),
-         kAiPages},
         {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
                         "FullContentDialog::showFullContentDialog › showDesktopDialog"),
-         kAiPages},
+         kReplyViewer},
         {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
                         "ImagePreviewDialog::show"),
          kAiPages},
@@ -267,24 +218,7 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
          kLinkSets},
-        {QStringLiteral("app/view/desktop/note/note_mind_doc_host.cpp NoteMindDocHost::showImageInfo › open"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_controller.cpp ZoltMindContentController::exportAsPng "
-                        "› FileDialogService::saveFile"),
-         kMindMap},
-        {QStringLiteral("app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddFormulaDialog › "
-                        "FormulaWidget::ask"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showAddLinkDialog › open"),
-         kMindMap},
-        {QStringLiteral(
-             "app/view/desktop/note/zolt_mind_content_view.cpp ZoltMindContentView::showMenu › showNoteMenu"),
-         kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::mousePressEvent › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::onToolButton › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMindMap},
-        {QStringLiteral("mindmap/widgets/node_tool_bar.cpp openImageSizeDialog › ImageSizeDialog::open"), kMindMap},
+        {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
                         "› showDesktopDialog"),
          kOtherPages},
@@ -544,18 +478,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog"),
          kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_view.cpp "
-                        "AppearanceSettingsView::showPatternPicker › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/widgets/background_image_picker_dialog.cpp "
-                        "BackgroundImagePickerDialog::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/appearance/widgets/desktop_theme_picker.cpp "
-                        "DesktopThemePicker::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/files/file_management_view.cpp FileManagementView::show › showDesktopDialog"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp previewImage › showDesktopDialog"),
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp showReferences › showDesktopDialog"),
@@ -564,12 +486,6 @@ const std::map<QString, QString> &notDoors()
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/lan/lan_settings_controller.cpp "
                         "LanSettingsController::pickStorageDir › FileDialogService::pickFolder"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/logs/logs_controller.cpp LogsController::exportLogs › "
-                        "FileDialogService::saveFile"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/logs/widgets/log_detail_dialog.cpp LogDetailDialog::show › showDesktopDialog"),
          kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
                         "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),
@@ -613,29 +529,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
          kTagPage},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/file_item_widget.cpp FileItemWidget::showMenu › showDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/files/task_node_file_dialogs.cpp "
-                        "TaskNodeFileDialogs::pickSavePath › FileDialogService::saveFile"),
-         kTaskPages},
-        {QStringLiteral(
-             "app/view/desktop/task/detail/files/task_node_file_dialogs.cpp showDetached › showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/notes/task_note_editor_surface.cpp "
-                        "TaskNoteEditorSurface::refresh › ImageViewer::openFrom"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/detail/timer/zolt_task_timer_view.cpp "
-                        "ZoltTaskTimerView::showTimerEditDialog › open"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/todo/todo_list_popup.cpp TodoListContent::openDifficultyPopup › "
-                        "showCustomDropMenu"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_dialogs.cpp TaskNodeListDialogs::askStopTimer › "
-                        "showDesktopDialog"),
-         kTaskPages},
-        {QStringLiteral("app/view/desktop/task/tree/task_node_list_popup.cpp showPane › showCustomDropMenu"),
-         kTaskPages},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
         {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
     };

@@ -32,8 +32,7 @@ QColor typeColour(int type)
 
 } // namespace
 
-ZipExportDialog::ZipExportDialog(QWidget *parent)
-    : QWidget(parent), _controller(new ZipExportController(this))
+ZipExportDialog::ZipExportDialog(QWidget *parent) : QWidget(parent), _controller(new ZipExportController(this))
 {
     setObjectName(QStringLiteral("zipExportDialog"));
     const auto &tokens = DesktopLayoutTokens::current();
@@ -136,7 +135,8 @@ void ZipExportDialog::buildSelection(QVBoxLayout *column)
         auto *cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(12, 10, 12, 10);
         auto *top = new QHBoxLayout;
-        top->addWidget(new ImportGlyph(QString::fromLatin1(type.glyph), 20, active ? colour : tokens.neutralFaintColor()));
+        top->addWidget(
+            new ImportGlyph(QString::fromLatin1(type.glyph), 20, active ? colour : tokens.neutralFaintColor()));
         top->addStretch(1);
         auto *box = new QCheckBox(label);
         box->setAccessibleName(label);
@@ -156,10 +156,10 @@ void ZipExportDialog::buildSelection(QVBoxLayout *column)
     }
     column->addLayout(grid);
     section(QStringLiteral("导出内容"), QStringLiteral("当前已选择的数据范围"));
-    column->addWidget(zipPanel(QString(), QString(),
-                               {chips.isEmpty() || !c.statistics ? QStringLiteral("未选择任何数据")
-                                                                 : chips.join(QStringLiteral("    "))},
-                               tokens.primaryColor()));
+    column->addWidget(zipPanel(
+        QString(), QString(),
+        {chips.isEmpty() || !c.statistics ? QStringLiteral("未选择任何数据") : chips.join(QStringLiteral("    "))},
+        tokens.primaryColor()));
     column->addStretch(1);
 }
 
@@ -184,15 +184,15 @@ void ZipExportDialog::buildResult(QVBoxLayout *column)
         warning->setAlignment(Qt::AlignCenter);
         column->addWidget(warning);
     }
-    // Counted as the user names them: documents, not their repositories, groups and contents.
-    if (good && c.result->items.isNotEmpty()) {
+    // The manifest's counts: what the archive holds, as its import reads it.
+    if (good && c.result->stats.isNotEmpty()) {
         QStringList lines;
-        const ZipDataStats &items = c.result->items;
-        const qint64 counts[] = {items.noteCount, items.taskCount, items.docCount, items.linkCount, items.fileCount};
+        const ZipDataStats &stats = c.result->stats;
+        const qint64 counts[] = {stats.noteCount, stats.taskCount, stats.docCount, stats.linkCount, stats.fileCount};
         for (int i = 0; i < 5; ++i)
             if (counts[i] > 0)
                 lines << QString::fromUtf8(zipExportTypes()[size_t(i)].label) + QStringLiteral("  ")
-                        + QString::number(counts[i]);
+                             + QString::number(counts[i]);
         auto *panel = zipPanel(QStringLiteral("bar_chart"), QStringLiteral("导出统计"), lines, state);
         panel->setMinimumWidth(320);
         panel->setMaximumWidth(520);
@@ -215,8 +215,8 @@ QCoro::Task<void> ZipExportDialog::show(QWidget *context)
     // Escape closes only while no export runs.
     host->installEventFilter(new ZipEscapeFilter(
         [host, dialog] {
-            if (host && !dialog->controller().exporting)
-                host->dismiss();
+        if (host && !dialog->controller().exporting)
+            host->dismiss();
         },
         host));
     connect(dialog, &ZipExportDialog::closeRequested, host, [host] {

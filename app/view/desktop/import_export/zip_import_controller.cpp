@@ -36,17 +36,17 @@ QCoro::Task<void> ZipImportController::selectZipFile(QWidget *parent)
         filePath = *path;
         message = QStringLiteral("正在读取文件...");
         Q_EMIT changed();
-        const auto read = co_await ZipImportService::instance().readPreview(*path);
+        const ZipArchivePreview read = co_await ZipImportService::instance().readPreview(*path);
         if (!self)
             co_return;
-        if (!read) {
-            selectionError = QStringLiteral("无法读取ZIP文件清单，请确认文件格式正确");
+        if (!read.manifest) {
+            // Why it cannot be imported, and the entry that says so.
+            selectionError = read.error;
             message.clear();
             Q_EMIT changed();
             co_return;
         }
-        manifest = read->manifest;
-        archiveItems = read->items;
+        manifest = read.manifest;
         selectionError.reset();
         message = QStringLiteral("已选择: ") + QFileInfo(*path).fileName();
         step = ImportStep::confirm;
@@ -104,7 +104,6 @@ void ZipImportController::previousStep()
     step = ImportStep::selectFile;
     filePath.reset();
     manifest.reset();
-    archiveItems = {};
     selectionError.reset();
     message.clear();
     Q_EMIT changed();
@@ -121,15 +120,13 @@ void ZipImportController::cancelImport()
 
 QString ZipImportController::getDataStatsSummary() const
 {
-    // Counted as the result counts them, so the confirm and the result agree:
-    // a task, not its items; a document, not its group and content.
-    return manifest ? zipCountsSummary(archiveItems, QStringLiteral("无数据")) : QString();
+    return manifest ? zipCountsSummary(manifest->dataStats, QStringLiteral("无数据")) : QString();
 }
 
 QString ZipImportController::getImportResultSummary() const
 {
-    // What was written, counted as the user names it: documents, not their groups and contents.
-    return result ? zipCountsSummary(result->items, QStringLiteral("未导入任何数据")) : QString();
+    // Counted as the manifest counts, so a whole import reads as its confirm step did.
+    return result ? zipCountsSummary(result->stats, QStringLiteral("未导入任何数据")) : QString();
 }
 
 QStringList ZipImportController::getSkippedLines() const

@@ -28,8 +28,6 @@ public:
     ImportStep step = ImportStep::selectFile;
     std::optional<QString> filePath;
     std::optional<ZipManifest> manifest;
-    // What the chosen archive holds, counted as the import's result counts it.
-    ZipDataStats archiveItems;
     bool importing = false;
     double progress = 0;
     QString message;

@@ -14,8 +14,7 @@
 
 namespace tavrio {
 
-ZipImportDialog::ZipImportDialog(QWidget *parent)
-    : QWidget(parent), _controller(new ZipImportController(this))
+ZipImportDialog::ZipImportDialog(QWidget *parent) : QWidget(parent), _controller(new ZipImportController(this))
 {
     setObjectName(QStringLiteral("zipImportDialog"));
     setFocusPolicy(Qt::StrongFocus);
@@ -119,7 +118,8 @@ void ZipImportDialog::buildSelect(QVBoxLayout *column)
     const auto &tokens = DesktopLayoutTokens::current();
     const auto &c = *_controller;
     column->addWidget(zipPanel(QStringLiteral("info"), QString(),
-                               {QStringLiteral("选择之前导出的ZIP文件。导入时请确保数据格式兼容。")}, tokens.primaryColor()));
+                               {QStringLiteral("选择之前导出的ZIP文件。导入时请确保数据格式兼容。")},
+                               tokens.primaryColor()));
     auto *choose = zipButton(QStringLiteral("选择ZIP文件"), true);
     connect(choose, &QPushButton::clicked, this, [this] { _controller->selectZipFile(this); });
     column->addWidget(choose, 0, Qt::AlignHCenter);
@@ -138,11 +138,13 @@ void ZipImportDialog::buildConfirm(QVBoxLayout *column)
                                     QStringLiteral("导出时间：") + c.manifest->getExportTimeString(),
                                     QStringLiteral("应用版本：") + c.manifest->appVersion},
                                    tokens.primaryColor()));
-        column->addWidget(zipPanel(QString(), QStringLiteral("📊 数据统计"), {c.getDataStatsSummary()}, tokens.primaryColor()));
-        column->addWidget(zipPanel(QString(), QStringLiteral("ℹ️ 导入说明"),
-                                   {QStringLiteral("导入时将自动合并数据："), QStringLiteral("• 新增数据将直接创建"),
-                                    QStringLiteral("• 已有数据将更新为最新版本"), QStringLiteral("• 通过mergeRows实现智能合并")},
-                                   tokens.primaryColor()));
+        column->addWidget(
+            zipPanel(QString(), QStringLiteral("📊 数据统计"), {c.getDataStatsSummary()}, tokens.primaryColor()));
+        column->addWidget(
+            zipPanel(QString(), QStringLiteral("ℹ️ 导入说明"),
+                     {QStringLiteral("导入时将自动合并数据："), QStringLiteral("• 新增数据将直接创建"),
+                      QStringLiteral("• 已有数据将更新为最新版本"), QStringLiteral("• 通过mergeRows实现智能合并")},
+                     tokens.primaryColor()));
     }
     column->addWidget(zipPanel(QStringLiteral("warning"), QString(), {QStringLiteral("导入过程中请勿关闭应用")},
                                tokens.errorColor()));
@@ -162,7 +164,7 @@ void ZipImportDialog::buildComplete(QVBoxLayout *column)
     const QColor state = good ? tokens.primaryStrongColor() : tokens.errorColor();
     column->addSpacing(24);
     addZipOutcome(column, good, state, true, c.message, QFont::DemiBold);
-    if (good && (c.result->items.isNotEmpty() || !c.result->skipped.isEmpty()))
+    if (good && (c.result->stats.isNotEmpty() || !c.result->skipped.isEmpty()))
         column->addWidget(zipPanel(QString(), QStringLiteral("导入统计"), {c.getImportResultSummary()}, state));
     if (good && !c.result->skipped.isEmpty())
         column->addWidget(

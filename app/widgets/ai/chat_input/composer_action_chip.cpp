@@ -40,7 +40,8 @@ ComposerActionChip::ComposerActionChip(Fields fields, QWidget *parent)
     : QAbstractButton(parent), _fields(std::move(fields))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a click leaves the keyboard in the message being typed.
+    setFocusPolicy(Qt::TabFocus);
     setText(hasLabel() ? *_fields.label : _fields.tooltip);
     updateAccessibleName();
     if (!_fields.tooltip.isEmpty()) {

@@ -244,6 +244,7 @@ QWidget *ProjectPickerDialog::buildCreatePage()
     form->addWidget(labelledField(QStringLiteral("项目名称"), QStringLiteral("label_outline"), _name, page));
     _description = new QPlainTextEdit;
     _description->setPlaceholderText(QStringLiteral("输入项目描述（可选）"));
+    _description->setAccessibleName(QStringLiteral("描述"));
     _description->setTabChangesFocus(true);
     _description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _description->setFixedHeight(QFontMetrics(t.font(13)).lineSpacing() * 2 + 10);

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
+
 #include "agent/src/agent/tool/builtin/await_within.h"
 #include "agent/src/agent/tool/builtin/command_session_pool.h"
 #include "agent/src/persistence/entities/map_read.h"
@@ -300,7 +302,9 @@ tool::ToolResult BgCommandTool::output(const base::Json &arguments) const
     const auto id = map_read::optText(arguments, "sessionId");
     if (!id || id->isEmpty())
         return tool::ToolResult::error(requiredFor("sessionId", "output"));
-    const int tail = static_cast<int>(map_read::optInt(arguments, "tailChars").value_or(kResultTail));
+    // Both tails together stay within one answer's bound, whatever the model asks.
+    const int tail = static_cast<int>(
+        std::clamp<qint64>(map_read::optInt(arguments, "tailChars").value_or(kResultTail), 0, kToolReadMaxBytes));
     const auto session = pool->getSession(*id);
     if (!session)
         return tool::ToolResult::error(QStringLiteral("Session not found: ") + *id);

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/tool/builtin/child_process.h"
 #include "agent/src/agent/tool/builtin/first_event.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
 
@@ -24,6 +25,10 @@ Logger &log()
 }
 
 enum Event { finished = 0, timedOut = 1, cancelled = 2 };
+
+// What one stream keeps at most, whatever maxOutputBytes asks for: both
+// streams together stay within one answer's bound.
+constexpr qint64 kMaxOutputChars = kToolReadMaxBytes;
 
 // Keeps at most `limit` characters of one stream.
 struct CappedText
@@ -88,7 +93,10 @@ QCoro::Task<tool::ToolResult> CommandExecuteTool::execute(base::Json arguments)
         co_return tool::ToolResult::error(QStringLiteral("参数错误: command 不能为空"));
     const auto workingDirectory = map_read::optText(arguments, "workingDirectory");
     const qint64 timeoutSeconds = map_read::optInt(arguments, "timeout").value_or(30);
-    const qint64 maxOutput = map_read::optInt(arguments, "maxOutputBytes").value_or(102400);
+    // The model's figure is taken up to a ceiling: a runaway command's output
+    // stops there, not in the app's memory and the next request.
+    const qint64 maxOutput = std::clamp<qint64>(map_read::optInt(arguments, "maxOutputBytes").value_or(102400), 0,
+                                                kMaxOutputChars);
 
     auto process = std::make_shared<ChildProcess>();
     auto cancelCompleter = std::make_shared<FirstEvent>();

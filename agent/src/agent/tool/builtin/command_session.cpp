@@ -81,10 +81,11 @@ void CommandSession::append(Tail &tail, const QString &chunk)
 {
     tail.total += chunk.size();
     tail.text += chunk;
-    if (tail.text.size() > maxBufferChars) {
+    // Cut back only once the buffer holds twice its bound, so a flood costs
+    // one copy of the tail per bound's worth of output, not one per chunk.
+    if (tail.text.size() > 2 * qsizetype(maxBufferChars))
         tail.text = tail.text.right(maxBufferChars);
-        tail.truncated = true;
-    }
+    tail.truncated = tail.total > maxBufferChars;
 }
 
 void CommandSession::onEnded()
@@ -115,12 +116,12 @@ void CommandSession::markDone()
 
 QString CommandSession::getStdout(int tail) const
 {
-    return tailOf(_stdout.text, tail);
+    return tailOf(_stdout.text.right(maxBufferChars), tail);
 }
 
 QString CommandSession::getStderr(int tail) const
 {
-    return tailOf(_stderr.text, tail);
+    return tailOf(_stderr.text.right(maxBufferChars), tail);
 }
 
 qint64 CommandSession::elapsedSeconds() const

@@ -1,7 +1,9 @@
 #include "agent/src/agent/tool/builtin/content_search_tool.h"
 
-#include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/builtin/line_match.h"
+#include "agent/src/agent/tool/builtin/text_file_reader.h"
 #include "agent/src/agent/tool/permission_path.h"
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
@@ -24,6 +26,12 @@ Logger &log()
 
 constexpr qint64 kCharBudget = 30720;
 constexpr int kMaxNames = 200;
+// A file is read in pieces this long: a line longer than a piece (minified
+// code, a dump on one line) is searched a piece at a time.
+constexpr qint64 kPieceBytes = 1024 * 1024;
+// A matching line shows at most 2000 characters of itself, around its first
+// match; each piece of a long line is searched with 4096 of the one before.
+constexpr LineWindow kLineWindow{2000, 200, 4096};
 
 const QSet<QString> &skippedExtensions()
 {
@@ -69,6 +77,45 @@ QDirIterator::IteratorFlags walk(bool recursive)
     return recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags;
 }
 
+// The matches of one file and what they count against the budget.
+struct Matches
+{
+    QStringList lines;
+    qint64 chars = 0;
+    bool budgetHit = false;
+};
+
+// Searches the lines of one file a piece at a time, within what `found`
+// already holds; the failure text when the file cannot be read or decoded.
+std::optional<QString> searchLines(const QString &file, const QString &shownPath, const QRegularExpression &expression,
+                                   qint64 maxResults, Matches &found)
+{
+    TextFileReader reader(file, TextFileReader::Breaks::any, kPieceBytes);
+    if (!reader.open())
+        return reader.error();
+    for (;;) {
+        if (found.lines.size() >= maxResults || found.chars >= kCharBudget) {
+            found.budgetHit = true;
+            return std::nullopt;
+        }
+        const qint64 index = reader.lineIndex();
+        const auto matchStart = [&](const QString &text) {
+            const QRegularExpressionMatch m = expression.match(text);
+            return m.hasMatch() ? m.capturedStart() : qsizetype(-1);
+        };
+        const LineScan scan = scanLine(reader, matchStart, kLineWindow);
+        if (reader.failed())
+            return reader.error();
+        if (!scan.lineRead)
+            return std::nullopt;
+        if (!scan.match)
+            continue;
+        const QString line = QStringLiteral("%1:%2: %3").arg(shownPath).arg(index + 1).arg(scan.match->text());
+        found.lines << line;
+        found.chars += line.size() + 1;
+    }
+}
+
 tool::ToolResult searchFolder(const Search &search)
 {
     const QRegularExpression expression = contentExpression(search);
@@ -80,15 +127,13 @@ tool::ToolResult searchFolder(const Search &search)
         if (!names->isValid())
             return tool::ToolResult::error(QStringLiteral("搜索内容失败: ") + names->errorString());
     }
-    QStringList results;
+    Matches found;
     int filesWithMatches = 0;
-    qint64 chars = 0;
-    bool budgetHit = false;
     const QString root = PermissionPath::canonical(search.path);
     QDirIterator it(search.path, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System, walk(search.recursive));
     while (it.hasNext()) {
         const QString file = it.next();
-        if (results.size() >= search.maxResults || chars >= kCharBudget)
+        if (found.lines.size() >= search.maxResults || found.chars >= kCharBudget)
             break;
         // The keys folder and files whose other names may lie outside the folder stay unread.
         if (ToolPathScope::isWalkBarrier(it.fileInfo(), root))
@@ -99,29 +144,20 @@ tool::ToolResult searchFolder(const Search &search)
             continue;
         if (names && !names->match(fileName).hasMatch())
             continue;
-        const FileText::Read read = FileText::read(file);
-        if (!read.text) {
-            log().debug(QStringLiteral("skipping unreadable file: %1, error: %2").arg(file, read.error));
+        // A file that turns out unreadable counts none of its lines.
+        Matches trial{QStringList(), found.chars, false};
+        const qint64 room = search.maxResults - found.lines.size();
+        if (const auto error = searchLines(file, file, expression, room, trial)) {
+            log().debug(QStringLiteral("skipping unreadable file: %1, error: %2").arg(file, *error));
             continue;
         }
-        const QStringList lines = FileText::lines(*read.text);
-        bool counted = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (results.size() >= search.maxResults || chars >= kCharBudget) {
-                budgetHit = true;
-                break;
-            }
-            if (!expression.match(lines.at(i)).hasMatch())
-                continue;
-            const QString line = QStringLiteral("%1:%2: %3").arg(file).arg(i + 1).arg(lines.at(i));
-            results << line;
-            chars += line.size() + 1;
-            if (!counted) {
-                counted = true;
-                ++filesWithMatches;
-            }
-        }
+        if (!trial.lines.isEmpty())
+            ++filesWithMatches;
+        found.lines << trial.lines;
+        found.chars = trial.chars;
+        found.budgetHit = found.budgetHit || trial.budgetHit;
     }
+    const QStringList &results = found.lines;
     if (results.isEmpty())
         return tool::ToolResult::success(QStringLiteral("未找到匹配 \"%1\" 的内容").arg(search.pattern));
     QString content = QStringLiteral("在 %1 个文件中找到 %2 个匹配:\n").arg(filesWithMatches).arg(results.size())
@@ -129,7 +165,7 @@ tool::ToolResult searchFolder(const Search &search)
     if (results.size() >= search.maxResults)
         content += QStringLiteral("\n[结果已截断] 已达到 %1 行上限。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。")
                        .arg(search.maxResults);
-    else if (budgetHit)
+    else if (found.budgetHit)
         content += QStringLiteral("\n[结果已截断] 输出超过 30KB 限制。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。");
     return tool::ToolResult::success(trimEnd(content));
 }
@@ -139,19 +175,10 @@ tool::ToolResult searchFile(const Search &search)
     const QRegularExpression expression = contentExpression(search);
     if (!expression.isValid())
         return tool::ToolResult::error(QStringLiteral("正则表达式语法错误: ") + expression.errorString());
-    const FileText::Read read = FileText::read(search.path);
-    if (!read.text)
-        return tool::ToolResult::error(QStringLiteral("读取文件失败: ") + read.error);
-    const QStringList lines = FileText::lines(*read.text);
-    QStringList results;
-    qint64 chars = 0;
-    for (qsizetype i = 0; i < lines.size() && results.size() < search.maxResults && chars < kCharBudget; ++i) {
-        if (!expression.match(lines.at(i)).hasMatch())
-            continue;
-        const QString line = QStringLiteral("%1:%2: %3").arg(search.path).arg(i + 1).arg(lines.at(i));
-        results << line;
-        chars += line.size() + 1;
-    }
+    Matches found;
+    if (const auto error = searchLines(search.path, search.path, expression, search.maxResults, found))
+        return tool::ToolResult::error(QStringLiteral("读取文件失败: ") + *error);
+    const QStringList &results = found.lines;
     if (results.isEmpty())
         return tool::ToolResult::success(
             QStringLiteral("在文件 %1 中未找到匹配 \"%2\" 的内容").arg(search.path, search.pattern));

@@ -1,6 +1,7 @@
 #include "agent/src/agent/tool/builtin/env_info_tool.h"
 
 #include "agent/src/agent/tool/builtin/process_output.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/persistence/entities/map_read.h"
 
 #include "base/background.h"
@@ -22,6 +23,8 @@
 
 namespace agent {
 namespace {
+
+constexpr qint64 kVersionChars = 4096;
 
 // Only a bare program name is looked up and run; anything else could name a path or a command line.
 bool isBareName(const QString &name)
@@ -113,8 +116,9 @@ QCoro::Task<std::optional<QString>> EnvInfoTool::_checkTool(QString name) const
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
         co_return std::nullopt;
+    // Only the first line of a version answer is shown.
     const ProcessOutput output = co_await ProcessOutput::run(program, {QStringLiteral("--version")}, std::nullopt,
-                                                             checkLimit);
+                                                             checkLimit, std::nullopt, kVersionChars);
     if (output.outcome != ProcessOutput::Outcome::exited)
         co_return std::nullopt;
     if (output.exitCode != 0)
@@ -174,7 +178,13 @@ tool::ToolResult EnvInfoTool::_getProjectInfo(const std::optional<QString> &quer
             lines << QStringLiteral("Error reading %1: %2").arg(name, file.errorString());
             continue;
         }
-        lines << entry.parse(QString::fromUtf8(file.readAll()));
+        // A manifest is parsed whole, so a huge one is named and left unread.
+        const QByteArray bytes = file.read(kToolReadMaxBytes + 1);
+        if (bytes.size() > kToolReadMaxBytes) {
+            lines << QStringLiteral("Skipped %1: larger than the %2 bytes read").arg(name).arg(kToolReadMaxBytes);
+            continue;
+        }
+        lines << entry.parse(QString::fromUtf8(bytes));
     }
     QStringList folders;
     QStringList plain;

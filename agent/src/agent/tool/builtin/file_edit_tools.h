@@ -2,6 +2,9 @@
 
 #include "agent/src/agent/tool/agent_tool.h"
 
+#include <atomic>
+#include <memory>
+
 namespace agent {
 
 // Reads a text file whole or as a numbered window of lines.
@@ -15,8 +18,12 @@ public:
     QString permissionType() const override { return QStringLiteral("file_read"); }
     std::optional<QString> permissionArgKey() const override { return QStringLiteral("path"); }
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    void cancel() override;
 
     static QString _formatBytes(qint64 bytes);
+
+private:
+    std::weak_ptr<std::atomic_bool> _cancelled;
 };
 
 // Creates, replaces or extends a text file.

@@ -1,6 +1,8 @@
 #include "agent/src/agent/tool/builtin/file_edit_tools.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
 
@@ -11,6 +13,8 @@
 
 namespace agent {
 namespace {
+
+constexpr qsizetype kQuotedChars = 200;
 
 struct Patch
 {
@@ -31,8 +35,13 @@ QString closestMatchHint(const QString &working, const QString &oldText)
     const qsizetype at = working.indexOf(first);
     if (at < 0)
         return {};
-    return QStringLiteral("Found similar text \"%1\" at line %2. The surrounding context or whitespace may not match exactly.")
-        .arg(first)
+    // The model's own text comes back only as far as it helps find the place.
+    const QString quoted = first.size() > kQuotedChars
+                               ? leadingChars(first, kQuotedChars) + QStringLiteral("... (%1 chars)").arg(first.size())
+                               : first;
+    return QStringLiteral(
+               "Found similar text \"%1\" at line %2. The surrounding context or whitespace may not match exactly.")
+        .arg(quoted)
         .arg(lineNumberAt(working, at));
 }
 
@@ -48,7 +57,14 @@ tool::ToolResult applyPatches(const QString &path, const QList<Patch> &patches, 
                                              .arg(path)
                                              .arg(content.size()));
     }
-    const FileText::Read read = FileText::read(path);
+    // The text and its patched copy are held whole: a huge file is refused
+    // before a byte of it is read.
+    if (const qint64 size = QFileInfo(path).size(); size > kToolEditMaxBytes)
+        return tool::ToolResult::error(QStringLiteral("Failed to read file: the file holds %1 bytes, more than the %2 "
+                                                      "bytes file_patch edits")
+                                           .arg(size)
+                                           .arg(kToolEditMaxBytes));
+    const FileText::Read read = FileText::read(path, kToolEditMaxBytes);
     if (!read.text)
         return tool::ToolResult::error(QStringLiteral("Failed to read file: ") + read.error);
 

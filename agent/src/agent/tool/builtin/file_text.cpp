@@ -1,25 +1,52 @@
 #include "agent/src/agent/tool/builtin/file_text.h"
 
+#include "base/utf8_cut.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace agent {
 
-FileText::Read FileText::read(const QString &path)
+FileText::Read FileText::read(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, file.errorString()};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
+    if (bytes.size() > maxBytes)
+        return {std::nullopt, QStringLiteral("文件超过 %1 字节: ").arg(maxBytes) + path};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {std::nullopt, QStringLiteral("文件不是有效的 UTF-8 文本: ") + path};
     return {std::move(text), QString()};
+}
+
+std::optional<QString> FileText::readStart(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.size() <= maxBytes)
+        return QString::fromUtf8(bytes);
+    bytes.chop(1);
+    // The cut falls before a character it would split.
+    bytes.truncate(base::wholeUtf8Prefix(bytes));
+    const qint64 size = std::max<qint64>(file.size(), maxBytes + 1);
+    return QString::fromUtf8(bytes)
+           + QStringLiteral(
+                 "\n[文件过长（%1 字节），只预加载了前 %2 字节；其余部分请用 file_read 的 offset 和 limit 分段读取]")
+                 .arg(size)
+                 .arg(bytes.size());
 }
 
 QStringList FileText::lines(const QString &text)

@@ -15,8 +15,13 @@ struct FileText
         std::optional<QString> text;
         QString error; // set when text is none
     };
-    // Fails on unreadable files and on bytes that are not UTF-8.
-    static Read read(const QString &path);
+    // Fails on unreadable files, on bytes that are not UTF-8 and on files
+    // longer than `maxBytes`, which is all that is read of them.
+    static Read read(const QString &path, qint64 maxBytes);
+    // The start of a file handed to a model unasked (a sub-agent's preloaded
+    // file): at most `maxBytes` of it, and a line that says what was left
+    // out; none when it cannot be read.
+    static std::optional<QString> readStart(const QString &path, qint64 maxBytes);
     // Lines split at LF, CR LF or CR; a break at the very end starts no further line.
     static QStringList lines(const QString &text);
     // Creates missing parent folders; the error text, or none on success.

@@ -16,11 +16,12 @@ public:
     using base::Error::Error;
 };
 
-QString capped(const QString &text)
+// `total` counts what the stream held, also past what was kept of it.
+QString capped(const QString &text, qint64 total)
 {
-    if (text.size() <= kOutputCap)
+    if (total <= kOutputCap)
         return text;
-    return text.left(kOutputCap) + QStringLiteral("\n\n[Output truncated, total %1 characters]").arg(text.size());
+    return text.left(kOutputCap) + QStringLiteral("\n\n[Output truncated, total %1 characters]").arg(total);
 }
 
 QString completedText(const QString &label)
@@ -91,8 +92,9 @@ base::Json GitOperationsTool::inputJsonSchema() const
 
 QCoro::Task<ProcessOutput> GitOperationsTool::start(QStringList arguments, const Run &run)
 {
+    // A diff or a show of huge files keeps what the answer shows, no more.
     ProcessOutput output = co_await ProcessOutput::run(gitProgram, std::move(arguments), run.workingDirectory,
-                                                       run.limit, gitEnvironment());
+                                                       run.limit, gitEnvironment(), kOutputCap);
     if (output.outcome == ProcessOutput::Outcome::timedOut)
         throw GitFailure(QStringLiteral("Git %1 timed out after %2s").arg(run.action).arg(run.limit.count() / 1000));
     if (output.outcome == ProcessOutput::Outcome::failedToStart)
@@ -115,8 +117,8 @@ QCoro::Task<tool::ToolResult> GitOperationsTool::_executeGit(QStringList argumen
 QCoro::Task<GitOperationsTool::Outcome> GitOperationsTool::runGit(QStringList arguments, QString label, Run run)
 {
     const ProcessOutput output = co_await start(std::move(arguments), run);
-    const QString out = capped(output.stdoutText).trimmed();
-    const QString err = capped(output.stderrText).trimmed();
+    const QString out = capped(output.stdoutText, output.stdoutChars).trimmed();
+    const QString err = capped(output.stderrText, output.stderrChars).trimmed();
     QStringList lines;
     if (!out.isEmpty())
         lines << out;

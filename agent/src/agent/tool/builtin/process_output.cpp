@@ -6,16 +6,29 @@
 
 namespace agent {
 
+namespace {
+
+void keep(QString &text, qint64 &chars, const QString &chunk, qint64 maxChars)
+{
+    chars += chunk.size();
+    if (text.size() < maxChars)
+        text += chunk.left(maxChars - text.size());
+}
+
+} // namespace
+
 QCoro::Task<ProcessOutput> ProcessOutput::run(QString program, QStringList arguments,
                                               std::optional<QString> workingDirectory, std::chrono::milliseconds limit,
-                                              std::optional<QProcessEnvironment> environment)
+                                              std::optional<QProcessEnvironment> environment, qint64 maxChars)
 {
     auto process = std::make_shared<ChildProcess>();
     auto output = std::make_shared<ProcessOutput>();
-    QObject::connect(process.get(), &ChildProcess::stdoutText, process.get(),
-                     [output](const QString &chunk) { output->stdoutText += chunk; });
-    QObject::connect(process.get(), &ChildProcess::stderrText, process.get(),
-                     [output](const QString &chunk) { output->stderrText += chunk; });
+    QObject::connect(process.get(), &ChildProcess::stdoutText, process.get(), [output, maxChars](const QString &chunk) {
+        keep(output->stdoutText, output->stdoutChars, chunk, maxChars);
+    });
+    QObject::connect(process.get(), &ChildProcess::stderrText, process.get(), [output, maxChars](const QString &chunk) {
+        keep(output->stderrText, output->stderrChars, chunk, maxChars);
+    });
     if (environment)
         process->setEnvironment(*environment);
     process->start(program, arguments, workingDirectory);

@@ -85,9 +85,11 @@ base::Json QueryConversationHistoryTool::querySession(const SessionHistory *hist
     base::Json page = base::Json::array();
     for (qsizetype i = query.offset; i < kept.size() && i < qsizetype(query.offset) + query.limit; ++i) {
         const ChatMessage &m = kept[i];
+        // Cut here already: a page of huge stored rows is never copied whole.
+        const auto content = _truncateContent(m.content);
         page.push_back({{"seq", m.seq},
                         {"role", messageRoleName(m.role).toStdString()},
-                        {"content", m.content ? base::Json(m.content->toStdString()) : base::Json()},
+                        {"content", content ? base::Json(content->toStdString()) : base::Json()},
                         {"createdAt", m.createdAt.toIso8601().toStdString()}});
     }
     const qsizetype total = kept.size();

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/spawn_sub_agent_tool.h"
 
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/service/sub_agent_executor.h"
@@ -26,6 +28,22 @@ std::optional<QStringList> textList(const base::Json &arguments, const char *key
     for (const auto &item : *it)
         out << (item.is_string() ? QString::fromStdString(item.get<std::string>()) : base::jsonToString(item));
     return out;
+}
+
+// What the parent gets of a sub-agent's own words: its summary is meant to be
+// short, and a sub-agent that copies a huge output into it is cut here, its
+// closing line about time and tools kept.
+constexpr qsizetype kSummaryMaxChars = kToolReadMaxBytes;
+
+QString boundedSummary(const QString &summary)
+{
+    if (summary.size() <= kSummaryMaxChars)
+        return summary;
+    const QString kept = leadingChars(summary, kSummaryMaxChars);
+    return kept
+           + QStringLiteral("\n\n[子 Agent 的结果过长，已截断: 共 %1 个字符，只保留了前 %2 个]")
+                 .arg(summary.size())
+                 .arg(kept.size());
 }
 
 QString bracketed(const QStringList &names)
@@ -153,14 +171,15 @@ QCoro::Task<tool::ToolResult> SpawnSubAgentTool::execute(base::Json arguments)
                 parts << name + QStringLiteral(": %1 calls").arg(count);
             tools = parts.join(QStringLiteral(", "));
         }
-        co_return tool::ToolResult::success(QStringLiteral("## Sub-agent Result\n\n") + result.summary
-                                      + QStringLiteral("\n\n---\nExecution time: %1s | Tools used: ").arg(result.durationMs / 1000)
-                                      + tools);
+        co_return tool::ToolResult::success(
+            QStringLiteral("## Sub-agent Result\n\n") + boundedSummary(result.summary)
+            + QStringLiteral("\n\n---\nExecution time: %1s | Tools used: ").arg(result.durationMs / 1000) + tools);
     }
     // A run that wrote nothing fails without an error of its own.
     const QString why = result.error.value_or(QStringLiteral("the sub-agent finished without writing any text"));
-    co_return tool::ToolResult::error(QStringLiteral("Sub-agent execution failed: ") + why + QStringLiteral("\n\nPartial output: ")
-                                + (result.summary.isEmpty() ? QStringLiteral("(none)") : result.summary));
+    co_return tool::ToolResult::error(
+        QStringLiteral("Sub-agent execution failed: ") + why + QStringLiteral("\n\nPartial output: ")
+        + (result.summary.isEmpty() ? QStringLiteral("(none)") : boundedSummary(result.summary)));
 }
 
 } // namespace agent

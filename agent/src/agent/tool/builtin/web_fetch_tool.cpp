@@ -2,13 +2,19 @@
 
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/agent/client/http_client_error.h"
+#include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 #include "agent/src/agent/tool/builtin/web_http_client.h"
 #include "agent/src/agent/tool/builtin/web_text.h"
+#include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
 
+#include "base/background.h"
+
 #include <QUrl>
+
+#include <algorithm>
 
 namespace agent {
 
@@ -97,17 +103,27 @@ QCoro::Task<ToolResult> WebFetchTool::execute(base::Json arguments)
 
     const QString verb = method ? method->toUpper() : QStringLiteral("GET");
     const qint64 seconds = timeout.value_or(15);
-    const qint64 limit = maxBytes.value_or(51200);
+    // The model's figure is taken up to the ceiling of what one read answers.
+    const qint64 asked = maxBytes.value_or(51200);
+    const qint64 limit = asked < 0 ? kToolReadMaxBytes : std::min<qint64>(asked, kToolReadMaxBytes);
     try {
         WebHttpClient client(int(std::clamp<qint64>(seconds, 1, 3600) * 1000), {}, /*guarded=*/true);
-        const WebHttpResponse response = co_await client.send(verb, parsed, body, headers);
+        WebHttpResponse response = co_await client.send(verb, parsed, body, headers);
         if (response.body.isEmpty())
             co_return ToolResult::success(QStringLiteral("Empty response from ") + *url);
-        QString text = _processResponse(response.body, response.headers);
-        if (limit >= 0 && text.size() > limit) {
-            text = text.left(limit) + QStringLiteral("\n\n[Response truncated, total %1 characters]").arg(response.body.size());
-        }
-        co_return ToolResult::success(text);
+        // A page of megabytes takes its time to reduce: off the event loop.
+        co_return co_await base::runInBackground([response = std::move(response), limit] {
+            QString text = _processResponse(response.body, response.headers);
+            if (response.bodyCut) {
+                text = leadingChars(text, limit)
+                       + QStringLiteral("\n\n[Response truncated, only the first %1 bytes of a longer body were read]")
+                             .arg(response.bodyBytes);
+            } else if (text.size() > limit) {
+                text = leadingChars(text, limit)
+                       + QStringLiteral("\n\n[Response truncated, total %1 characters]").arg(response.body.size());
+            }
+            return ToolResult::success(text);
+        });
     } catch (const WebAddressRefused &refused) {
         co_return ToolResult::error(refused.message());
     } catch (const HttpClientError &error) {

@@ -3,6 +3,7 @@
 #include "agent/src/agent/client/http_client_error.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 
+#include "base/input_bounds.h"
 #include "base/signal_within.h"
 
 #include <QNetworkAccessManager>
@@ -66,13 +67,14 @@ std::optional<QString> WebHttpClient::schemeRefusal(const QUrl &url)
     return QStringLiteral("Only HTTP and HTTPS protocols are allowed. Got: ") + url.scheme();
 }
 
-QCoro::Task<WebHttpResponse> WebHttpClient::send(QString method, QUrl url, std::optional<QString> body, Headers headers)
+QCoro::Task<WebHttpResponse> WebHttpClient::send(QString method, QUrl url, std::optional<QString> body, Headers headers,
+                                                 qint64 maxBodyBytes)
 {
     std::optional<QByteArray> bytes;
     if (body)
         bytes = body->toUtf8();
     for (int hop = 0;; ++hop) {
-        WebHttpResponse response = co_await _once(method, url, bytes, headers);
+        WebHttpResponse response = co_await _once(method, url, bytes, headers, maxBodyBytes);
         if (!isRedirect(response.status))
             co_return response;
         const QString location = response.headers.value(QStringLiteral("location"));
@@ -90,7 +92,8 @@ QCoro::Task<WebHttpResponse> WebHttpClient::send(QString method, QUrl url, std::
 }
 
 QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const QUrl &url,
-                                                  const std::optional<QByteArray> &body, const Headers &headers)
+                                                  const std::optional<QByteArray> &body, const Headers &headers,
+                                                  qint64 maxBodyBytes)
 {
     QUrl target = url;
     QNetworkRequest request;
@@ -138,15 +141,44 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     if (body && !hasContentType)
         request.setRawHeader("Content-Type", "application/json");
 
-    // Deleted only later, after our handler is cut: the transfer time-out
+    // Deleted only later, after our handlers are cut: the transfer time-out
     // aborts the reply from inside Qt's own timer.
     QPointer<QNetworkReply> reply(body ? _network->sendCustomRequest(request, method.toUtf8(), *body)
                                        : _network->sendCustomRequest(request, method.toUtf8()));
+    // The network thread takes a read-ahead bound only once it holds the
+    // request (see postReadingAhead), and a GET has no body to carry it: it is
+    // set again when the thread starts connecting and when the request is out,
+    // both before the answer's first byte, so a flood waits with its sender.
+    const auto readAhead = [raw = reply.data()] { raw->setReadBufferSize(base::kNetworkReadAheadBytes); };
+    readAhead();
     auto gotHeaders = std::make_shared<bool>(false);
-    const QMetaObject::Connection headersSeen = QObject::connect(reply.data(), &QNetworkReply::metaDataChanged,
-                                                                 reply.data(), [gotHeaders] { *gotHeaders = true; });
-    const auto release = qScopeGuard([reply, headersSeen] {
-        QObject::disconnect(headersSeen);
+    auto received = std::make_shared<QByteArray>();
+    auto cut = std::make_shared<bool>(false);
+    // A failure's body is read only for the start of its explanation.
+    const auto bound = [raw = reply.data(), maxBodyBytes] {
+        const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool failure = status.isValid() && (status.toInt() < 200 || status.toInt() >= 300);
+        return failure ? std::min(maxBodyBytes, kMaxFailureBodyBytes) : maxBodyBytes;
+    };
+    QList<QMetaObject::Connection> handlers;
+    handlers << QObject::connect(reply.data(), &QNetworkReply::socketStartedConnecting, reply.data(), readAhead);
+    handlers << QObject::connect(reply.data(), &QNetworkReply::requestSent, reply.data(), readAhead);
+    handlers << QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(),
+                                 [gotHeaders] { *gotHeaders = true; });
+    handlers << QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(),
+                                 [raw = reply.data(), received, cut, bound] {
+        const qint64 limit = bound();
+        const qint64 room = limit - received->size();
+        if (room > 0)
+            received->append(raw->read(room));
+        if (received->size() >= limit && raw->bytesAvailable() > 0 && !*cut) {
+            *cut = true;
+            raw->abort();
+        }
+    });
+    const auto release = qScopeGuard([reply, handlers] {
+        for (const QMetaObject::Connection &handler : handlers)
+            QObject::disconnect(handler);
         if (!reply)
             return;
         if (reply->isRunning())
@@ -161,7 +193,12 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-    const QByteArray raw = reply->readAll();
+    if (!*cut) {
+        const qint64 room = bound() - received->size();
+        if (room > 0)
+            received->append(reply->read(room));
+        *cut = reply->bytesAvailable() > 0;
+    }
     if (status == 0)
         throw transportFailure(reply.data(), *gotHeaders);
     WebHttpResponse response;
@@ -171,10 +208,14 @@ QCoro::Task<WebHttpResponse> WebHttpClient::_once(const QString &method, const Q
     if (isRedirect(status))
         co_return response;
     if (status < 200 || status >= 300)
-        throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status, QString::fromUtf8(raw));
-    if (reply->error() != QNetworkReply::NoError)
+        throw HttpClientError(Kind::badResponse, QStringLiteral("HTTP %1").arg(status), status,
+                              QString::fromUtf8(*received));
+    // A body cut at the bound ends with our own abort, which is no failure.
+    if (!*cut && reply->error() != QNetworkReply::NoError)
         throw transportFailure(reply.data(), true);
-    response.body = QString::fromUtf8(raw);
+    response.body = QString::fromUtf8(*received);
+    response.bodyCut = *cut;
+    response.bodyBytes = received->size();
     co_return response;
 }
 

@@ -29,6 +29,9 @@ struct WebHttpResponse
     int status = 0;
     QHash<QString, QString> headers; // lower-case names
     QString body;                    // UTF-8 text
+    // The body went on past the bound: `body` holds its first `bodyBytes` bytes.
+    bool bodyCut = false;
+    qint64 bodyBytes = 0;
 };
 
 // The web tools' HTTP client: one timeout for connecting and receiving,
@@ -44,15 +47,24 @@ public:
     WebHttpClient(int timeoutMs, Headers defaultHeaders, bool guarded);
     ~WebHttpClient();
 
-    // Throws HttpClientError, or WebAddressRefused for a refused target.
-    QCoro::Task<WebHttpResponse> send(QString method, QUrl url, std::optional<QString> body, Headers headers = {});
+    // Throws HttpClientError, or WebAddressRefused for a refused target. No
+    // more than `maxBodyBytes` of the body are read: the rest stays with the
+    // peer, and the answer says it was cut.
+    QCoro::Task<WebHttpResponse> send(QString method, QUrl url, std::optional<QString> body, Headers headers = {},
+                                      qint64 maxBodyBytes = kMaxBodyBytes);
+
+    // What a web tool reads of one body: a page far larger than any answer
+    // still gives its text, and a flood ends here instead of in memory.
+    static constexpr qint64 kMaxBodyBytes = 4 * 1024 * 1024;
+    // What a failure's body is read for: the start of its explanation.
+    static constexpr qint64 kMaxFailureBodyBytes = 64 * 1024;
 
     // The scheme rule: http or https in any letter case; otherwise the refusal text.
     static std::optional<QString> schemeRefusal(const QUrl &url);
 
 private:
     QCoro::Task<WebHttpResponse> _once(const QString &method, const QUrl &url, const std::optional<QByteArray> &body,
-                                       const Headers &headers);
+                                       const Headers &headers, qint64 maxBodyBytes);
 
     int _timeoutMs;
     Headers _defaultHeaders;

@@ -8,6 +8,8 @@
 #include "agent/src/agent/tool/builtin/web_tool_settings.h"
 #include "agent/src/persistence/entities/map_read.h"
 
+#include "base/background.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -67,12 +69,14 @@ QCoro::Task<QList<WebSearchTool::_SearchResult>> WebSearchTool::_searchDuckDuckG
                           {QStringLiteral("Accept"), QStringLiteral("text/html,application/xhtml+xml")}},
                          /*guarded=*/false);
     const QString form = QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)) + QStringLiteral("&kl=wt-wt");
-    const WebHttpResponse response =
-        co_await client.send(QStringLiteral("POST"), QUrl(WebToolSettings::searchPageUrl()), form,
-                             {{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}});
+    WebHttpResponse response = co_await client.send(
+        QStringLiteral("POST"), QUrl(WebToolSettings::searchPageUrl()), form,
+        {{QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}});
     if (response.body.isEmpty())
         co_return QList<_SearchResult>{};
-    co_return _parseDuckDuckGoResults(response.body, max);
+    // Scanning a page of megabytes takes its time: off the event loop.
+    co_return co_await base::runInBackground(
+        [page = std::move(response.body), max] { return _parseDuckDuckGoResults(page, max); });
 }
 
 QCoro::Task<ToolResult> WebSearchTool::execute(base::Json arguments)

@@ -203,7 +203,6 @@ TEST_F(TwoDevicesAssetsTest, AZipExportFetchesPicturesNotOnTheDeviceYetAndNamesW
     const ZipExportResult result = wait(ZipExportService::instance().exportToZip(zip, config));
     ASSERT_TRUE(result.isSuccess) << result.errorMessage.value_or(QString()).toStdString();
     EXPECT_EQ(result.stats.fileCount, 1);
-    EXPECT_EQ(result.items.fileCount, 1);
     EXPECT_EQ(result.skipped,
               QStringList{QStringLiteral("文件 从未上传.png：本设备上没有它的内容，也未能从同步存储取回，已跳过")});
 

@@ -27,6 +27,8 @@ DesktopIconBox *glyph(const QString &name, const QColor &colour, QWidget *parent
 ChatSessionSelector::ChatSessionSelector(DesktopAIChatController *controller, QWidget *parent)
     : QPushButton(parent), _controller(controller)
 {
+    // Tab reaches it; a click leaves the keyboard in the message being typed.
+    setFocusPolicy(Qt::TabFocus);
     const DesktopLayoutTokens &tokens = DesktopLayoutTokens::current();
     setObjectName(QStringLiteral("chatSessionSelector"));
     setCursor(Qt::PointingHandCursor);

@@ -45,6 +45,7 @@ CreateProjectDialog::CreateProjectDialog(ProjectTabController *controller, QWidg
     _name = new QLineEdit;
     _description = new QPlainTextEdit;
     _description->setTabChangesFocus(true);
+    _description->setAccessibleName(kDialogDescription);
     _description->setFixedHeight(QFontMetrics(_description->font()).lineSpacing() * 2 + 18);
     _workPath = new QLineEdit;
     _gitUrl = new QLineEdit;

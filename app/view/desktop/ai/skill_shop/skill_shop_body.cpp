@@ -155,7 +155,9 @@ QWidget *SkillShopBody::buildSearchBar()
     _field->setPlaceholderText(kSearchHint);
     _field->setAccessibleName(kSearchHint);
     _field->setFont(t.font(13));
-    _field->addAction(shopGlyphIcon(QStringLiteral("search"), t.neutralMutedColor()), QLineEdit::LeadingPosition);
+    // The glyph's button is read with the field's hint, not as a nameless button.
+    _field->addAction(shopGlyphIcon(QStringLiteral("search"), t.neutralMutedColor()), QLineEdit::LeadingPosition)
+        ->setText(kSearchHint);
     _clearAction = _field->addAction(shopGlyphIcon(QStringLiteral("close"), t.neutralMutedColor()),
                                      QLineEdit::TrailingPosition);
     _clearAction->setToolTip(kClear);

@@ -268,6 +268,9 @@ QWidget *ImportMarkdownDialogContent::_buildSelectGroup()
              body},
             {0, 1}),
         tokens().neutralSurfaceColor(), tokens().neutralLineColor(0.16));
+    // Where the files go, once there is a group to name.
+    if (!c->selectedGroup())
+        return parts::column({panel}, {1});
     return parts::column({panel, infoLine(QStringLiteral("将 ") + QString::number(c->totalFileCount())
                                           + QStringLiteral(" 个文件导入到 \"") + repoTitle + QStringLiteral("\" / \"")
                                           + groupTitle + QStringLiteral("\""))},

@@ -129,7 +129,8 @@ void MobileSpaceCreateController::onInitState(QWidget *context, ui_kit::MvcViewB
         return;
     }
     _core->setNameText(SpaceWizardCore::kDefaultName);
-    _core->autoGenerateFolder();
+    // Only proposed: the folder is made with the space, so a wizard left makes none.
+    _core->offerGeneratedFolder();
 }
 
 void MobileSpaceCreateController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
@@ -304,7 +305,7 @@ QCoro::Task<void> MobileSpaceCreateController::createSpace()
             creating() = false;
             co_return;
         }
-        co_await spaces().addConfig(space);
+        co_await addSpaceInItsFolder(space);
         co_await spaces().updateCurrentSpace(space.uuid.value_or(QString()));
     } catch (const std::exception &e) {
         failure = base::errorMessage(e);

@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -208,12 +209,12 @@ TEST_P(MobileSpaceCreate, AFirstRunCreatesALocalSpaceFromTheChoiceStep)
     EXPECT_EQ(view->scaffold()->topBar()->titleText()->text(), "创建工作空间 - 步骤1");
     EXPECT_EQ(view->stepIndicator()->current(), 0);
     EXPECT_FALSE(view->previousButton()->isVisible());
-    // The folder is made as the page opens, under the documents folder.
+    // The folder is proposed as the page opens, under the documents folder, and made with the space.
     const QString folder = controller()->core()->folderPath().value_or(QString());
     static const QRegularExpression uuidFolder(QStringLiteral("/tavrio_spaces/[0-9a-f-]{36}$"));
     EXPECT_TRUE(uuidFolder.match(folder).hasMatch()) << folder.toStdString();
     EXPECT_TRUE(folder.startsWith(base::documentsDir()));
-    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(QDir(folder).exists());
     EXPECT_TRUE(view->mainButton()->isEnabled());
     EXPECT_EQ(view->mainButton()->accessibleName(), "下一步");
     EXPECT_TRUE(shownTexts().contains(folder));
@@ -252,6 +253,7 @@ TEST_P(MobileSpaceCreate, AFirstRunCreatesALocalSpaceFromTheChoiceStep)
     ASSERT_TRUE(space);
     EXPECT_EQ(space->name, "我的空间");
     EXPECT_EQ(space->storagePath, folder);
+    EXPECT_TRUE(QDir(folder).exists());
     EXPECT_EQ(space->serverType, std::nullopt);
     EXPECT_EQ(space->serverConfig, std::nullopt);
     EXPECT_EQ(space->keyConfig, std::nullopt);
@@ -621,9 +623,13 @@ TEST_P(MobileSpaceCreate, TheOfficialFormWithoutAnAccountOnlyLeadsToTheLogin)
     for (int i = 0; i < 2; ++i)
         f->tap(wizard()->scaffold()->topBar()->backButton());
     EXPECT_EQ(controller()->currentStep(), 0);
+    const QString offered = controller()->core()->folderPath().value_or(QString());
     f->tap(wizard()->scaffold()->topBar()->backButton());
     EXPECT_EQ(Routes::webRouter().currentState().path, kWelcome);
     EXPECT_EQ(SpaceConfigService::instance().getCurrentSpaceId().value_or(QString()), QString());
+    // A wizard left without a space leaves no folder behind.
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(offered));
 }
 
 TEST_P(MobileSpaceCreate, ARefusedSpaceKeepsTheWizardAsItWas)

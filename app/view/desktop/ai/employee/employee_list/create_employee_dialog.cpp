@@ -168,6 +168,7 @@ QWidget *CreateEmployeeDialog::_buildForm()
 
     _description = new QPlainTextEdit;
     _description->setPlaceholderText(kDescriptionHint);
+    _description->setAccessibleName(kDescriptionLabel);
     _description->setTabChangesFocus(true);
     _description->setFixedHeight(QFontMetrics(_description->font()).lineSpacing() * 3 + 18);
     connect(_description, &QPlainTextEdit::textChanged, this,

@@ -4,6 +4,7 @@
 #include "app/view/desktop/settings/ai/ai_settings_texts.h"
 #include "app/view/desktop/settings/ai/widgets/glyph.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -59,36 +60,48 @@ AIFormField::AIFormField(Options options, QWidget *parent) : QWidget(parent), _o
         _edit->setEchoMode(QLineEdit::Password);
         _edit->setInputMethodHints(_edit->inputMethodHints() | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
-    column->addWidget(_edit);
+    // The buttons lie over the field's end but are not its children: a key a
+    // button leaves unused goes on to its parent, and into a field it would
+    // type (a Tab onto 显示, then letters, wrote them into the hidden key).
+    auto *cell = new QGridLayout;
+    cell->setContentsMargins(0, 0, 0, 0);
+    cell->addWidget(_edit, 0, 0);
+    column->addLayout(cell);
 
     // The leading glyph is a picture inside the field, not a control of its own.
-    auto *trailing = new QHBoxLayout(_edit);
-    trailing->setContentsMargins(DesktopLayoutTokens::Space::ml, 0, DesktopLayoutTokens::Space::sm, 0);
-    trailing->setSpacing(DesktopLayoutTokens::Space::xxs);
+    auto *leadingRow = new QHBoxLayout(_edit);
+    leadingRow->setContentsMargins(DesktopLayoutTokens::Space::ml, 0, 0, 0);
     int leading = 0;
     if (!_options.glyph.isEmpty()) {
         QLabel *glyph = ai_glyph::label(_options.glyph, kGlyph, t.mutedColor(), _edit);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
-        trailing->addWidget(glyph);
+        leadingRow->addWidget(glyph);
         leading = DesktopLayoutTokens::Space::ml + kGlyph + DesktopLayoutTokens::Space::xs;
     }
-    trailing->addStretch(1);
+    leadingRow->addStretch(1);
     int buttons = 0;
-    if (_options.secret) {
-        _visibility = fieldButton(QStringLiteral("visibility_off"), ai_settings_texts::kShowSecret, _edit);
-        connect(_visibility, &QToolButton::clicked, this, &AIFormField::visibilityToggled);
-        trailing->addWidget(_visibility);
-        ++buttons;
-    }
-    if (_options.clearable) {
-        _clear = fieldButton(QStringLiteral("close"), ai_settings_texts::kClear, _edit);
-        connect(_clear, &QToolButton::clicked, this, [this] {
-            _edit->clear();
-            refreshButtons();
-            Q_EMIT textEdited(QString());
-        });
-        trailing->addWidget(_clear);
-        ++buttons;
+    if (_options.secret || _options.clearable) {
+        auto *holder = new QWidget(this);
+        auto *trailing = new QHBoxLayout(holder);
+        trailing->setContentsMargins(0, 0, DesktopLayoutTokens::Space::sm, 0);
+        trailing->setSpacing(DesktopLayoutTokens::Space::xxs);
+        if (_options.secret) {
+            _visibility = fieldButton(QStringLiteral("visibility_off"), ai_settings_texts::kShowSecret, holder);
+            connect(_visibility, &QToolButton::clicked, this, &AIFormField::visibilityToggled);
+            trailing->addWidget(_visibility);
+            ++buttons;
+        }
+        if (_options.clearable) {
+            _clear = fieldButton(QStringLiteral("close"), ai_settings_texts::kClear, holder);
+            connect(_clear, &QToolButton::clicked, this, [this] {
+                _edit->clear();
+                refreshButtons();
+                Q_EMIT textEdited(QString());
+            });
+            trailing->addWidget(_clear);
+            ++buttons;
+        }
+        cell->addWidget(holder, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
     }
     _edit->setTextMargins(leading, 0, buttons * (kButton + DesktopLayoutTokens::Space::xxs), 0);
     connect(_edit, &QLineEdit::textEdited, this, [this](const QString &text) {

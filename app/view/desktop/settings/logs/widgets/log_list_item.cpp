@@ -33,7 +33,8 @@ LogListItem::LogListItem(local_store::SystemLog row, bool wide, bool last, QWidg
     : QWidget(parent), _row(std::move(row)), _wide(wide), _last(last)
 {
     setFixedHeight(wide ? kTableHeight : kCardHeight);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a click leaves the keyboard in the field it was in.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(log_level_style::label(_row.level) + QLatin1Char(' ') + _row.message.left(80));
 }

@@ -36,7 +36,7 @@ void CreateSpaceDialogController::onInitState(QWidget *context, ui_kit::MvcViewB
 {
     MvcContextController::onInitState(context, state);
     _core->setNameText(SpaceWizardCore::kDefaultName);
-    _core->autoGenerateFolder();
+    _core->offerGeneratedFolder();
 }
 
 void CreateSpaceDialogController::goToNextStep()
@@ -90,7 +90,7 @@ QCoro::Task<void> CreateSpaceDialogController::selectFolder()
 
 void CreateSpaceDialogController::regenerateFolder()
 {
-    _core->autoGenerateFolder();
+    _core->offerGeneratedFolder();
 }
 
 void CreateSpaceDialogController::selectServerType(const std::optional<QString> &type)
@@ -158,7 +158,7 @@ QCoro::Task<void> CreateSpaceDialogController::createSpace()
         co_await SpaceKeyCheck::requireReadable(space);
         if (!self)
             co_return;
-        co_await SpaceConfigService::instance().addConfig(space);
+        co_await addSpaceInItsFolder(space);
         if (!self)
             co_return;
         toast(kCreated);

@@ -75,7 +75,7 @@ void DesktopSpaceCreateController::onInitState(QWidget *context, ui_kit::MvcView
         return;
     }
     _core->setNameText(SpaceWizardCore::kDefaultName);
-    _core->autoGenerateFolder();
+    _core->offerGeneratedFolder();
 }
 
 void DesktopSpaceCreateController::onDidUpdateWidget(QWidget *context, ui_kit::MvcController *old)
@@ -159,7 +159,7 @@ QCoro::Task<void> DesktopSpaceCreateController::selectFolder()
 
 void DesktopSpaceCreateController::regenerateFolder()
 {
-    _core->autoGenerateFolder();
+    _core->offerGeneratedFolder();
 }
 
 void DesktopSpaceCreateController::generateKey()
@@ -221,7 +221,7 @@ QCoro::Task<void> DesktopSpaceCreateController::createSpace()
         co_await SpaceKeyCheck::requireReadable(space);
         if (!self)
             co_return;
-        co_await spaces().addConfig(space);
+        co_await addSpaceInItsFolder(space);
         co_await spaces().updateCurrentSpace(space.uuid.value_or(QString()));
     } catch (const std::exception &e) {
         failure = base::errorMessage(e);

@@ -1,6 +1,7 @@
 #include "app/view/desktop/settings/space/wizard/space_wizard_core.h"
 
 #include "app/service/backup/zoltbak_util.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/view/desktop/settings/space/wizard/storage_connection_test.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "base/app_paths.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QUuid>
 
@@ -228,22 +230,70 @@ QString SpaceWizardCore::generateSpaceFolder()
     const QString documents = base::documentsDir();
     if (documents.isEmpty())
         throw base::Error(QStringLiteral("找不到文档文件夹"));
-    const QString base = documents + u'/' + kSpacesFolder;
-    if (!QDir().mkpath(base))
-        throw base::Error(QStringLiteral("无法创建文件夹 ") + base);
-    const QString folder = base + u'/' + newUuid();
-    if (!QDir().mkpath(folder))
-        throw base::Error(QStringLiteral("无法创建文件夹 ") + folder);
-    return folder;
+    return documents + u'/' + kSpacesFolder + u'/' + newUuid();
 }
 
 void SpaceWizardCore::autoGenerateFolder()
+{
+    try {
+        const QString folder = generateSpaceFolder();
+        if (!QDir().mkpath(folder))
+            throw base::Error(QStringLiteral("无法创建文件夹 ") + folder);
+        setFolderPath(folder);
+    } catch (const std::exception &e) {
+        Q_EMIT toastRequested(kFolderFailedPrefix + base::errorMessage(e));
+    }
+}
+
+void SpaceWizardCore::offerGeneratedFolder()
 {
     try {
         setFolderPath(generateSpaceFolder());
     } catch (const std::exception &e) {
         Q_EMIT toastRequested(kFolderFailedPrefix + base::errorMessage(e));
     }
+}
+
+std::optional<QString> SpaceWizardCore::makeSpaceFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(path);
+    if (QFileInfo(folder).isDir())
+        return std::nullopt;
+    // The outermost folder that is not there yet: what a failed creation takes away again.
+    QString outermost = folder;
+    for (QString parent = QFileInfo(folder).path(); !QFileInfo::exists(parent) && parent != outermost;
+         parent = QFileInfo(parent).path())
+        outermost = parent;
+    if (!QDir().mkpath(folder))
+        throw base::Error(QStringLiteral("无法创建文件夹 ") + folder);
+    return outermost;
+}
+
+void SpaceWizardCore::removeMadeFolder(const QString &folder, const QString &outermost)
+{
+    // Only folders this creation made, and only while they are empty.
+    for (QString at = QDir::cleanPath(folder); at.startsWith(outermost) && QDir().rmdir(at);
+         at = QFileInfo(at).path()) {
+        if (at == outermost)
+            break;
+    }
+}
+
+QCoro::Task<void> addSpaceInItsFolder(SpaceConfig space)
+{
+    const QString folder = space.storagePath.value_or(QString());
+    const std::optional<QString> made = SpaceWizardCore::makeSpaceFolder(folder);
+    std::optional<QString> failure;
+    try {
+        co_await SpaceConfigService::instance().addConfig(std::move(space));
+    } catch (const std::exception &e) {
+        failure = base::errorMessage(e);
+    }
+    if (!failure)
+        co_return;
+    if (made)
+        SpaceWizardCore::removeMadeFolder(folder, *made);
+    throw base::Error(*failure);
 }
 
 SpaceConfig SpaceWizardCore::newSpaceRecord() const

@@ -99,10 +99,20 @@ public:
     // Writes, reads back and compares a file on the storage the form names.
     QCoro::Task<void> testConnection();
 
-    // A new folder under the documents folder's "tavrio_spaces"; throws on failure.
+    // A new folder's path under the documents folder's "tavrio_spaces";
+    // throws when there is no documents folder. Nothing is made on disk.
     static QString generateSpaceFolder();
-    // generateSpaceFolder into folderPath; a failure only shows a toast.
+    // generateSpaceFolder into folderPath, made on disk at once; a failure only shows a toast.
     void autoGenerateFolder();
+    // generateSpaceFolder into folderPath, made only with the space
+    // (addSpaceInItsFolder), so a wizard left or closed leaves no folder.
+    void offerGeneratedFolder();
+    // Makes a space's folder when it is not there, as the space is created;
+    // gives the outermost folder it made, none when the folder was there
+    // already. Throws base::Error when it cannot.
+    static std::optional<QString> makeSpaceFolder(const QString &folder);
+    // Takes away again, while empty, what makeSpaceFolder made up to `outermost`.
+    static void removeMadeFolder(const QString &folder, const QString &outermost);
 
     // The record the entered values describe, under a new uuid.
     SpaceConfig newSpaceRecord() const;
@@ -131,5 +141,9 @@ private:
     ConnectionTestStatus _status = ConnectionTestStatus::idle;
     std::optional<QString> _message;
 };
+
+// Makes the space's folder and adds the space to the list; a folder made
+// here goes again when the space cannot be added.
+QCoro::Task<void> addSpaceInItsFolder(SpaceConfig space);
 
 } // namespace tavrio

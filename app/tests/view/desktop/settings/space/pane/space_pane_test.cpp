@@ -36,12 +36,14 @@
 #include "base/testing/wait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -260,6 +262,61 @@ TEST_F(SpacePane, ASpaceMadeInTheDialogIsListedAndCanBeSwitchedToAndBack)
     EXPECT_EQ(storedSpaces().size(), 2);
 }
 
+// 创建配置 opened and closed leaves no folder behind, however often; the
+// space made in the end has the one folder it uses, made when it is.
+TEST_F(SpacePane, TheCreateDialogMakesOnlyTheFolderOfTheSpaceItCreates)
+{
+    const QString spacesFolder = base::documentsDir() + QStringLiteral("/tavrio_spaces");
+    const auto folders = [&spacesFolder] {
+        return QDir(spacesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const SpaceConfig home = addSpace(QStringLiteral("原来的空间"), generatedFolder());
+    makeCurrent(*home.uuid);
+    SpaceSettingsView *pane = openPane();
+    ASSERT_TRUE(pane);
+    const QStringList before = folders();
+    auto *settings = qobject_cast<SettingsDialogHost *>(openHosts().first());
+    QPushButton *create = settings->settingsDialog()->body()->createButton();
+    ASSERT_TRUE(create);
+    const auto openDialog = [&]() -> CreateSpaceDialog * {
+        QTest::mouseClick(create, Qt::LeftButton);
+        if (!waitUntil([] { return topHost() && topHost()->findChild<CreateSpaceDialog *>(); }, 3000))
+            return nullptr;
+        auto *dialog = topHost()->findChild<CreateSpaceDialog *>();
+        return waitUntil([&] { return dialog->controller()->core().folderPath().has_value(); }, 3000) ? dialog
+                                                                                                      : nullptr;
+    };
+    QStringList offered;
+    for (int i = 0; i < 3; ++i) {
+        CreateSpaceDialog *dialog = openDialog();
+        ASSERT_TRUE(dialog) << i;
+        offered << *dialog->controller()->core().folderPath();
+        auto *close = namedIn<QToolButton>(topHost(), QStringLiteral("关闭"));
+        ASSERT_TRUE(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return !topHost()->findChild<CreateSpaceDialog *>(); }, 3000));
+    }
+    EXPECT_EQ(folders(), before);
+    for (const QString &folder : offered)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+
+    CreateSpaceDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    const QString folder = *dialog->controller()->core().folderPath();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    dialog->nextButton()->click();
+    settle();
+    dialog->nextButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return pane->cards().size() == 2; }, 5000));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    QStringList expected = before;
+    expected << QFileInfo(folder).fileName();
+    expected.sort();
+    QStringList after = folders();
+    after.sort();
+    EXPECT_EQ(after, expected);
+}
+
 // The note page on show before a switch belongs to the old space: switching
 // builds the page again, so a note made there lands in the new space.
 TEST_F(SpacePane, AfterASwitchTheNotePageWritesToTheNewSpace)
@@ -354,10 +411,9 @@ TEST_F(SpacePane, TheDialogsKeyButtonsFillTheKeyField)
     settle();
     next();
     ASSERT_EQ(dialog->controller()->currentStep(), CreateSpaceDialogController::kConfigStep);
-    const QList<std::pair<QString, QString>> typed = {
-        {QStringLiteral("服务器地址"), peer->makeFolder("dialog").url},
-        {QStringLiteral("用户名"), QStringLiteral("u")},
-        {QStringLiteral("密码"), QStringLiteral("p")}};
+    const QList<std::pair<QString, QString>> typed = {{QStringLiteral("服务器地址"), peer->makeFolder("dialog").url},
+                                                      {QStringLiteral("用户名"), QStringLiteral("u")},
+                                                      {QStringLiteral("密码"), QStringLiteral("p")}};
     for (const auto &[label, text] : typed) {
         QLineEdit *edit = namedIn<QLineEdit>(dialog->stepContent(), label);
         ASSERT_TRUE(edit) << label.toStdString();
@@ -408,8 +464,8 @@ TEST_F(SpacePane, TheDialogsKeyButtonsFillTheKeyField)
     ASSERT_TRUE(waitUntil([&] { return storedSpaces().size() == 2; }, 5000));
     for (const SpaceConfig &space : storedSpaces()) {
         if (space.uuid != home.uuid)
-            EXPECT_EQ(space.keyConfig,
-                      QStringLiteral(R"({"isPublic":false,"secretKey":"key_mine","secret":")") + generated + u'"' + u'}');
+            EXPECT_EQ(space.keyConfig, QStringLiteral(R"({"isPublic":false,"secretKey":"key_mine","secret":")")
+                                           + generated + u'"' + u'}');
     }
 }
 
@@ -424,9 +480,8 @@ TEST_F(SpacePane, SwitchingToASynchronisedSpaceQueuesItsUploadThenDownload)
     // Tasks a space of an earlier test left queued may run meanwhile: only this space's count.
     auto bridge = std::make_shared<RecordingBridge>();
     auto others = std::make_shared<RecordingBridge>();
-    SyncBridge::setFactoryForTesting([bridge, others, id = *synced.uuid](const QString &space) {
-        return space == id ? bridge : others;
-    });
+    SyncBridge::setFactoryForTesting(
+        [bridge, others, id = *synced.uuid](const QString &space) { return space == id ? bridge : others; });
     makeCurrent(*local.uuid);
     SpaceSettingsView *pane = openPane();
     ASSERT_TRUE(pane);

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,7 +231,8 @@ TEST_P(SpacePagesTest, TheWelcomePageLeadsToAFirstLocalSpaceAndTheNotes)
     EXPECT_EQ(core.spaceName(), "未命名空间");
     const QString generated = core.folderPath().value_or(QString());
     EXPECT_TRUE(generated.startsWith(base::documentsDir() + "/tavrio_spaces/")) << generated.toStdString();
-    EXPECT_TRUE(QDir(generated).exists());
+    // Offered, not made: the folder is made with the space.
+    EXPECT_FALSE(QFileInfo::exists(generated));
     EXPECT_FALSE(view->backButton()->isVisible());
     savePng(page(), "create_step1_folder");
 
@@ -277,6 +279,9 @@ TEST_P(SpacePagesTest, TheWelcomePageLeadsToAFirstLocalSpaceAndTheNotes)
     ASSERT_EQ(spaces.size(), 1);
     EXPECT_EQ(spaces[0].name, "我的空间");
     EXPECT_EQ(spaces[0].storagePath, chosen);
+    // The space lives in the chosen folder; none was left among the generated ones.
+    EXPECT_FALSE(QFileInfo::exists(generated));
+    EXPECT_TRUE(QDir(base::documentsDir() + "/tavrio_spaces").isEmpty());
     EXPECT_EQ(spaces[0].serverType, std::nullopt);
     EXPECT_EQ(spaces[0].serverConfig, std::nullopt);
     EXPECT_EQ(spaces[0].keyConfig, std::nullopt);
@@ -379,7 +384,8 @@ TEST_P(SpacePagesTest, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakesNot
     type(view, "密钥 *", "猜的密钥");
     clickNext(view);
     const QString refused = QStringLiteral("创建失败: 空间密钥错误：无法解密此空间已有的数据，请检查密钥");
-    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == refused; }, 20000)) << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return Toast::lastMessage() == refused; }, 20000))
+        << Toast::lastMessage().toStdString();
     settle();
     EXPECT_EQ(view->controller()->currentStep(), 3);
     EXPECT_EQ(named<QLineEdit>(view->stepContent(), "密钥标识 *")->text(), "key_shared");
@@ -388,7 +394,8 @@ TEST_P(SpacePagesTest, AJoinWithASecretThatCannotReadTheStorageIsToldAndMakesNot
 
     type(view, "密钥 *", "对的密钥");
     clickNext(view);
-    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/note"; }, 20000)) << Toast::lastMessage().toStdString();
+    ASSERT_TRUE(waitUntil([] { return Routes::currentPath() == "/note"; }, 20000))
+        << Toast::lastMessage().toStdString();
     const auto spaces = base::test::wait(SpaceConfigService::instance().queryAllConfigs());
     ASSERT_EQ(spaces.size(), 1);
     EXPECT_EQ(spaces[0].keyConfig, R"({"isPublic":false,"secretKey":"key_shared","secret":"对的密钥"})");
@@ -405,7 +412,7 @@ TEST_P(SpacePagesTest, TheCreateSpaceDialogRefusesASecretThatCannotReadTheStorag
     CreateSpaceDialogController c;
     SpaceWizardCore &core = c.core();
     core.setNameText(SpaceWizardCore::kDefaultName);
-    core.autoGenerateFolder();
+    core.offerGeneratedFolder();
     c.goToNextStep();
     c.selectServerType(SpaceServerType::webdav);
     c.goToNextStep();
@@ -607,14 +614,17 @@ TEST_P(SpacePagesTest, RefusedCreationsKeepThePageAndStoreNothing)
     EXPECT_EQ(Toast::lastMessage(), "创建失败: 相同存储路径的配置已存在: " + first);
     EXPECT_EQ(c->currentStep(), 1);
     EXPECT_EQ(base::test::wait(SpaceConfigService::instance().queryAllConfigs()).size(), 1);
+    // The folder made for the refused space went with it.
+    EXPECT_FALSE(QFileInfo::exists(first));
 
-    // Each new folder is made at once; the last one counts.
+    // Each new folder is only offered; the last one counts.
     QTest::mouseClick(view->backButton(), Qt::LeftButton);
     settle();
     QTest::mouseClick(named<QPushButton>(view->stepContent(), "重新自动生成"), Qt::LeftButton);
     QTest::mouseClick(named<QPushButton>(view->stepContent(), "重新自动生成"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(QDir(base::documentsDir() + "/tavrio_spaces").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+    const QString spacesFolder = base::documentsDir() + "/tavrio_spaces";
+    EXPECT_EQ(QDir(spacesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
     EXPECT_NE(core.folderPath(), first);
 
     c->goToNextStep();
@@ -644,6 +654,8 @@ TEST_P(SpacePagesTest, RefusedCreationsKeepThePageAndStoreNothing)
     ASSERT_EQ(spaces.size(), 2);
     EXPECT_EQ(spaces[1].serverConfig, R"({"url":"http://127.0.0.1:9/dav","username":"u","password":" p "})");
     EXPECT_EQ(spaces[1].keyConfig, std::nullopt);
+    EXPECT_EQ(QDir(spacesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(*spaces[1].storagePath).fileName()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SpacePagesTest, ::testing::Values(false, true),

@@ -14,6 +14,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/dialog_controls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -161,7 +162,9 @@ McpServerForm::McpServerForm(const std::optional<agent::AiEmployeeSkillEntity> &
     remote->setSpacing(0);
     _url = lineField(text::kHttpUrlHint, text::kUrl, _remote);
     _url->setText(texts.url);
-    _url->addAction(fieldGlyphIcon(QStringLiteral("link"), 16, t.neutralMutedColor()), QLineEdit::LeadingPosition);
+    // The glyph's button is read with the field's label, not as a nameless button.
+    _url->addAction(fieldGlyphIcon(QStringLiteral("link"), 16, t.neutralMutedColor()), QLineEdit::LeadingPosition)
+        ->setText(text::kUrl);
     addField(remote, text::kUrl, _url, text::kHttpUrlHelp, _remote, &_urlHelp);
     _headers = textField(text::kHeadersHint, text::kHeaders, 4, _remote);
     _headers->setPlainText(texts.headers);

@@ -67,8 +67,9 @@ PermissionRuleDialogContent::PermissionRuleDialogContent(const QString &pattern,
     _pattern = new QLineEdit(pattern, _patternBox);
     _pattern->setObjectName(QStringLiteral("permissionPatternField"));
     _pattern->setMinimumHeight(DesktopLayoutTokens::Control::comfortable);
-    _pattern->addAction(fieldGlyphIcon(QStringLiteral("pattern"), 16, t.neutralMutedColor()),
-                        QLineEdit::LeadingPosition);
+    // The glyph's button is read with the field's label, not as a nameless button.
+    _patternGlyph = _pattern->addAction(fieldGlyphIcon(QStringLiteral("pattern"), 16, t.neutralMutedColor()),
+                                        QLineEdit::LeadingPosition);
     ui_kit::styleDialogField(_pattern);
     _patternLabel->setBuddy(_pattern);
     field->addWidget(_pattern);
@@ -90,6 +91,7 @@ void PermissionRuleDialogContent::setMode(PermissionRuleMode mode)
     const bool regex = mode == PermissionRuleMode::regex;
     _patternLabel->setText(regex ? text::kMatchMode + text::kRegexSuffix : text::kMatchMode);
     _pattern->setAccessibleName(_patternLabel->text());
+    _patternGlyph->setText(_patternLabel->text());
     _pattern->setPlaceholderText(regex ? text::kRegexHint : text::kExactHint);
     if (QWidget *w = window())
         if (w->layout())

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAction;
 class QLabel;
 class QLineEdit;
 
@@ -39,6 +40,7 @@ private:
     QWidget *_patternBox = nullptr;
     QLabel *_patternLabel = nullptr;
     QLineEdit *_pattern = nullptr;
+    QAction *_patternGlyph = nullptr;
 };
 
 // Opens the rule dialogs over `context`; "添加" and "保存" hand the rule to the

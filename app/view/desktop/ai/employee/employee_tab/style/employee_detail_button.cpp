@@ -14,6 +14,8 @@ EmployeeDetailButton::EmployeeDetailButton(const QString &text, ButtonStyle styl
 {
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches it; a click leaves the keyboard in the field being filled.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setAutoDefault(false);
     setFont(DesktopLayoutTokens::current().font(12, QFont::ExtraBold));

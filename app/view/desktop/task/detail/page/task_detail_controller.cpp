@@ -92,6 +92,8 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::task && change.ids.contains(taskId))
             content::startDetached(followStoredTask(), QStringLiteral("[TaskDetail] follow"));
+        else if (change.kind == ZoltbakDataType::taskNode && showsItemsOf(change))
+            content::startDetached(panes.taskNodeListController->refresh(), QStringLiteral("[TaskDetail] items"));
     });
 }
 
@@ -109,6 +111,15 @@ bool showsTheSame(const cloud_client::ZoltTask &shown, const cloud_client::ZoltT
 }
 
 } // namespace
+
+bool TaskDetailController::showsItemsOf(const DataKindChange &change) const
+{
+    // A new item may be this task's: the tree reads its items again to know.
+    if (!task || _taskDeleted || change.flags.testFlag(DataChangeFlag::created))
+        return task && !_taskDeleted;
+    TaskNodeListController *tree = panes.taskNodeListController;
+    return std::any_of(change.ids.begin(), change.ids.end(), [tree](const QString &id) { return tree->findNode(id); });
+}
 
 QCoro::Task<void> TaskDetailController::followStoredTask()
 {

@@ -5,6 +5,7 @@
 #include "app/view/desktop/task/detail/info/task_info_page.h"
 #include "app/view/desktop/task/detail/page/task_detail_controller.h"
 #include "app/view/desktop/task/detail/page/task_detail_page.h"
+#include "app/view/desktop/task/tree/task_node_list_controller.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 #include "app/view/mobile/task/detail/mobile_task_detail_page.h"
 #include "app/view/mobile/widgets/mobile_text.h"
@@ -56,9 +57,9 @@ protected:
     }
 };
 
-// A task open on B is renamed, described anew and completed, on A or by another writer on
-// B: B's page, on the desktop and on the phone, shows each change as it is stored, as it
-// shows a delete.
+// A task open on B is renamed, described anew and completed, and its items renamed, added
+// and deleted, on A or by another writer on B: B's page, on the desktop and on the phone,
+// shows each change as it is stored, as it shows a delete.
 TEST_P(TaskDetailFollowTest, AnOpenTaskShowsEveryWriteOfIt)
 {
     cloud_client::ZoltTask task;
@@ -66,7 +67,14 @@ TEST_P(TaskDetailFollowTest, AnOpenTaskShowsEveryWriteOfIt)
     task.description = QStringLiteral("旧的说明");
     wait(tasksOf(a).createTask(task));
     const QString id = task.uuid.toString();
-    ASSERT_TRUE(syncUntil(a, b, [&] { return wait(tasksOf(b).queryTask(id)).has_value(); }));
+    cloud_client::ZoltTaskNode item;
+    item.taskId = id;
+    item.name = QStringLiteral("写说明");
+    wait(tasksOf(a).createTaskNode(item));
+    const QString itemId = item.uuid.toString();
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return wait(tasksOf(b).queryTask(id)).has_value() && !wait(tasksOf(b).queryTaskNodeListByTaskId(id)).isEmpty();
+    }));
 
     wait(SpaceConfigService::instance().updateCurrentSpace(b));
     const bool phone = GetParam().shown == Shown::phone;
@@ -103,6 +111,34 @@ TEST_P(TaskDetailFollowTest, AnOpenTaskShowsEveryWriteOfIt)
         EXPECT_TRUE(waitUntil([&] { return mobile->subtitleText().contains(QStringLiteral("已完成")); }))
             << mobile->subtitleText().toStdString();
     EXPECT_FALSE(controller->isTaskDeleted());
+
+    // The items: one renamed, one added, then the first deleted.
+    TaskNodeListController *tree = controller->panes.taskNodeListController;
+    const auto itemName = [&](const QString &uuid) {
+        const auto node = tree->findNode(uuid);
+        return node ? node->taskNode->name.value_or(QString()) : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return itemName(itemId) == QStringLiteral("写说明"); }));
+    const QString space = GetParam().writer == Writer::otherDevice ? a : b;
+    const auto reachB = [&](const std::function<bool()> &there) {
+        if (space == a)
+            ASSERT_TRUE(syncUntil(a, b, there));
+    };
+    auto renamed = wait(tasksOf(space).queryTaskNodeListByTaskId(id)).first();
+    renamed.name = QStringLiteral("写发布说明");
+    wait(tasksOf(space).updateTaskNode(renamed));
+    reachB([&] { return wait(tasksOf(b).queryTaskNodeListByTaskId(id)).first().name == renamed.name; });
+    EXPECT_TRUE(waitUntil([&] { return itemName(itemId) == QStringLiteral("写发布说明"); }))
+        << itemName(itemId).toStdString();
+    cloud_client::ZoltTaskNode added;
+    added.taskId = id;
+    added.name = QStringLiteral("发公告");
+    wait(tasksOf(space).createTaskNode(added));
+    reachB([&] { return wait(tasksOf(b).queryTaskNodeListByTaskId(id)).size() == 2; });
+    EXPECT_TRUE(waitUntil([&] { return itemName(added.uuid.toString()) == QStringLiteral("发公告"); }));
+    wait(tasksOf(space).deleteTaskNodeList({itemId}));
+    reachB([&] { return wait(tasksOf(b).queryTaskNodeListByTaskId(id)).size() == 1; });
+    EXPECT_TRUE(waitUntil([&] { return !tree->findNode(itemId) && tree->rootNodes.size() == 1; }));
     ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
     if (GetParam().writer == Writer::otherDevice)
         savePicture(*window, QStringLiteral("task_detail_follows_%1").arg(phone ? "phone" : "desktop"));

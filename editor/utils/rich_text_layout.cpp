@@ -442,6 +442,9 @@ private:
     // change it could not follow: every paragraph gets its estimate back.
     void sync() const
     {
+        // Counted wrong by a change it could not follow: taken in anew.
+        if (!_building && !_stale && _records.size() != size_t(document()->blockCount()))
+            _stale = true;
         if (!_stale || _building)
             return;
         _stale = false;
@@ -619,11 +622,16 @@ void RichTextLayout::rebuild(const std::vector<RichRun> &runs)
 
 void RichTextLayout::setRuns(std::vector<RichRun> runs, const RichTextStyle &style)
 {
-    const bool sameStyle = _hasRuns && style == _style;
     const qint64 oldLength = _hasRuns ? length() : 0;
+    qint64 oldRuns = 0;
+    for (const RichRun &run : _runs)
+        oldRuns += runLength(run);
     qint64 newLength = 0;
     for (const RichRun &run : runs)
         newLength += runLength(run);
+    // A text the document took in other than position for position (a carriage return
+    // becomes a line break with the one after it) is built anew rather than edited.
+    const bool sameStyle = _hasRuns && style == _style && oldRuns == oldLength;
     const qint64 head = sameStyle ? commonHead(_runs, runs) : 0;
     const qint64 tail = sameStyle ? commonTail(_runs, runs, std::min(oldLength, newLength) - head) : 0;
     if (!sameStyle || (oldLength > 0 && head == 0 && tail == 0)) {

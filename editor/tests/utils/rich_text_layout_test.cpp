@@ -261,6 +261,8 @@ TEST_P(RichTextEditsTest, NewRunsLayOutAsAFreshLayoutDoes)
         {"lines deleted across", [](auto &runs) { lastText(runs).remove(150, 260); }},
         {"a long word that wraps", [](auto &runs) { lastText(runs).insert(60, QString(120, u'w')); }},
         {"bold taken off", [](auto &runs) { runs[1].bold = false; }},
+        {"a carriage return", [](auto &runs) { lastText(runs).insert(100, QStringLiteral("\r\n")); }},
+        {"typed after it", [](auto &runs) { lastText(runs).insert(500, u'T'); }},
         {"the placeholder removed", [](auto &runs) { runs.erase(runs.begin() + 2); }},
         {"typed at the start", [](auto &runs) { runs.front().text.prepend(QStringLiteral("开头")); }},
         {"all replaced", [](auto &runs) { runs = plainRuns(QStringLiteral("换了\n全部")); }},

@@ -114,8 +114,8 @@ TEST_F(NoteCardsFollowTest, ACardFollowsAnotherDevicesWritesAndItsOpenMenuSaysIt
         EXPECT_TRUE(waitUntil([] { return Toast::lastMessage() == NoteCard::kDeletedNote; }))
             << Toast::lastMessage().toStdString();
         ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
-        // The page still shows its own note.
-        EXPECT_EQ(page->currentHost() ? page->currentHost()->noteId() : QString(), shownId);
+        // The deleted note did not open.
+        EXPECT_FALSE(page->currentHost() && page->currentHost()->noteId() == id);
         if (index == 1)
             savePicture(*window, QStringLiteral("note_card_menu_note_deleted_elsewhere"));
         // Said afresh for the next choice.

@@ -329,20 +329,17 @@ bool CardMarkdownParts::update(const QString &markdown, const CardMarkdownStyle 
     _markdown = markdown;
     _style = style;
     _hasText = true;
-    // The first part of a text written anew keeps its document, which
-    // rewrites only what changed in it.
-    const size_t reused = kept > 0 ? kept : 0;
-    for (size_t i = reused + 1; i < _pieces.size(); ++i)
+    // The last part kept, or the first of a text written anew, keeps its
+    // document, which rewrites only what changed in it.
+    for (size_t i = kept + 1; i < _pieces.size(); ++i)
         discard(std::move(_pieces[i].doc));
-    _pieces.resize(reused + 1);
-    Piece &open = _pieces.back();
+    _pieces.resize(kept + 1);
     if (kept == 0) {
-        open.start = 0;
-        open.state = ScanState{};
+        _pieces[0].start = 0;
+        _pieces[0].state = ScanState{};
     }
-    open.current = false;
-    split(reused);
-    for (size_t i = reused; i < _pieces.size(); ++i)
+    split(kept);
+    for (size_t i = kept; i < _pieces.size(); ++i)
         _pieces[i].current = false;
     _measured = false;
     const std::optional<int> touched = work(beforeChange);

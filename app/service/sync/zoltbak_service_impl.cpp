@@ -44,6 +44,13 @@ namespace tavrio {
 
 namespace {
 
+// The space's key check could not read what it asked for.
+class KeyCheckFailure final : public base::Error
+{
+public:
+    using base::Error::Error;
+};
+
 QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
 {
     static QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> bridges;
@@ -277,7 +284,7 @@ QCoro::Task<void> ZoltbakServiceImpl::requireClient()
         co_return;
     throwIfKeyRefused();
     if (_initFailure)
-        throw base::Error(QStringLiteral("无法连接存储服务: ") + *_initFailure);
+        throw base::Error(*_initFailure);
 }
 
 void ZoltbakServiceImpl::notifyCompleted()
@@ -326,13 +333,20 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         if (!client) {
             _initialized = false;
             if (!space->serverType.value_or(QString()).isEmpty())
-                _initFailure = kNoClient;
+                _initFailure = QStringLiteral("无法连接存储服务: ") + kNoClient;
             co_return false;
         }
         // Written under a key that cannot read the space, every block and
         // message would be noise to the other devices: nothing is written
         // and nothing read until the configuration changes.
-        if (co_await client->checkSpaceKey() == backup::ZoltbakKeyVerdict::unreadable) {
+        backup::ZoltbakKeyVerdict verdict = backup::ZoltbakKeyVerdict::nothingToRead;
+        try {
+            verdict = co_await client->checkSpaceKey();
+        } catch (const std::exception &e) {
+            // Its reason says what could not be read: the storage was reached.
+            throw KeyCheckFailure(what(e));
+        }
+        if (verdict == backup::ZoltbakKeyVerdict::unreadable) {
             _keyRefusal = kKeyRefused;
             _refusedConfig = configText;
             _initialized = false;
@@ -377,11 +391,17 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             base::printLine(QStringLiteral("补发未写入变更日志的数据失败: ") + what(e));
         }
         co_return true;
+    } catch (const KeyCheckFailure &e) {
+        _initialized = false;
+        // The key check could not read what it asked for: the sync tasks
+        // fail with its reason instead of reading as done.
+        _initFailure = e.message();
+        base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + e.message());
+        co_return false;
     } catch (const std::exception &e) {
         _initialized = false;
-        // The key check could not reach the storage, or the client could not
-        // be built: the sync tasks fail with this instead of reading as done.
-        _initFailure = what(e);
+        // The client could not be built or reach the storage.
+        _initFailure = QStringLiteral("无法连接存储服务: ") + what(e);
         base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
@@ -433,7 +453,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
             failure = _sendFailure.value_or(
-                _keyRefusal.value_or(_initFailure ? QStringLiteral("无法连接存储服务: ") + *_initFailure
+                _keyRefusal.value_or(_initFailure ? *_initFailure
                                                   : QStringLiteral("发送备份数据失败")));
         } else {
             std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
@@ -961,6 +981,7 @@ QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)
 {
     const auto alive = keepAlive();
+    std::exception_ptr failure;
     try {
         if (_receivers)
             co_await _receivers->onMessage(message);
@@ -988,8 +1009,12 @@ QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage me
             co_await _receivers->onMessageEnd();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
+        failure = std::current_exception();
     }
     notifyCompleted();
+    // Its reader does not take the message as read: it is read again.
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tavrio

@@ -453,8 +453,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
             failure = _sendFailure.value_or(
-                _keyRefusal.value_or(_initFailure ? *_initFailure
-                                                  : QStringLiteral("发送备份数据失败")));
+                _keyRefusal.value_or(_initFailure ? *_initFailure : QStringLiteral("发送备份数据失败")));
         } else {
             std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
             co_await settlePending(type, versions);

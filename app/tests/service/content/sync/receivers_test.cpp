@@ -156,10 +156,11 @@ TEST_F(ReceiversTest, AMessageWhoseRowsDoNotMergeFails)
 
     // Rows of it that cannot be read, the others merged.
     failMerges = false;
-    ZoltbakMessageReceiver unreadable(spaceId, [](QString, ZoltbakDataType, std::vector<base::Json>) -> QCoro::Task<void> {
-        throw UnreadableRowsError(1, QStringLiteral("note n0: 不是对象"));
-        co_return;
-    });
+    ZoltbakMessageReceiver unreadable(spaceId,
+                                      [](QString, ZoltbakDataType, std::vector<base::Json>) -> QCoro::Task<void> {
+                                          throw UnreadableRowsError(1, QStringLiteral("note n0: 不是对象"));
+                                          co_return;
+                                      });
     EXPECT_TRUE(wait(unreadable.onMessage(receivedMessageOf("note", receivedNoteRows(2)))));
     EXPECT_THROW(wait(unreadable.onMessageEnd()), backup::UnreadableContentError);
 }

@@ -9,6 +9,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/lost_block_rows.h"
 #include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
@@ -367,6 +368,10 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
             if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
                 self->notifySendFailed(std::nullopt, reason);
+        });
+        // A block the storage lost with no copy here is packed again from the stored rows.
+        client->setLostRowsSource([spaceId = _spaceId](QList<QPair<QDateTime, QDateTime>> spans) {
+            return lostBlockRows(spaceId, std::move(spans));
         });
         // The timed reads run with nobody waiting: their outcome goes to the sync status.
         client->setTimedReadListener([bridge = weak_from_this()](const std::optional<QString> &failure) {

@@ -227,8 +227,10 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 rethrowNamed(failure, blockText);
             if (stopped(failure))
                 std::rethrow_exception(failure);
+            // Only this block is looked for at the next upload: a storage
+            // that answers 404 wrongly costs one small read for each.
             if (own && isNotFound(failure))
-                _config.owed->data = true;
+                _config.owed->blocks.insert(path);
             _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + path + QStringLiteral(": ")
                                         + errorText(failure)));
             remember(blockText, failure);

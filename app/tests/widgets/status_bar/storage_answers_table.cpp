@@ -578,9 +578,16 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         EXPECT_TRUE(first.reason.contains(causeOf(cell))) << first.reason.toStdString();
         EXPECT_TRUE(first.reason.contains(plan.objectMark))
             << "names no " << plan.objectMark.toStdString() << ": " << first.reason.toStdString();
-        // The storage was reached: the key check says what it could not read.
-        if (step == StorageStep::keyCheck)
-            EXPECT_TRUE(first.reason.startsWith(QStringLiteral("无法核对空间密钥："))) << first.reason.toStdString();
+        // The storage was reached: a key check that could not read says what,
+        // and a content it could not take is the read's after it.
+        const bool refused = cell.answer == A::notFound || cell.answer == A::serverError
+                             || cell.answer == A::forbidden || cell.answer == A::cutConnection;
+        if (step == StorageStep::keyCheck) {
+            EXPECT_FALSE(first.reason.contains(QStringLiteral("无法连接存储服务"))) << first.reason.toStdString();
+            if (refused || listsFolder(kind))
+                EXPECT_TRUE(first.reason.startsWith(QStringLiteral("无法核对空间密钥：")))
+                    << first.reason.toStdString();
+        }
         // What the person reads is that reason.
         EXPECT_TRUE(driveUntil([&] { return bar->controller()->failureReason() == first.reason; }))
             << bar->controller()->failureReason().toStdString();

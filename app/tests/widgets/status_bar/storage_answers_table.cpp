@@ -580,8 +580,8 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
             << "names no " << plan.objectMark.toStdString() << ": " << first.reason.toStdString();
         // The storage was reached: a key check that could not read says what,
         // and a content it could not take is the read's after it.
-        const bool refused = cell.answer == A::notFound || cell.answer == A::serverError
-                             || cell.answer == A::forbidden || cell.answer == A::cutConnection;
+        const bool refused = cell.answer == A::notFound || cell.answer == A::serverError || cell.answer == A::forbidden
+                             || cell.answer == A::cutConnection;
         if (step == StorageStep::keyCheck) {
             EXPECT_FALSE(first.reason.contains(QStringLiteral("无法连接存储服务"))) << first.reason.toStdString();
             if (refused || listsFolder(kind))

@@ -103,4 +103,93 @@ INSTANTIATE_TEST_SUITE_P(WebDav, PictureFailedOnShownPageTest,
            + (std::get<1>(info.param) == Mend::retry ? "Retry" : "Rounds");
 });
 
+namespace {
+
+// Where B stands when its sender sends a picture the storage lost again:
+// its page still showing the failure, the page closed, or B restarted since.
+enum class Receiver { showing, closed, restarted };
+
+const char *receiverName(Receiver receiver)
+{
+    switch (receiver) {
+    case Receiver::showing: return "Showing";
+    case Receiver::closed: return "Closed";
+    case Receiver::restarted: return "Restarted";
+    }
+    return "";
+}
+
+} // namespace
+
+class PictureSentAgainTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<Receiver>
+{
+};
+
+// The storage loses a picture A had stored: B's open note reads it failed.
+// A's next full sync finds it missing and sends it again, and tells B so:
+// B's failed row settles and B's page shows it, the page left open, closed
+// meanwhile, or after both homes restarted; no round fetches it for B.
+TEST_P(PictureSentAgainTest, TellsTheReceiversSoTheirFailureSettles)
+{
+    const Receiver receiver = GetParam();
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    // What reaches B is what A tells: no round looks the picture up again.
+    ConfigServiceImpl::instance().writeConfig(QStringLiteral("tavrio.sync.realTimeInterval"), 3600);
+    const QString asset = pictureOnA(false);
+    ASSERT_FALSE(asset.isEmpty());
+    const QString id = contentOnA(Surface::note, asset);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+    ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+    const QString remote = remoteOf(a, asset);
+    ASSERT_EQ(wait(ZoltFileServiceImpl::getInstance(b).queryFile(asset))->url.value_or(QString()), remote);
+    loseFromStorage(remote);
+
+    showOnB(Surface::note, id);
+    ASSERT_TRUE(driveUntil([&] { return !failureOnB().isEmpty(); }));
+    EXPECT_TRUE(failureOnB().contains(remote.section(u'/', -1) + QStringLiteral(" 未能下载：")))
+        << failureOnB().toStdString();
+    EXPECT_EQ(failedRows(b), 1);
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_lost_") + receiverName(receiver));
+
+    if (receiver == Receiver::closed) {
+        page = nullptr;
+        editorOfPage = [] { return nullptr; };
+        shown.reset();
+    }
+    if (receiver == Receiver::restarted) {
+        restartHomes();
+        startHome(a);
+    } else {
+        wait(SyncServiceImpl::getInstance(a).fullSync());
+        ASSERT_TRUE(driveUntil(
+            [&] { return wait(SyncServiceImpl::getInstance(a).getPendingTasks()).isEmpty() && !messagesPending(a); }));
+    }
+    ASSERT_EQ(wait(storage->readFile(remote)).value_or(QByteArray()), picturePng()) << "A never sent it again";
+    if (receiver == Receiver::restarted)
+        startHome(b);
+    else
+        ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+
+    if (receiver == Receiver::showing) {
+        EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset) && failureOnB().isEmpty(); }))
+            << "B's open page kept the box: " << failureOnB().toStdString();
+    } else {
+        EXPECT_TRUE(driveUntil([&] { return failedRows(b) == 0; })) << "B's failed row stayed";
+        // Fetched when A told B, not when the page asks again.
+        const int asked = assetGets();
+        showOnB(Surface::note, id);
+        EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset); }));
+        EXPECT_EQ(assetGets(), asked);
+        EXPECT_TRUE(failureOnB().isEmpty()) << failureOnB().toStdString();
+    }
+    EXPECT_EQ(failedRows(b), 0);
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_sent_again_") + receiverName(receiver));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureSentAgainTest,
+                         ::testing::Values(Receiver::showing, Receiver::closed, Receiver::restarted),
+                         [](const auto &info) { return std::string(receiverName(info.param)); });
+
 } // namespace tavrio::test

@@ -292,6 +292,8 @@ QCoro::Task<void> ZoltFileServiceImpl::sendNewFile(QString uuid)
     const qint64 startedMs = base::Clock::current().nowMs();
     std::optional<QString> failure;
     try {
+        // A storage it cannot reach refuses it as well.
+        co_await ZoltbakServiceImpl::getInstance(spaceId).requireClient();
         co_await ZoltbakServiceImpl::getInstance(spaceId).uploadFile(uuid);
     } catch (const backup::SyncStoppedError &) {
         // Cut by the exit: the full sync at the next start sends it.
@@ -302,6 +304,7 @@ QCoro::Task<void> ZoltFileServiceImpl::sendNewFile(QString uuid)
     if (alive.expired())
         co_return;
     if (failure) {
+        _rounds.uploadFailed(uuid);
         // A refusal the upload met names the picture; one before it (a key
         // the storage refuses) is named here, as the status bar reads it.
         const auto record = co_await queryFile(uuid);
@@ -331,6 +334,7 @@ QCoro::Task<void> ZoltFileServiceImpl::runRetryRound()
         const qint64 startedMs = base::Clock::current().nowMs();
         bool sent = false;
         try {
+            co_await ZoltbakServiceImpl::getInstance(spaceId).requireClient();
             co_await ZoltbakServiceImpl::getInstance(spaceId).uploadFile(uuid);
             sent = true;
         } catch (const std::exception &e) {

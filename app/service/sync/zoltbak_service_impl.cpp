@@ -899,12 +899,27 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         co_return result;
     // A picture shown as the app starts asks before the space's client is built:
     // it waits for that client instead of going without its file.
-    if (!co_await initializeClient() || !_client)
-        co_return result;
+    const bool built = co_await initializeClient() && _client;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     const auto files = [&]() -> local_store::LocalZoltFileInfoService & {
         return local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     };
+    if (!built) {
+        // A storage the client could not be built for, or whose key refuses
+        // this device, reads failed for each file, so the rounds and 重试
+        // fetch it once it can be; a space with no storage has none to fetch.
+        std::optional<QString> why = _keyRefusal;
+        if (!why && _initFailure)
+            why = QStringLiteral("无法连接存储服务: ") + *_initFailure;
+        for (const QString &uuid : fileUuids) {
+            if (!why)
+                break;
+            const auto info = co_await files().queryFileInfo(uuid);
+            const QString name = info ? info->name.value_or(uuid) : uuid;
+            result.failures << QStringLiteral("文件 ") + name + QStringLiteral(" 未能下载：") + *why;
+        }
+        co_return result;
+    }
     for (const QString &uuid : fileUuids) {
         auto &lock = _fileLocks[uuid];
         if (!lock)

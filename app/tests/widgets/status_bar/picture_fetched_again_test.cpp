@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <tuple>
+#include <vector>
 
 namespace tavrio::test {
 
@@ -22,8 +23,19 @@ using Reply = backup::test::ScriptedHttpServer::Reply;
 
 namespace {
 
-// What mends the page: the sync's rounds with nothing pressed, or 重试 in the sync list.
-enum class Mend { rounds, retry };
+// What mends the page: the sync's rounds with nothing pressed, 重试 in the
+// sync list, or the rounds after B restarted and showed the page again.
+enum class Mend { rounds, retry, restart };
+
+const char *mendName(Mend mend)
+{
+    switch (mend) {
+    case Mend::rounds: return "Rounds";
+    case Mend::retry: return "Retry";
+    case Mend::restart: return "Restart";
+    }
+    return "";
+}
 
 QByteArray randomBytes(int size)
 {
@@ -44,7 +56,9 @@ class PictureFailedOnShownPageTest : public PicturesOnTheirWayTest,
 // A stored picture the storage answers with random bytes: the page B shows
 // it on keeps the box and B's status bar reads why. Once the storage gives
 // it again, the page that stayed open shows it, fetched by the sync's rounds
-// or by 重试, and the failure settles; nothing is reopened.
+// or by 重试, and the failure settles; nothing is reopened. B restarted
+// while it still failed reads the one failure again once the page shows,
+// and its rounds fetch it the same.
 TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
 {
     const Surface surface = std::get<0>(GetParam());
@@ -81,6 +95,15 @@ TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
         ASSERT_TRUE(driveUntil([&] { return failedListRow() != nullptr; }));
     }
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_failed_shown_") + surfaceName(surface));
+    if (mend == Mend::restart) {
+        restartHomes();
+        startHome(b);
+        EXPECT_EQ(failedRows(b), 1) << "the failure did not outlive the restart";
+        showOnB(surface, id);
+        ASSERT_TRUE(driveUntil([&] { return !failureOnB().isEmpty(); }));
+        EXPECT_TRUE(failureOnB().contains(QStringLiteral(" 未能下载：内容与校验值不符"))) << failureOnB().toStdString();
+        EXPECT_EQ(failedRows(b), 1);
+    }
 
     proxy->setFault({});
     const int asked = assetGets();
@@ -91,16 +114,25 @@ TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
     EXPECT_GT(assetGets(), asked);
     EXPECT_EQ(failedRows(b), 0);
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_fetched_again_") + surfaceName(surface)
-                                                  + (mend == Mend::retry ? "_retry" : "_rounds"));
+                                                  + u'_' + QString::fromLatin1(mendName(mend)).toLower());
 }
 
-INSTANTIATE_TEST_SUITE_P(WebDav, PictureFailedOnShownPageTest,
-                         ::testing::Combine(::testing::Values(Surface::note, Surface::document, Surface::map,
-                                                              Surface::phone),
-                                            ::testing::Values(Mend::rounds, Mend::retry)),
+// Each page with each mend; a restart forgets what the rounds held on any
+// page alike, so one page stands for them.
+std::vector<std::tuple<Surface, Mend>> shownPageCases()
+{
+    std::vector<std::tuple<Surface, Mend>> cases;
+    for (const Surface surface : {Surface::note, Surface::document, Surface::map, Surface::phone}) {
+        for (const Mend mend : {Mend::rounds, Mend::retry})
+            cases.emplace_back(surface, mend);
+    }
+    cases.emplace_back(Surface::note, Mend::restart);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureFailedOnShownPageTest, ::testing::ValuesIn(shownPageCases()),
                          [](const auto &info) {
-    return std::string(surfaceName(std::get<0>(info.param)))
-           + (std::get<1>(info.param) == Mend::retry ? "Retry" : "Rounds");
+    return std::string(surfaceName(std::get<0>(info.param))) + mendName(std::get<1>(info.param));
 });
 
 namespace {

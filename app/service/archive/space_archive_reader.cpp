@@ -105,13 +105,20 @@ quint32 le32(const char *at)
     return quint32(le16(at)) | quint32(le16(at + 2)) << 16;
 }
 
+quint64 le64(const char *at)
+{
+    return quint64(le32(at)) | quint64(le32(at + 4)) << 32;
+}
+
 // libzip refuses an entry that says its name or comment is UTF-8 and is
 // not as inconsistent, before any entry can be asked for: its central
 // directory is read here to say which. Nothing when none is, or the
-// directory is not the plain kind read here (ZIP64, past the file's end).
+// directory lies past the file's end or is too large to read here.
 std::optional<QString> misdeclaredUtf8(const QString &path)
 {
     constexpr qsizetype kEndRecord = 22;
+    constexpr qsizetype kZip64Locator = 20;
+    constexpr qsizetype kZip64EndRecord = 56;
     constexpr qint64 kMaxDirectory = 64LL << 20;
     constexpr quint16 kUtf8Flag = 0x0800;
     QFile file(path);
@@ -125,11 +132,28 @@ std::optional<QString> misdeclaredUtf8(const QString &path)
     const qsizetype at = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
     if (at < 0 || at + kEndRecord > end.size())
         return std::nullopt;
-    const quint32 length = le32(end.constData() + at + 12);
-    const quint32 offset = le32(end.constData() + at + 16);
-    if (length > kMaxDirectory || qint64(offset) + length > size || !file.seek(offset))
+    quint64 length = le32(end.constData() + at + 12);
+    quint64 offset = le32(end.constData() + at + 16);
+    // A ZIP64 archive keeps its directory's place in the record its locator,
+    // just before the end record, points at.
+    const qint64 locatorAt = size - tail + at - kZip64Locator;
+    if (locatorAt >= 0 && file.seek(locatorAt)) {
+        const QByteArray locator = file.read(kZip64Locator);
+        if (locator.size() == kZip64Locator && le32(locator.constData()) == 0x07064b50) {
+            const quint64 recordAt = le64(locator.constData() + 8);
+            if (recordAt > quint64(size) || !file.seek(qint64(recordAt)))
+                return std::nullopt;
+            const QByteArray record = file.read(kZip64EndRecord);
+            if (record.size() != kZip64EndRecord || le32(record.constData()) != 0x06064b50)
+                return std::nullopt;
+            length = le64(record.constData() + 40);
+            offset = le64(record.constData() + 48);
+        }
+    }
+    if (length > quint64(kMaxDirectory) || offset > quint64(size) || offset + length > quint64(size)
+        || !file.seek(qint64(offset)))
         return std::nullopt;
-    const QByteArray directory = file.read(length);
+    const QByteArray directory = file.read(qint64(length));
     for (qsizetype p = 0, index = 0; p + 46 <= directory.size(); ++index) {
         const char *header = directory.constData() + p;
         if (le32(header) != 0x02014b50)

@@ -934,7 +934,7 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         // fetch it once it can be; a space with no storage has none to fetch.
         std::optional<QString> why = _keyRefusal;
         if (!why && _initFailure)
-            why = QStringLiteral("无法连接存储服务: ") + *_initFailure;
+            why = *_initFailure;
         for (const QString &uuid : fileUuids) {
             if (!why)
                 break;

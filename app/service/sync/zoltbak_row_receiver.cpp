@@ -1,7 +1,5 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 
-#include "backup/src/utils/content_limits.h"
-
 #include "app/entity/backup_data_row.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"

@@ -173,8 +173,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData(std::optional<QSet
         throw BackupError(QStringLiteral("storage is null"));
     auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
     const QHash<QString, QString> entries = co_await indexes->getIndexes();
-    int lost = 0;
-    // When the rows of the blocks lost without a copy were last changed.
+    // The blocks lost without a copy, and when the rows they held were last changed.
+    QStringList lostPaths;
     QList<QPair<QDateTime, QDateTime>> lostSpans;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         stopIfExiting();
@@ -203,10 +203,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData(std::optional<QSet
             _config.log().debug(QString(QStringLiteral("已重新写入存储中丢失的数据文件: ") + path));
             continue;
         }
-        // Nobody can read it any more: out of the index, so no device fails on it for good.
-        ++lost;
-        co_await indexes->removeIndex(path);
-        _config.log().error(QString(QStringLiteral("存储中丢失的数据文件在本机没有副本，已从索引中移除: ") + path));
+        lostPaths << path;
         if (const auto parsed = _parseDateTimeFromPath(path)) {
             // An hour's block, or one merged from a day or a year of them.
             const QDate date = parsed->time.date();
@@ -214,14 +211,21 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData(std::optional<QSet
             lostSpans.append({from, parsed->isHourly ? from.addSecs(3600) : from.addYears(1)});
         }
     }
+    // Their rows go up again before they leave the index: a pass that fails
+    // on the way finds them lost again at the next upload.
     if (!lostSpans.isEmpty() && _lostRowsSource) {
         const QStringList lines = co_await _lostRowsSource(lostSpans);
         if (!lines.isEmpty())
             co_await _uploadPackedAgain(lines, storage, indexes);
     }
+    // Nobody can read them any more: out of the index, so no device fails on them for good.
+    for (const QString &path : std::as_const(lostPaths)) {
+        co_await indexes->removeIndex(path);
+        _config.log().error(QString(QStringLiteral("存储中丢失的数据文件在本机没有副本，已从索引中移除: ") + path));
+    }
     co_await indexes->writeIndexes();
     co_await indexes->uploadIndexes();
-    _lostBlocks += lost;
+    _lostBlocks += int(lostPaths.size());
 }
 
 QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadPackedAgain(QStringList lines,

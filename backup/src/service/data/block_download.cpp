@@ -308,6 +308,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
             auto job3 = [=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath); };
             co_await base::runInBackground(job3);
         }
+        if (!receivers.isEmpty())
+            StorageActivity::rowsHandedOver(_config.id, StorageStep::blockDownload, StoredKind::block);
         QList<ZoltbakDataLine> batch;
         batch.reserve(batchSize);
         qsizetype batchLength = 0;

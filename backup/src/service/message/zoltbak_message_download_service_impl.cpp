@@ -512,6 +512,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
             }
         }
     };
+    StorageActivity::rowsHandedOver(_config.id, StorageStep::messageRead, StoredKind::message);
     FileLineReaderUtil::Options options;
     options.maxLineLength = limits::kMaxMessageLineLength;
     options.onBadLine = badLine;

@@ -803,6 +803,10 @@ void AgentProxy::handleRemoteEvent(const AgentEvent &event)
 {
     if (event.employeeId && *event.employeeId != _employeeId)
         return;
+    // After a move the device the employee left may still finish a turn: its
+    // words are that device's proxy's, not this one's.
+    if (event.fromDeviceId && !event.fromDeviceId->isEmpty() && *event.fromDeviceId != _deviceId)
+        return;
     emit onEvent(event);
     try {
         _handleRemoteEventData(event);

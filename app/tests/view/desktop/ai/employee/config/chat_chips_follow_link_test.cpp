@@ -213,8 +213,8 @@ TEST_F(ChatChipsFollowTheLink, AfterARestartTheModelChipReadsTheModelWhileAPaire
     // The device answers at last, long after the chip went on.
     auto *selector = dynamic_cast<ModelSelectorController *>(&open.chat->modelSelectorController());
     ASSERT_TRUE(selector);
-    const base::Json late{{"uuid", "late"}, {"name", "迟到的配置"}, {"type", "openai"}, {"model", "m-late"},
-                          {"isSelected", false}};
+    const base::Json late{
+        {"uuid", "late"}, {"name", "迟到的配置"}, {"type", "openai"}, {"model", "m-late"}, {"isSelected", false}};
     wait(peer.sendLanMessage(agent::rpc_protocol::envelope(
         agent::LanMessageType::rpcResponse, peerId, held.front().fromDeviceId,
         agent::RpcResponse::successOf(held.front().requestId, base::Json{{"modelConfigs", base::Json::array({late})}})

@@ -140,7 +140,8 @@ TEST_F(DeviceClientTest, AMoveAPeerForgesNeverSilencesTheDeviceThatRunsTheTurn)
     ASSERT_TRUE(test::waitUntil([&] { return ended(first, "completed"); }, 20000))
         << "open " << proxy->hasOpenTurn() << " sending " << proxy->isSending() << " status "
         << agentStatusName(proxy->getStateSnapshot().status).toStdString() << " streamed "
-        << proxy->streamedText().toStdString();
+        << proxy->streamedText().toStdString() << "\n"
+        << heard.lines.join(u'\n').toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return replyIn(proxy, QStringLiteral("第一段第二段")).has_value(); }));
 
     // The chat sends on to the device it asks, and 停止生成 reaches it.

@@ -2,6 +2,8 @@
 
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/entity/agent_rpc_requests.h"
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/impl/async_lock.h"
 #include "agent/src/device/impl/data_sync_manager.h"
@@ -16,6 +18,7 @@
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
@@ -449,6 +452,39 @@ QCoro::Task<void> DeviceClient::_fetchModelConfigs(QString targetDeviceId)
     // Whoever asked has gone on without it: the chips read again.
     if (answer && took.elapsed() >= kModelConfigWaitMs)
         notifyRemoteModelConfigUpdated();
+}
+
+QCoro::Task<std::optional<QString>> DeviceClient::streamedReplyOnDevice(QString employeeId, QString onDeviceId)
+{
+    if (onDeviceId.isEmpty() || onDeviceId == deviceId)
+        co_return std::nullopt;
+    QPointer<DeviceClient> self(this);
+    base::Json state;
+    try {
+        const base::Json reply = co_await _connectionManager().invokeRemote(onDeviceId, agent_rpc_method::getState,
+                                                                            GetStateRequest{employeeId}.toMap());
+        const auto result = reply.find("result");
+        if (result != reply.end() && result->is_object())
+            state = *result;
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("streamedReplyOnDevice failed: ") + base::errorMessage(e));
+        co_return std::nullopt;
+    }
+    const auto streamed = state.is_object() ? base::stringMember(state, "streamedReply") : std::nullopt;
+    if (!self || !streamed || streamed->isEmpty())
+        co_return std::nullopt;
+    QString whole = *streamed;
+    // The reply this device kept of that turn shows above the live one.
+    if (const auto question = base::stringMember(state, "currentProcessingMessageId")) {
+        const auto kept = co_await _services.messages.getMessage(CachedAgentProxy::kKeptReplyPrefix + *question);
+        if (!self)
+            co_return std::nullopt;
+        const QString keptText = kept && !kept->deleted ? kept->content.value_or(QString()) : QString();
+        if (!keptText.isEmpty() && whole.startsWith(keptText))
+            whole = whole.mid(keptText.size());
+    }
+    co_return whole;
 }
 
 QCoro::Task<void> DeviceClient::refreshRemoteModelConfigs(QString sourceDeviceId)

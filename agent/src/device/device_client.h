@@ -95,6 +95,11 @@ public:
     QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId, bool forceRefresh = false);
     static constexpr int kModelConfigWaitMs = 2000;
     QCoro::Task<void> broadcastModelConfigs();
+    // What the employee's reply on another device has streamed in its current
+    // round, past the part this device kept of it (when a quit or a lost link
+    // ended the turn here): what a chat joining it now has not heard. None
+    // when nothing streams there or the device cannot say.
+    QCoro::Task<std::optional<QString>> streamedReplyOnDevice(QString employeeId, QString onDeviceId);
     void notifyRemoteModelConfigUpdated();
     // Returns the token that removes it again.
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);

@@ -488,6 +488,14 @@ QCoro::Task<void> DeviceAgentManager::_followDefaultProvider(QPointer<AgentImpl>
         _defaultApplied[employeeId] = map;
 }
 
+QString DeviceAgentManager::streamedReplyOf(const QString &employeeId)
+{
+    // What is still waiting to go out goes first: the asker then hears the
+    // rest after this answer, never a piece twice.
+    _flushStreamDeltas(employeeId);
+    return _rounds.textOf(employeeId);
+}
+
 QCoro::Task<void> DeviceAgentManager::prepareRemoteTurn(QString employeeId)
 {
     if (AgentImpl *agent = getLocalAgent(employeeId))
@@ -663,12 +671,13 @@ void DeviceAgentManager::_subscribeAgentEvents(const QString &employeeId, AgentI
 
 void DeviceAgentManager::_onLocalAgentEvent(const QString &employeeId, const AgentEvent &event)
 {
-    broadcastAgentEvent(employeeId, event);
     AgentEvent republished;
     republished.type = event.type;
     republished.data = event.data;
     republished.employeeId = employeeId;
     republished.fromDeviceId = _deviceId;
+    _rounds.onAgentEvent(republished);
+    broadcastAgentEvent(employeeId, event);
     emit _agentEvents.onAgentEvent(republished);
     if (_notifications && event.data.is_object())
         _notify(employeeId, event);

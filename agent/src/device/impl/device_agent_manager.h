@@ -5,6 +5,7 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/streamed_rounds.h"
 #include "agent/src/lan/employee_turn_runners.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/utils/logger.h"
@@ -93,6 +94,7 @@ public:
     int localAgentCount() const override { return int(_localAgents.size()); }
     QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee) override;
     QCoro::Task<void> prepareRemoteTurn(QString employeeId) override;
+    QString streamedReplyOf(const QString &employeeId) override;
 
     // A reply's text deltas of one turn of the loop go out as one, before
     // anything else the agent tells of that employee.
@@ -147,6 +149,8 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;
     std::map<QString, QMetaObject::Connection> _agentEventSubscriptions;
     QPointer<LanClientServiceImpl> _lan;
+    // What the local agents' replies streamed in their current rounds.
+    StreamedRounds _rounds;
     // Reply text not sent yet, by employee, and whether its send is queued.
     std::map<QString, QString> _pendingDeltas;
     bool _deltaSendQueued = false;

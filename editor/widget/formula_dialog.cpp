@@ -7,6 +7,7 @@
 #include "ui_kit/utils/app_color.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -84,6 +85,9 @@ FormulaWidget::FormulaWidget(const std::optional<QString> &title, const std::opt
     _field->setFrameShape(QFrame::StyledPanel);
     ui_kit::styleDialogField(_field);
     _field->setAccessibleName(FormulaTexts::hint);
+    // A formula holds no tab: Tab goes on to the buttons, as in every other dialog.
+    _field->setTabChangesFocus(true);
+    _field->installEventFilter(this);
     column->addWidget(_field);
     column->addSpacing(10);
 
@@ -92,6 +96,8 @@ FormulaWidget::FormulaWidget(const std::optional<QString> &title, const std::opt
     _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _strip->setFixedWidth(contentWidth);
+    // The rendering only shows: Tab passes it by.
+    _strip->setFocusPolicy(Qt::NoFocus);
     _strip->setAutoFillBackground(true);
     QPalette stripPalette = _strip->palette();
     stripPalette.setColor(QPalette::Window, ui_kit::appColor().theme().surfaceContainer);
@@ -127,6 +133,18 @@ FormulaWidget::FormulaWidget(const std::optional<QString> &title, const std::opt
 }
 
 FormulaWidget::~FormulaWidget() = default;
+
+bool FormulaWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _field && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 bool FormulaWidget::showsError() const
 {

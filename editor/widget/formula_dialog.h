@@ -36,7 +36,8 @@ class FormulaPreview;
 
 // A TeX formula field with a live rendering below it; the strip follows
 // the rendering's height within 30..200 one frame later and scrolls
-// sideways for wide formulas.
+// sideways for wide formulas. The keyboard confirms it too: Tab leaves the
+// field for 取消 and 确定, Ctrl+Return confirms from the field.
 class FormulaWidget final : public QDialog
 {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Ctrl+Return in the field confirms: a plain Return is its line break.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildPreview();

@@ -338,8 +338,9 @@ void MindMapController::addNew(bool asChild)
     scrollToNode(node);
     notifyListeners();
     std::weak_ptr<MindNode> weak = node;
+    // Once laid out its view opens the text; a text typed and ended by then stays ended.
     scheduler().postFrame([weak] {
-        if (auto n = weak.lock())
+        if (auto n = weak.lock(); n && n->isEditing)
             n->showEdit();
     });
 }
@@ -518,7 +519,11 @@ void MindMapController::removeLink(const MindNodePtr &node)
 
 void MindMapController::updateImageShowSize(const MindNodePtr &node, double dw, double dh)
 {
-    updateSelectNodeInfo([&](MindNode &n) { n.updateImageSize(dw, dh); }, node, false);
+    // Below 10 the node keeps its size: no step, no change.
+    if (!node || node->info->imageShowWidth.value_or(0) + dw < 10 || node->info->imageShowHeight.value_or(0) + dh < 10)
+        return;
+    // A step of its own: undone and redone across it, the picture keeps the size it was given.
+    updateSelectNodeInfo([&](MindNode &n) { n.updateImageSize(dw, dh); }, node, true);
 }
 
 void MindMapController::dragMove(const std::vector<MindNodePtr> &dragged)
@@ -636,16 +641,24 @@ bool MindMapController::isEditing()
     return s && s->isEditing;
 }
 
+// An undo or a redo changes the content as any edit does: the page stores it,
+// or a save after it would keep what was undone.
 void MindMapController::undo()
 {
+    if (!canUndo())
+        return;
     undoManager().undo();
     layout();
+    fireOnChange();
 }
 
 void MindMapController::redo()
 {
+    if (!canRedo())
+        return;
     undoManager().redo();
     layout();
+    fireOnChange();
 }
 
 QImage MindMapController::nodeImage(const QString &assetId)

@@ -14,7 +14,10 @@ TEST(MindMapController, InitLoadHasNoUndoAndNoChangeCallback)
     EXPECT_EQ(f.changes, 1);
     f.controller->undo();
     EXPECT_EQ(f.json(), before);
-    EXPECT_EQ(f.changes, 1); // undo never reports a change
+    // An undo is an edit: the page stores what it left.
+    EXPECT_EQ(f.changes, 2);
+    f.controller->undo();
+    EXPECT_EQ(f.changes, 2) << "nothing left to undo, nothing changed";
 }
 
 TEST(MindMapController, ContentIsPreOrderWithFreshIndexAndParent)
@@ -269,7 +272,7 @@ TEST(MindMapController, StoredSizesAndScrollCentre)
     EXPECT_FALSE(f.controller->checkNodeSizeNeedUpdate(*f.node("R")));
 }
 
-TEST(MindMapController, ImageResizeIsNotRecordedAndBelow10ChangesNothing)
+TEST(MindMapController, ImageResizeIsAnUndoStepAndBelow10ChangesNothing)
 {
     ControllerFixture f(R"([{"uuid":"R","image":"i","imageShowWidth":20,"imageShowHeight":20}])");
     f.controller->updateImageShowSize(f.node("R"), 5, 5);
@@ -277,8 +280,13 @@ TEST(MindMapController, ImageResizeIsNotRecordedAndBelow10ChangesNothing)
     f.controller->updateImageShowSize(f.node("R"), -16, 0);
     EXPECT_EQ(f.node("R")->info->imageShowWidth, 25.0);
     EXPECT_EQ(f.node("R")->info->imageShowHeight, 25.0);
-    EXPECT_FALSE(f.controller->canUndo());
-    EXPECT_EQ(f.changes, 2);
+    EXPECT_EQ(f.changes, 1);
+    ASSERT_TRUE(f.controller->canUndo());
+    f.controller->undo();
+    EXPECT_EQ(f.node("R")->info->imageShowWidth, 20.0);
+    f.controller->redo();
+    EXPECT_EQ(f.node("R")->info->imageShowWidth, 25.0);
+    EXPECT_EQ(f.changes, 3);
 }
 
 TEST(MindMapController, NodeEditsOfTheEditTable)

@@ -47,7 +47,12 @@ QMenu *buildLinksMenu(MindMapController &controller, const MindNodePtr &node,
                                                                     : QStringLiteral("移除笔记"));
         layout->addWidget(label);
         layout->addWidget(close);
+        // Read as what it shows: an untitled link by its address.
+        const QString name = !entry.label.isEmpty() ? entry.label : node->info->link.value_or(QString());
+        close->setAccessibleName(close->toolTip());
+        row->setAccessibleName(name);
         auto *action = new QWidgetAction(menu);
+        action->setText(name);
         action->setDefaultWidget(row);
         menu->addAction(action);
         const auto kind = entry.kind;

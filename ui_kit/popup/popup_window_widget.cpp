@@ -161,11 +161,13 @@ bool PopupWindowWidget::focusNextPrevChild(bool next)
 
 void PopupWindowWidget::onPointerDown(QWidget *receiver)
 {
-    if (_closed || isInside(receiver, _child))
+    // The stack's empty area is not part of the popup: over a modal popup it is
+    // what a press beside this one meets.
+    auto *stack = qobject_cast<PopupStack *>(_child);
+    if (_closed || (isInside(receiver, _child) && receiver != stack))
         return;
     const qulonglong press = PopupOverlay::lastPress(window());
-    // The stack's empty area is not part of the popup.
-    if (auto *stack = qobject_cast<PopupStack *>(_child)) {
+    if (stack) {
         for (QWidget *part : stack->popupChildren())
             if (isInside(receiver, part))
                 return;

@@ -1,3 +1,4 @@
+#include "agent/src/persistence/state_error.h"
 #include "agent/src/skill/mcp/mcp_client_impl.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
@@ -15,12 +16,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 
@@ -36,9 +38,9 @@ QString serverProgram()
     return program;
 }
 
-#define REQUIRE_SERVER()                                                                                 \
-    const QString program = serverProgram();                                                            \
-    if (program.isEmpty())                                                                              \
+#define REQUIRE_SERVER()                                                                                               \
+    const QString program = serverProgram();                                                                           \
+    if (program.isEmpty())                                                                                             \
         GTEST_SKIP() << "npm @modelcontextprotocol/server-everything is not installed (run npm ci)";
 
 // Records every wait instead of sleeping, so retry timings are checked without real seconds.
@@ -74,13 +76,20 @@ QString errorOf(QCoro::Task<void> task)
 
 TEST(McpClientTest, InvalidConfigurationsFailBeforeAnyAttempt)
 {
-    struct Case { const char *type; std::optional<QString> command; std::optional<QString> url; const char *message; };
+    struct Case
+    {
+        const char *type;
+        std::optional<QString> command;
+        std::optional<QString> url;
+        const char *message;
+    };
     const Case cases[] = {
         {"stdio", std::nullopt, std::nullopt, "stdio 传输类型需要配置 command"},
         {"stdio", QString(), std::nullopt, "stdio 传输类型需要配置 command"},
         {"sse", std::nullopt, QString(), "SSE 传输类型需要配置 url"},
         {"http", std::nullopt, std::nullopt, "HTTP 传输类型需要配置 url"},
-        {"SSE", std::nullopt, QStringLiteral("http://127.0.0.1:1/mcp"), "不支持的传输类型: SSE，支持的类型: stdio, sse, http"},
+        {"SSE", std::nullopt, QStringLiteral("http://127.0.0.1:1/mcp"),
+         "不支持的传输类型: SSE，支持的类型: stdio, sse, http"},
         {"websocket", std::nullopt, std::nullopt, "不支持的传输类型: websocket，支持的类型: stdio, sse, http"},
     };
     for (const auto &c : cases) {
@@ -98,13 +107,20 @@ TEST(McpClientTest, InvalidConfigurationsFailBeforeAnyAttempt)
 
 TEST(McpClientTest, CallResultsFlattenToText)
 {
-    struct Case { const char *json; const char *text; bool isError; };
+    struct Case
+    {
+        const char *json;
+        const char *text;
+        bool isError;
+    };
     const Case cases[] = {
         {R"({"content":[{"type":"text","text":"hello"},{"type":"image","data":"x","mimeType":"image/png"},
-            {"type":"audio","data":"y","mimeType":"audio/wav"}]})", "hello\n[Image: image/png]", false},
+            {"type":"audio","data":"y","mimeType":"audio/wav"}]})",
+         "hello\n[Image: image/png]", false},
         {R"({"content":[{"type":"text","text":"done  \n\n "}],"isError":true})", "done", true},
         {R"({"content":[{"type":"resource","resource":{"uri":"test://static/1","text":"t"}},
-            {"type":"text","text":"after"}]})", "[Resource: test://static/1]\nafter", false},
+            {"type":"text","text":"after"}]})",
+         "[Resource: test://static/1]\nafter", false},
         {R"({})", "", false},
     };
     for (const auto &c : cases) {
@@ -116,7 +132,11 @@ TEST(McpClientTest, CallResultsFlattenToText)
 
 TEST(McpClientTest, WhereOutputPrefersExeThenBatchFiles)
 {
-    struct Case { const char *output; std::optional<QString> pick; };
+    struct Case
+    {
+        const char *output;
+        std::optional<QString> pick;
+    };
     const Case cases[] = {
         {"C:\\n\\npx\r\nC:\\n\\npx.cmd\r\n", QStringLiteral("C:\\n\\npx.cmd")},
         {"C:\\a\\tool.bat\nC:\\b\\tool.cmd\nC:\\c\\tool.EXE\n", QStringLiteral("C:\\c\\tool.EXE")},
@@ -132,7 +152,11 @@ TEST(McpClientTest, WhereOutputPrefersExeThenBatchFiles)
 
 TEST(McpClientTest, ConnectRetriesWithBackoffAgainstADeadPort)
 {
-    struct Case { McpRetryConfig retry; QList<qint64> waits; };
+    struct Case
+    {
+        McpRetryConfig retry;
+        QList<qint64> waits;
+    };
     const Case cases[] = {
         {McpRetryConfig{}, {1000, 2000, 4000}},
         {McpRetryConfig{3, 500, false}, {500, 500, 500}},
@@ -172,8 +196,9 @@ void expectWorkingSession(McpClientImpl &client)
 TEST(McpClientTest, StdioServerListsAndCallsTools)
 {
     REQUIRE_SERVER();
-    auto config = McpServerConfig::stdio(QStringLiteral("everything"), program, QStringList{QStringLiteral("stdio")},
-                                         QMap<QString, QString>{{QStringLiteral("TAVRIO_MCP_TEST"), QStringLiteral("1")}});
+    auto config = McpServerConfig::stdio(
+        QStringLiteral("everything"), program, QStringList{QStringLiteral("stdio")},
+        QMap<QString, QString>{{QStringLiteral("TAVRIO_MCP_TEST"), QStringLiteral("1")}});
     McpClientImpl client(config);
     base::test::wait(client.connect());
     EXPECT_TRUE(client.isConnected());
@@ -200,7 +225,8 @@ TEST(McpClientTest, KilledServerChildIsReconnectedAutomatically)
     ::kill(pid_t(pid), SIGKILL);
 
     base::test::wait([](QStringList *events) -> QCoro::Task<void> {
-        while (!events->contains(QStringLiteral("reconnected")) && !events->contains(QStringLiteral("reconnect_failed")))
+        while (!events->contains(QStringLiteral("reconnected"))
+               && !events->contains(QStringLiteral("reconnect_failed")))
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     }(&events));
     EXPECT_EQ(events, (QStringList{QStringLiteral("reconnecting"), QStringLiteral("reconnected")}));
@@ -221,7 +247,7 @@ TEST(McpClientTest, CallOnADeadChildRecoversAtCallTime)
 {
     REQUIRE_SERVER();
     auto config = McpServerConfig::stdio(QStringLiteral("everything"), program, QStringList{QStringLiteral("stdio")});
-    config.retryConfig = McpRetryConfig{0, 1000, true};  // no automatic reconnect attempts
+    config.retryConfig = McpRetryConfig{0, 1000, true}; // no automatic reconnect attempts
     RecordingSleeper sleeper;
     McpClientImpl client(config, nullptr, sleeper.fn());
     QStringList events;
@@ -274,8 +300,9 @@ TEST(McpClientTest, StreamableHttpServerWorksForHttpAndSseConfigurations)
     McpHttpServer server(program);
     ASSERT_TRUE(server.ready());
     for (const auto &type : {QStringLiteral("http"), QStringLiteral("sse")}) {
-        McpServerConfig config = McpServerConfig::http(QStringLiteral("everything"), server.url(),
-                                                       QMap<QString, QString>{{QStringLiteral("X-Test"), QStringLiteral("1")}});
+        McpServerConfig config = McpServerConfig::http(
+            QStringLiteral("everything"), server.url(),
+            QMap<QString, QString>{{QStringLiteral("X-Test"), QStringLiteral("1")}});
         config.transportType = type;
         McpClientImpl client(config);
         base::test::wait(client.connect());
@@ -392,11 +419,16 @@ protected:
 
 TEST_F(MisbehavingServerTest, StreamableHttpCallsEndOnTime)
 {
-
     constexpr qint64 timeoutMs = 1500;
     // mute: no headers ever; silent: a stream that never carries the answer;
     // hold: the answer on a stream left open; cut: the stream dies mid-message.
-    struct Case { const char *mode; bool succeeds; qint64 minMs; qint64 maxMs; };
+    struct Case
+    {
+        const char *mode;
+        bool succeeds;
+        qint64 minMs;
+        qint64 maxMs;
+    };
     const Case cases[] = {
         {"mute", false, timeoutMs - 100, timeoutMs + 2000},
         {"silent", false, timeoutMs - 100, timeoutMs + 2000},
@@ -429,10 +461,14 @@ TEST_F(MisbehavingServerTest, StreamableHttpCallsEndOnTime)
 TEST_F(MisbehavingServerTest, AnswersNestedPastTheLimitAreDroppedAndTheCallFailsAtOnce)
 {
     // The answer's own two levels come on top of the nesting the path names.
-    struct Case { const char *mode; bool succeeds; };
+    struct Case
+    {
+        const char *mode;
+        bool succeeds;
+    };
     const Case cases[] = {
         {"deep-json-254", true}, {"deep-json-255", false}, {"deep-json-100000", false},
-        {"deep-sse-254", true}, {"deep-sse-255", false}, {"deep-sse-100000", false},
+        {"deep-sse-254", true},  {"deep-sse-255", false},  {"deep-sse-100000", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -476,6 +512,166 @@ TEST_F(MisbehavingServerTest, AStreamableHttpTransportGoneMidCallEndsTheCall)
         EXPECT_THROW(base::test::wait(std::move(call), std::chrono::seconds(5)), std::runtime_error);
         EXPECT_LE(elapsed.elapsed(), 1000);
     }
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+// A stdio server of our own (misbehaving_mcp_server.js) that logs each start
+// and each call it receives.
+class MisbehavingStdioServer
+{
+public:
+    explicit MisbehavingStdioServer(const char *mode) : _mode(QString::fromLatin1(mode)) {}
+
+    bool available() const { return !_node.isEmpty() && _dir.isValid(); }
+    McpServerConfig config() const
+    {
+        auto config = McpServerConfig::stdio(
+            QStringLiteral("misbehaving"), _node,
+            QStringList{qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+                            + QStringLiteral("/agent/tests/fakes/misbehaving_mcp_server.js"),
+                        _mode, log()});
+        return config;
+    }
+    // How many log lines start with `what`: "start" or "call".
+    int count(const QString &what) const
+    {
+        QFile file(log());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        int n = 0;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            n += line.startsWith(what.toUtf8()) ? 1 : 0;
+        return n;
+    }
+
+private:
+    QString log() const { return _dir.filePath(QStringLiteral("server.log")); }
+
+    QString _mode;
+    QString _node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    QTemporaryDir _dir;
+};
+
+// Waits for the automatic reconnect to end, either way.
+QCoro::Task<void> settled(const QStringList *events)
+{
+    while (!events->contains(QStringLiteral("reconnected")) && !events->contains(QStringLiteral("reconnect_failed")))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+}
+
+// One consent, one call: a call is sent again only when it never reached the
+// server. A server that dies under it, floods its answer or never answers is
+// called once and the caller reads what happened; a server that takes the
+// handshake and says nothing, or only what is no MCP message, is started once
+// and the connect ends at the handshake's bound; one that exits at start,
+// which no request reached, is started again as the retries say.
+TEST(McpClientTest, ACallReachesTheServerOnceWhateverBecomesOfIt)
+{
+    struct Case
+    {
+        const char *mode;
+        // The connect's failure; empty when it connects and the call is made.
+        const char *connectError;
+        // The call's result or failure.
+        const char *callOutcome;
+        int starts;
+        int calls;
+        QList<qint64> waits;
+    };
+    const Case cases[] = {
+        {"ok", "", "done", 1, 1, {}},
+        {"die-on-call", "", "MCP 服务进程已退出（退出码 3）；该调用可能已执行，未再次调用", 2, 1, {1000}},
+        {"flood-on-call",
+         "",
+         "MCP 服务返回的消息超过上限 16 MiB（16777216 字节），已断开；该调用可能已执行，未再次调用",
+         2,
+         1,
+         {1000}},
+        {"mute-on-call", "", "MCP 服务在 2 秒内没有返回调用结果；该调用可能已执行，未再次调用", 1, 1, {}},
+        {"silent", "MCP 服务在 4 秒内没有应答", "", 1, 0, {}},
+        {"garbage", "MCP 服务的输出不是 MCP 消息: Server listening on stdio (this is not JSON)", "", 1, 0, {}},
+        {"die-at-start", "MCP 服务进程已退出（退出码 2）", "", 4, 0, {1000, 2000, 4000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        MisbehavingStdioServer server(c.mode);
+        if (!server.available())
+            GTEST_SKIP() << "node is not installed";
+        RecordingSleeper sleeper;
+        McpClientImpl client(server.config(), nullptr, sleeper.fn());
+        // Long enough for node to start on a busy machine, short enough for the rows that wait them out.
+        client.setTimeouts({std::chrono::seconds(4), std::chrono::seconds(2)});
+        QStringList events;
+        QObject::connect(&client, &McpClientImpl::reconnectEvent, &client,
+                         [&](const McpReconnectEvent &e) { events << e.state; });
+        const QString connectError = errorOf(client.connect());
+        if (*c.connectError) {
+            EXPECT_EQ(connectError, QString::fromUtf8(c.connectError));
+            EXPECT_EQ(client.transport(), nullptr) << "a failed connect leaves no server running";
+        } else {
+            ASSERT_EQ(connectError, QStringLiteral("<no error>"));
+            QString outcome;
+            try {
+                outcome = base::test::wait(client.callTool(QStringLiteral("act"), base::Json::object()),
+                                           std::chrono::seconds(30))
+                              .content;
+            } catch (const std::exception &e) {
+                outcome = base::errorMessage(e);
+            }
+            EXPECT_EQ(outcome, QString::fromUtf8(c.callOutcome));
+            // A server gone under the call is started again for the next one, and the call is not sent again.
+            if (!c.waits.isEmpty())
+                base::test::wait(settled(&events), std::chrono::seconds(30));
+        }
+        EXPECT_EQ(server.count(QStringLiteral("start")), c.starts);
+        EXPECT_EQ(server.count(QStringLiteral("call")), c.calls);
+        EXPECT_EQ(*sleeper.delays, c.waits);
+        base::test::wait(client.disconnect());
+    }
+}
+
+} // namespace
+} // namespace agent
+
+namespace agent {
+namespace {
+
+QCoro::Task<void> gatedSleep(std::shared_ptr<bool> open, std::shared_ptr<int> waiting)
+{
+    ++*waiting;
+    while (!*open)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+}
+
+// A client released while its automatic reconnect waits, with a manual
+// reconnect queued behind it, ends quietly when the wait is over: nothing
+// resumes into what it freed.
+TEST(McpClientTest, AClientReleasedWhileItsReconnectWaitsEndsQuietly)
+{
+    MisbehavingStdioServer server("ok");
+    if (!server.available())
+        GTEST_SKIP() << "node is not installed";
+    auto open = std::make_shared<bool>(false);
+    auto waiting = std::make_shared<int>(0);
+    // A free coroutine: the sleeper goes with the client, the wait outlives it.
+    auto client = std::make_unique<McpClientImpl>(server.config(), nullptr,
+                                                  [open, waiting](qint64) { return gatedSleep(open, waiting); });
+    base::test::wait(client->connect());
+    ::kill(pid_t(qobject_cast<StdioMcpTransport *>(client->transport())->processId()), SIGKILL);
+    base::test::wait([](std::shared_ptr<int> waiting) -> QCoro::Task<void> {
+        while (*waiting == 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }(waiting));
+    auto manual = client->reconnect();
+    client.reset();
+    *open = true;
+    EXPECT_THROW(base::test::wait(std::move(manual), std::chrono::seconds(10)), StateError);
+    EXPECT_EQ(server.count(QStringLiteral("start")), 1);
 }
 
 } // namespace

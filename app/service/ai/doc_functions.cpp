@@ -3,6 +3,7 @@
 #include "app/service/ai/chat_functions.h"
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/function_args.h"
+#include "app/service/ai/markdown_write_target.h"
 #include "app/service/ai/tool_navigation.h"
 #include "app/service/doc/doc_markdown_content.h"
 #include "app/service/doc/doc_service_impl.h"
@@ -429,6 +430,15 @@ QCoro::Task<FunctionResult> currentDocGroup(base::Json, ToolCallContext context)
 
 // ---- Nodes
 
+// Why Markdown may not be written into the node: its own type says what it
+// opens as, else its content's.
+std::optional<QString> writeRefusal(const Node &node, const std::optional<Content> &content)
+{
+    return MarkdownWriteTarget::documentRefusal(node.docNodeType ? node.docNodeType
+                                                : content        ? content->docNodeType
+                                                                 : std::nullopt);
+}
+
 base::Json nodeData(const Node &node, const std::optional<Content> &content, base::Json groupId,
                     base::Json repositoryId)
 {
@@ -604,16 +614,17 @@ QCoro::Task<FunctionResult> updateDocNode(base::Json args, ToolCallContext conte
         auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("update_doc_node", QStringLiteral("文档节点不存在"));
+        // Nothing is saved, not even the title, for a node the Markdown would destroy.
+        if (const auto refusal = writeRefusal(*node, co_await service().queryNodeContent(*nodeId)))
+            co_return fail("update_doc_node", *refusal);
         if (title && !title->isEmpty())
             node->title = *title;
-        QString markdown = *content;
-        if (append) {
-            const auto existing = co_await service().queryNodeContent(*nodeId);
-            markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
-        }
         node->updateTime = now();
         co_await service().updateDocNode(*node);
-        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
+        if (append)
+            co_await DocMarkdownContent::append(context.spaceId, *nodeId, *content, now());
+        else
+            co_await DocMarkdownContent::write(context.spaceId, *nodeId, *content, now());
         co_return ok("update_doc_node",
                      {{"nodeId", base::toStd(*nodeId)}, {"title", text(node->title)}, {"appended", append}});
     } catch (const std::exception &e) {
@@ -756,12 +767,16 @@ QCoro::Task<FunctionResult> setDocNodeContent(base::Json args, ToolCallContext c
         const auto node = co_await service().queryNode(*nodeId);
         if (!node)
             co_return fail("set_doc_content", QStringLiteral("文档节点不存在"));
-        QString markdown = *content;
-        if (append) {
-            const auto existing = co_await service().queryNodeContent(*nodeId);
-            markdown = (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content;
-        }
-        co_await DocMarkdownContent::write(context.spaceId, *nodeId, markdown, now());
+        const auto existing = co_await service().queryNodeContent(*nodeId);
+        if (const auto refusal = writeRefusal(*node, existing))
+            co_return fail("set_doc_content", *refusal);
+        // The text form the write leaves, whose length is told.
+        const QString markdown =
+            append ? (existing ? existing->textContent.value_or(QString()) : QString()) + u'\n' + *content : *content;
+        if (append)
+            co_await DocMarkdownContent::append(context.spaceId, *nodeId, *content, now());
+        else
+            co_await DocMarkdownContent::write(context.spaceId, *nodeId, *content, now());
         co_await EditServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId())
             .notifyDocUpdated(*nodeId, base::Json{{"refresh", true}});
         const auto length = markdown.size();

@@ -7,7 +7,9 @@
 #include "base/console.h"
 #include "base/platform/process_tree.h"
 #include "base/signal_within.h"
+#include "base/utf8_cut.h"
 
+#include "agent/src/agent/tool/builtin/line_match.h"
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 
@@ -207,25 +209,11 @@ base::Json readBounded(const QString &resolved, Charset charset, qsizetype cap)
     const bool head = !tail && bytes.size() > window;
     if (head)
         bytes.chop(1);
-    if (tail && charset == Charset::utf8) {
-        // The window starts inside a character at most three bytes before the next one.
-        qsizetype from = 0;
-        while (from < 3 && from < bytes.size() && (uchar(bytes.at(from)) & 0xC0) == 0x80)
-            ++from;
-        bytes.remove(0, from);
-    }
-    if (head && charset == Charset::utf8 && !bytes.isEmpty()) {
-        // The window ends inside a character: that one is left for the reader to ask for.
-        qsizetype lead = bytes.size() - 1;
-        int continuation = 0;
-        while (lead > 0 && continuation < 3 && (uchar(bytes.at(lead)) & 0xC0) == 0x80) {
-            --lead;
-            ++continuation;
-        }
-        const uchar first = uchar(bytes.at(lead));
-        if (continuation + 1 < (first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1))
-            bytes.truncate(lead);
-    }
+    // A window that starts or ends inside a character leaves that one out.
+    if (tail && charset == Charset::utf8)
+        bytes.remove(0, base::utf8TailBytes(bytes));
+    if (head && charset == Charset::utf8)
+        bytes.truncate(base::wholeUtf8Prefix(bytes));
     const QString text = decode(bytes, charset);
     const bool cutHere = text.size() > cap;
     const QString kept = !cutHere ? text : head ? text.left(cap) : text.right(cap);
@@ -435,15 +423,12 @@ QCoro::Task<FunctionResult> getFileInfo(base::Json args)
     }
 }
 
-// A line of a match shows at most this much of itself, around the match, and
-// all the matches together at most the answer's budget.
-constexpr qsizetype kGrepLineChars = 2000;
-constexpr qsizetype kGrepContextChars = 200;
+// A line of a match shows at most 2000 characters of itself, around the
+// match, and all the matches together at most the answer's budget.
+constexpr agent::LineWindow kGrepLineWindow{2000, 200, 4096};
 constexpr qint64 kGrepBudgetChars = 64 * 1024;
-// Files are read in pieces this long; a longer line is matched a piece at a
-// time, each with this much of the one before.
+// Files are read in pieces this long; a longer line is matched a piece at a time.
 constexpr qint64 kGrepPieceBytes = 1024 * 1024;
-constexpr qsizetype kGrepOverlapChars = 4096;
 
 struct GrepSearch
 {
@@ -490,40 +475,13 @@ struct GrepSearch
                 break;
             }
             const qint64 index = reader.lineIndex();
-            QString carry;
-            qint64 carryAt = 0;
-            qint64 lineChars = 0;
-            bool any = false;
-            std::optional<QString> shown;
-            qint64 shownAt = 0;
-            while (const auto piece = reader.next()) {
-                any = true;
-                if (!shown) {
-                    const QString window = carry + piece->text;
-                    if (const qsizetype at = matchAt(window); at >= 0) {
-                        const bool whole = lineChars == 0 && piece->lineEnds && window.size() <= kGrepLineChars;
-                        const qsizetype from = whole ? 0 : std::max<qsizetype>(at - kGrepContextChars, 0);
-                        shown = window.mid(from, kGrepLineChars);
-                        shownAt = carryAt + from;
-                    } else {
-                        carry = window.right(kGrepOverlapChars);
-                        carryAt = lineChars + piece->text.size() - carry.size();
-                    }
-                }
-                lineChars += piece->text.size();
-                if (piece->lineEnds)
-                    break;
-            }
-            if (!any || reader.failed())
+            const agent::LineScan scan = agent::scanLine(
+                reader, [this](const QString &text) { return matchAt(text); }, kGrepLineWindow);
+            if (!scan.lineRead)
                 break;
-            if (!shown)
+            if (!scan.match)
                 continue;
-            QString content = shown->trimmed();
-            if (shown->size() < lineChars)
-                content += QStringLiteral("…[该行共 %1 个字符，只显示了第 %2-%3 个]")
-                               .arg(lineChars)
-                               .arg(shownAt + 1)
-                               .arg(shownAt + shown->size());
+            const QString content = scan.match->shown.trimmed() + scan.match->cutNote();
             foundChars += content.size();
             found.push_back({{"file", json(path)}, {"line", index + 1}, {"content", json(content)}});
         }

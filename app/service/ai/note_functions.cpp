@@ -4,6 +4,7 @@
 #include "app/service/ai/context_service.h"
 #include "app/service/ai/function_args.h"
 #include "app/service/ai/markdown_converter.h"
+#include "app/service/ai/markdown_write_target.h"
 #include "app/service/ai/tool_navigation.h"
 #include "app/service/edit/edit_service_impl.h"
 #include "app/service/nav/global_route_history_service.h"
@@ -179,9 +180,8 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
         if (!note)
             co_return FunctionResult::failure(QStringLiteral("update_note"), QStringLiteral("笔记不存在"));
         // Element JSON is not the stored form of a mind map: writing it would lose the map.
-        if (note->noteType && !isRich(*note))
-            co_return FunctionResult::failure(QStringLiteral("update_note"),
-                                              QStringLiteral("该笔记不是富文本笔记，无法写入 Markdown 内容"));
+        if (const auto refusal = MarkdownWriteTarget::noteRefusal(note->noteType))
+            co_return FunctionResult::failure(QStringLiteral("update_note"), *refusal);
         const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
         MarkdownImport imported = co_await converter().importMarkdown(context.spaceId, *content);
         base::Json elements = std::move(imported.elements);

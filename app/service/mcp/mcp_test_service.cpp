@@ -91,8 +91,8 @@ QCoro::Task<McpTestResult> runTest(std::shared_ptr<agent::McpTransport> transpor
     McpTestResult result;
     auto client = std::make_shared<agent::McpProtocolClient>(QString::fromLatin1(McpTestService::kClientName),
                                                              QString::fromLatin1(McpTestService::kClientVersion));
-    // The time limits are ours; the client's own request limit stays out of the way.
-    client->setRequestTimeout(limits().connect + limits().list + std::chrono::seconds(5));
+    // The time limits are ours; the client's own limits stay out of the way.
+    client->setTimeouts({limits().connect + std::chrono::seconds(5), limits().list + std::chrono::seconds(5)});
     bool built = false;
     bool timedOut = false;
     try {
@@ -103,6 +103,11 @@ QCoro::Task<McpTestResult> runTest(std::shared_ptr<agent::McpTransport> transpor
                                                });
         if (!connected) {
             timedOut = true;
+            // A server that wrote something else than MCP was found: its command is right.
+            if (const QString unreadable = transport->unreadableOutput(); !unreadable.isEmpty())
+                throw std::runtime_error(
+                    agent::McpProtocolClient::noAnswerText(QStringLiteral("initialize"), limits().connect, unreadable)
+                        .toStdString());
             throw std::runtime_error(QString(QStringLiteral("TimeoutException: ") + timeoutText).toStdString());
         }
         const base::Json info = client->serverInfo();
@@ -116,7 +121,8 @@ QCoro::Task<McpTestResult> runTest(std::shared_ptr<agent::McpTransport> transpor
                 const bool listed = co_await within(limits().list, attempt, [client]() -> QCoro::Task<base::Json> {
                     co_return co_await client->listTools();
                 });
-                for (const auto &tool : listed ? attempt->value.value("tools", base::Json::array()) : base::Json::array()) {
+                for (const auto &tool :
+                     listed ? attempt->value.value("tools", base::Json::array()) : base::Json::array()) {
                     agent::McpToolDefinition definition;
                     definition.name = base::stringMember(tool, "name").value_or(QString());
                     definition.description = base::stringMember(tool, "description").value_or(QString());
@@ -158,7 +164,9 @@ QString McpTestResult::toString() const
             .arg(nullable(serverName), nullable(serverVersion), nullable(protocolVersion))
             .arg(tools.size())
             .arg(elapsedMs);
-    return QStringLiteral("McpTestResult(success: false, error: %1, elapsed: %2ms)").arg(nullable(error)).arg(elapsedMs);
+    return QStringLiteral("McpTestResult(success: false, error: %1, elapsed: %2ms)")
+        .arg(nullable(error))
+        .arg(elapsedMs);
 }
 
 QString McpTestService::formatError(const QString &text)
@@ -189,13 +197,13 @@ QCoro::Task<McpTestResult> McpTestService::testStdio(QString command, std::optio
                                                      std::optional<QMap<QString, QString>> env)
 {
     auto transport = std::make_shared<agent::StdioMcpTransport>(command, args.value_or(QStringList()), env);
-    co_return co_await runTest(std::move(transport), false,
-                               QStringLiteral("连接超时（15秒），请检查命令是否正确"));
+    co_return co_await runTest(std::move(transport), false, QStringLiteral("连接超时（15秒），请检查命令是否正确"));
 }
 
 QCoro::Task<McpTestResult> McpTestService::testHttp(std::optional<QMap<QString, QString>> headers, QString url)
 {
-    auto transport = std::make_shared<agent::StreamableHttpMcpTransport>(QUrl(url), headers.value_or(QMap<QString, QString>()));
+    auto transport = std::make_shared<agent::StreamableHttpMcpTransport>(QUrl(url),
+                                                                         headers.value_or(QMap<QString, QString>()));
     co_return co_await runTest(std::move(transport), true, QStringLiteral("连接超时（15秒），请检查 URL 是否正确"));
 }
 

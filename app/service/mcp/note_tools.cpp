@@ -3,6 +3,7 @@
 #include "app/service/mcp/mcp_tool_text.h"
 
 #include "app/service/ai/markdown_converter.h"
+#include "app/service/ai/markdown_write_target.h"
 
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
@@ -157,6 +158,9 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
         auto note = co_await NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(id);
         if (!note)
             co_return McpToolResult::text(QStringLiteral("笔记不存在"), true);
+        // Markdown becomes rich text's element list: written into a map, it would destroy the map.
+        if (const auto refusal = MarkdownWriteTarget::noteRefusal(note->noteType))
+            co_return McpToolResult::text(*refusal, true);
         const bool append = optBool(args, "append").value_or(false);
         MarkdownImport imported = co_await converter().importMarkdown(spaceId, content);
         base::Json elements = std::move(imported.elements);

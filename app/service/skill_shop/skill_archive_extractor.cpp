@@ -1,6 +1,8 @@
 #include "app/service/skill_shop/skill_archive_extractor.h"
 
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/skill_archive_bounds.h"
+#include "app/service/archive/space_archive_reader.h"
 
 #include "base/error.h"
 #include "base/safe_path.h"
@@ -43,13 +45,15 @@ struct SkillZipEntryCloser
     }
 };
 
-QString skillZipErrorOf(int code)
+// libzip's own texts are English; the person reads the reason in Chinese.
+QString archiveReason(zip_t *archive)
 {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    return zipErrorText(zip_error_code_zip(zip_get_error(archive)));
+}
+
+QString entryReason(zip_file_t *file)
+{
+    return zipErrorText(zip_error_code_zip(zip_file_get_error(file)));
 }
 
 bool skillZipHasDrive(const QString &name)
@@ -70,7 +74,7 @@ struct PlannedSkillEntry
 {
     zip_uint64_t index;
     QString name;
-    QString destination; // empty for an entry naming the folder itself
+    QString destination; // below the skill folder, from its "/"; empty for the folder itself
     bool isDirectory;
 };
 
@@ -94,15 +98,16 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
         return std::nullopt;
     if (options.skillsDir.isEmpty())
         throw base::Error(QStringLiteral("技能文件夹尚未就绪"));
-    const QString target = QDir(options.skillsDir).absoluteFilePath(name);
+    // Clean, so the entries resolved inside it share its spelling.
+    const QString target = QDir::cleanPath(QDir(options.skillsDir).absoluteFilePath(name));
 
     int code = 0;
     std::unique_ptr<zip_t, SkillZipCloser> archive(
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
     if (!archive)
-        throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + skillZipErrorOf(code));
+        throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + zipErrorText(code));
 
-    // Every entry is checked before the old folder goes: a refused archive costs nothing.
+    // Every entry is checked before anything is written: a refused archive costs nothing.
     agent::SkillArchiveBounds bounds;
     bounds.maxEntryBytes = options.maxEntryBytes;
     bounds.maxTotalBytes = options.maxTotalBytes;
@@ -114,7 +119,7 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *raw = zip_get_name(archive.get(), zip_uint64_t(i), 0);
         if (!raw)
-            throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + QString::fromUtf8(zip_strerror(archive.get())));
+            throw base::Error(QStringLiteral("ZIP 文件无法解析: ") + archiveReason(archive.get()));
         const QString stored = QString::fromUtf8(raw);
         QString name = stored;
         name.replace(u'\\', u'/');
@@ -140,65 +145,61 @@ std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath
                 throw base::Error(QStringLiteral("ZIP 条目包含非法路径: ") + stored);
             destination = *inside;
         }
-        plan.push_back({zip_uint64_t(i), stored, destination, isDirectory});
+        plan.push_back({zip_uint64_t(i), stored, destination.mid(target.size()), isDirectory});
     }
 
-    QDir folder(target);
-    if (folder.exists() && !folder.removeRecursively())
-        throw base::Error(QStringLiteral("无法清空目标文件夹: ") + target);
-    if (!QDir().mkpath(target))
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isDir())
         throw base::Error(QStringLiteral("无法创建目标文件夹: ") + target);
-
-    // Stated sizes can lie; what is really written counts too, and a folder
-    // cut short by a refusal is not left behind as a skill.
-    struct PartialFolder
-    {
-        QString path;
-        bool done = false;
-        ~PartialFolder()
-        {
-            if (!done)
-                QDir(path).removeRecursively();
-        }
-    } partial{target};
+    // The new skill is unpacked into a folder of its own: a damaged entry, a
+    // lying size or a full disk found on the way leaves the installed skill
+    // of that name as it was.
+    agent::StagedSkillFolder fresh(target);
     qint64 written = 0;
     QByteArray buffer(kSkillZipChunk, Qt::Uninitialized);
     for (const PlannedSkillEntry &entry : plan) {
         if (entry.destination.isEmpty())
             continue;
+        const QString destination = fresh.path() + entry.destination;
         if (entry.isDirectory) {
-            if (!QDir().mkpath(entry.destination))
-                throw base::Error(QStringLiteral("无法创建文件夹: ") + entry.destination);
+            if (!QDir().mkpath(destination))
+                throw base::Error(QStringLiteral("无法创建文件夹: ") + target + entry.destination);
             continue;
         }
-        const QString parent = QFileInfo(entry.destination).absolutePath();
+        const QString parent = QFileInfo(destination).absolutePath();
         if (!QDir().mkpath(parent))
-            throw base::Error(QStringLiteral("无法创建文件夹: ") + parent);
+            throw base::Error(QStringLiteral("无法创建文件夹: ")
+                              + QFileInfo(target + entry.destination).absolutePath());
         std::unique_ptr<zip_file_t, SkillZipEntryCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
         if (!in)
             throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
-                              + QString::fromUtf8(zip_strerror(archive.get())));
-        QFile out(entry.destination);
+                              + archiveReason(archive.get()));
+        QFile out(destination);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
+            throw base::Error(QStringLiteral("写入文件失败: ") + target + entry.destination + QStringLiteral(": ")
                               + out.errorString());
         qint64 entryBytes = 0;
         for (;;) {
             const zip_int64_t read = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0)
                 throw base::Error(QStringLiteral("ZIP 条目无法读取: ") + entry.name + QStringLiteral(": ")
-                                  + QString::fromUtf8(zip_file_strerror(in.get())));
+                                  + entryReason(in.get()));
             if (read == 0)
                 break;
             entryBytes += read;
             written += read;
             bounds.checkWritten(entry.name, entryBytes, written);
             if (out.write(buffer.constData(), read) != read)
-                throw base::Error(QStringLiteral("写入文件失败: ") + entry.destination + QStringLiteral(": ")
+                throw base::Error(QStringLiteral("写入文件失败: ") + target + entry.destination + QStringLiteral(": ")
                                   + out.errorString());
         }
+        if (!out.flush())
+            throw base::Error(QStringLiteral("写入文件失败: ") + target + entry.destination + QStringLiteral(": ")
+                              + out.errorString());
     }
-    partial.done = true;
+
+    // Whole: it takes the skill's name.
+    fresh.commit();
     return SkillArchiveResult{name, target};
 }
 

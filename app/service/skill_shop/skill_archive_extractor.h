@@ -35,13 +35,14 @@ struct SkillArchiveResult
 
 // Turns a ZIP archive into a folder of the skills folder, replacing a folder of
 // that name. Nothing when the archive is missing or the name is no single
-// folder name. Throws base::Error with the reason for an unreadable or damaged
-// archive, a failed write, an entry that would leave the folder or an archive
-// larger unpacked than the options allow; such archives are refused before
-// anything is deleted or written (an entry that inflates past its stated size
-// is caught while writing, and the half-written folder goes). Entries are
-// streamed from disk one by one. Blocking: callers off the UI thread use
-// extractSkillArchiveAsync.
+// folder name. Throws base::Error with the reason, in Chinese, for an
+// unreadable or damaged archive, a failed write, an entry that would leave the
+// folder or an archive larger unpacked than the options allow. The archive is
+// unpacked into a folder of its own beside the skill's and takes the skill's
+// name only once whole, so a failure at any point (a damaged entry, one that
+// inflates past its stated size, a full disk) leaves the installed skill as it
+// was. Entries are streamed from disk one by one. Blocking: callers off the UI
+// thread use extractSkillArchiveAsync.
 std::optional<SkillArchiveResult> extractSkillArchive(const QString &archivePath, const SkillArchiveOptions &options);
 
 // The same, run through QtConcurrent and awaited.

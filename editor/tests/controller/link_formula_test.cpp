@@ -335,6 +335,38 @@ TEST(Formula, DialogResults)
     }
 }
 
+// Confirmed by the keyboard alone: Return breaks the line, Tab goes on to
+// 取消 and 确定 in reading order and Shift+Tab back, Ctrl+Return confirms.
+TEST(Formula, TheKeyboardWalksAndConfirmsTheDialog)
+{
+    DialogFixture f(docOf({para(QString())}));
+    std::optional<std::optional<FormulaResult>> got;
+    auto *d = FormulaWidget::ask(&f.surface, std::nullopt, std::nullopt, Qt::black,
+                                 [&](std::optional<FormulaResult> r) { got = r; });
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->field()->hasFocus(); }));
+    QTest::keyClicks(d->field(), QStringLiteral("x^2"));
+    QTest::keyClick(d->field(), Qt::Key_Return);
+    QTest::keyClicks(d->field(), QStringLiteral("+1"));
+    EXPECT_EQ(d->field()->toPlainText(), QStringLiteral("x^2\n+1"));
+    const std::vector<QWidget *> order{d->field(), d->cancelButton(), d->okButton()};
+    for (size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Tab " << i;
+    }
+    for (size_t i = order.size() - 1; i-- > 0;) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Shift+Tab to " << i;
+    }
+    EXPECT_EQ(d->field()->toPlainText(), QStringLiteral("x^2\n+1")) << "Tab typed into the formula";
+    EXPECT_FALSE(got);
+    QTest::keyClick(d->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(*got);
+    EXPECT_EQ((*got)->formula, QStringLiteral("x^2\n+1"));
+}
+
 TEST(Formula, TallFormulaStripStopsAt200)
 {
     DialogFixture f(docOf({para(QString())}));

@@ -112,8 +112,12 @@ TEST(ImageSizeDialog, MenuEntryResizesTheImageNode)
     dialog->applyButton()->click();
     EXPECT_EQ(b->info->imageShowWidth.value_or(0), 300);
     EXPECT_EQ(b->info->imageShowHeight.value_or(0), 150);
-    // Not an edit of the undo history.
-    EXPECT_FALSE(f.controller->canUndo());
+    // An edit of the undo history, as any other.
+    ASSERT_TRUE(f.controller->canUndo());
+    f.controller->undo();
+    EXPECT_EQ(b->info->imageShowWidth.value_or(0), 200);
+    f.controller->redo();
+    EXPECT_EQ(b->info->imageShowWidth.value_or(0), 300);
 }
 
 QPushButton *buttonNamed(QWidget *in, const QString &text)

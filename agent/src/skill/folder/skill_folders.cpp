@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace agent {
 
@@ -93,28 +94,74 @@ void copySkillDirectory(const QString &skillsDir, const QString &source, const Q
     if (from == to || base::isInside(to, from))
         throw base::Error(QStringLiteral("技能源目录位于目标目录内: ") + source);
 
-    if (targetInfo.exists() && !QDir(to).removeRecursively())
-        throw base::Error(QStringLiteral("无法删除旧的技能目录: ") + target);
-    if (!QDir().mkpath(to))
+    if (targetInfo.exists() && !targetInfo.isDir())
         throw base::Error(QStringLiteral("无法创建技能目录: ") + target);
 
+    StagedSkillFolder staged(to);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
     const QDir sourceDir(from);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        const QString destination = to + QLatin1Char('/') + sourceDir.relativeFilePath(info.filePath());
+        const QString relative = sourceDir.relativeFilePath(info.filePath());
+        const QString destination = staged.path() + QLatin1Char('/') + relative;
         if (info.isDir()) {
             if (!QDir().mkpath(destination))
-                throw base::Error(QStringLiteral("无法创建目录: ") + destination);
+                throw base::Error(QStringLiteral("无法创建目录: ") + to + QLatin1Char('/') + relative);
         } else if (info.isFile()) {
             QDir().mkpath(QFileInfo(destination).absolutePath());
-            QFile::remove(destination);
             if (!QFile::copy(info.filePath(), destination))
                 throw base::Error(QStringLiteral("无法复制文件: ") + info.filePath());
         }
     }
+    staged.commit();
+}
+
+namespace {
+
+QString pathBeside(const QString &target, const char *purpose)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') + QLatin1String(purpose)
+           + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+} // namespace
+
+StagedSkillFolder::StagedSkillFolder(QString target) : _target(std::move(target)), _path(pathBeside(_target, "new"))
+{
+    if (!QDir().mkpath(_path))
+        throw base::Error(QStringLiteral("无法创建技能目录: ") + _target);
+}
+
+StagedSkillFolder::~StagedSkillFolder()
+{
+    if (!_committed)
+        QDir(_path).removeRecursively();
+}
+
+void StagedSkillFolder::commit()
+{
+    // The old folder steps aside first and comes back when the swap fails.
+    QString old;
+    if (QFileInfo::exists(_target)) {
+        old = pathBeside(_target, "old");
+        if (!QDir().rename(_target, old))
+            throw base::Error(QStringLiteral("无法替换技能目录: ") + _target);
+    }
+    if (!QDir().rename(_path, _target)) {
+        // Should it not come back either, it stays under its hidden name rather than go.
+        if (!old.isEmpty())
+            QDir().rename(old, _target);
+        throw base::Error(QStringLiteral("无法替换技能目录: ") + _target);
+    }
+    _committed = true;
+    // A link goes as a link: followed, the removal would empty what it points at.
+    if (!old.isEmpty() && QFileInfo(old).isSymLink())
+        QFile::remove(old);
+    else if (!old.isEmpty())
+        QDir(old).removeRecursively();
 }
 
 } // namespace agent

@@ -39,9 +39,36 @@ std::optional<QString> folderConfigHere(const QString &skillsDir, const QString 
                                         bool keepFoldersHere = false);
 
 // Replaces `target` (a skill folder inside `skillsDir`) by a copy of `source`.
-// Refuses, before deleting anything, a target that is not strictly inside the
-// skills folder once links are resolved, and a source inside the target.
-// Links inside the source are not followed. Throws base::Error.
+// Refuses, before anything is written, a target that is not strictly inside
+// the skills folder once links are resolved, and a source inside the target.
+// Links inside the source are not followed. The copy is made beside the target
+// and takes its place only once whole: a copy that fails leaves the target as
+// it was. Throws base::Error.
 void copySkillDirectory(const QString &skillsDir, const QString &source, const QString &target);
+
+// A skill folder being made beside the one of its name: filled while the
+// installed skill stays as it is, it takes the skill's name only once whole
+// (`commit`); one never committed is removed again. Hidden, and named so it
+// is never taken for a skill.
+class StagedSkillFolder final
+{
+public:
+    // Throws base::Error when the folder cannot be made.
+    explicit StagedSkillFolder(QString target);
+    ~StagedSkillFolder();
+    StagedSkillFolder(const StagedSkillFolder &) = delete;
+    StagedSkillFolder &operator=(const StagedSkillFolder &) = delete;
+
+    // Where the new skill is written.
+    const QString &path() const { return _path; }
+    // The new folder takes the target's name and the old one goes. Throws
+    // base::Error when they cannot swap; the target is then as it was.
+    void commit();
+
+private:
+    QString _target;
+    QString _path;
+    bool _committed = false;
+};
 
 } // namespace agent

@@ -63,6 +63,28 @@ qint64 backoff(const McpRetryConfig &retry, qint64 exponent)
     return delay;
 }
 
+bool isNoAnswer(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const McpNoAnswerError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool neverSent(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const McpNotSentError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QCoro::Task<void> realSleep(qint64 delayMs)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(std::max<qint64>(delayMs, 0)));
@@ -205,6 +227,9 @@ QCoro::Task<void> McpClientImpl::_connectWithRetry()
             throw StateError(QStringLiteral("MCP 客户端已释放"));
         lastError = failure;
         logger().warn(QStringLiteral("连接失败 (尝试 %1/%2): ").arg(i).arg(retry.maxRetries) + describe(failure));
+        // It ran and did not answer: starting it again would only wait as long once more.
+        if (isNoAnswer(failure))
+            break;
     }
     if (lastError)
         std::rethrow_exception(lastError);
@@ -220,6 +245,7 @@ QCoro::Task<void> McpClientImpl::_connectOnce()
     co_await _disconnectInternal();
     McpTransport *transport = _createTransport();
     auto *client = new McpProtocolClient(QStringLiteral("dodaverod"), QStringLiteral("1.0.0"), this);
+    client->setTimeouts(_timeouts);
     _transport = transport;
     _client = client;
     QObject::connect(transport, &McpTransport::closed, this, [this, transport] {
@@ -235,9 +261,24 @@ QCoro::Task<void> McpClientImpl::_connectOnce()
                      [](const QString &error) { logger().warn(QStringLiteral("transport error: ") + error); });
     QPointer<McpProtocolClient> guard(client);
     QPointer<McpClientImpl> self(this);
-    co_await client->connect(transport);
-    if (!self)
+    std::exception_ptr failure;
+    try {
+        co_await client->connect(transport);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return;
+    }
+    if (failure) {
+        // A failed attempt leaves no server running behind it, unless a
+        // session opened meanwhile has taken its place.
+        if (guard && _client == client)
+            co_await _disconnectInternal();
+        std::rethrow_exception(failure);
+    }
     if (_disposed) {
         co_await _disconnectInternal();
         throw StateError(QStringLiteral("MCP 客户端已释放"));
@@ -269,7 +310,11 @@ QCoro::Task<void> McpClientImpl::_ensureConnected()
 {
     if (_connected)
         co_return;
-    auto guard = co_await _recoverLock.scopedLock();
+    QPointer<McpClientImpl> self(this);
+    const std::shared_ptr<base::AsyncMutex> lock = _recoverLock;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        throw StateError(QStringLiteral("MCP 客户端已释放"));
     if (_connected)
         co_return;
     logger().info(QStringLiteral("调用时检测到连接断开，尝试恢复..."));
@@ -286,7 +331,7 @@ QCoro::Task<void> McpClientImpl::_ensureConnected()
     logger().info(QStringLiteral("连接恢复成功"));
 }
 
-template<typename T>
+template <typename T>
 QCoro::Task<T> McpClientImpl::_withCallRetry(QString operationName, std::function<QCoro::Task<T>()> operation)
 {
     const McpRetryConfig retry = _retry();
@@ -303,6 +348,11 @@ QCoro::Task<T> McpClientImpl::_withCallRetry(QString operationName, std::functio
         }
         if (!self)
             std::rethrow_exception(failure);
+        if (!neverSent(failure)) {
+            // It reached the server, which may have acted on it: told, never sent again.
+            logger().warn(operationName + QStringLiteral(" 调用失败，不再重试: ") + describe(failure));
+            std::rethrow_exception(failure);
+        }
         lastError = failure;
         if (i < retry.maxRetries) {
             const qint64 delay = backoff(retry, i);
@@ -340,15 +390,16 @@ QCoro::Task<QList<McpToolDefinition>> McpClientImpl::listTools()
 
 QCoro::Task<McpToolCallResult> McpClientImpl::callTool(QString toolName, base::Json arguments)
 {
-    co_return co_await _withCallRetry<McpToolCallResult>(
-        QStringLiteral("callTool(") + toolName + QLatin1Char(')'),
-        [this, toolName, arguments] { return _doCallTool(toolName, arguments); });
+    co_return co_await _withCallRetry<McpToolCallResult>(QStringLiteral("callTool(") + toolName + QLatin1Char(')'),
+                                                         [this, toolName, arguments] {
+        return _doCallTool(toolName, arguments);
+    });
 }
 
 QCoro::Task<QList<McpToolDefinition>> McpClientImpl::_doListTools()
 {
     if (!_client || !_connected)
-        throw StateError(QStringLiteral("MCP 客户端未连接"));
+        throw McpNotSentError(QStringLiteral("MCP 客户端未连接"));
     const base::Json result = co_await _client->listTools();
     QList<McpToolDefinition> tools;
     const auto list = result.find("tools");
@@ -371,8 +422,14 @@ QCoro::Task<QList<McpToolDefinition>> McpClientImpl::_doListTools()
 QCoro::Task<McpToolCallResult> McpClientImpl::_doCallTool(QString toolName, base::Json arguments)
 {
     if (!_client || !_connected)
-        throw StateError(QStringLiteral("MCP 客户端未连接"));
-    co_return flattenCallResult(co_await _client->callTool(std::move(toolName), std::move(arguments)));
+        throw McpNotSentError(QStringLiteral("MCP 客户端未连接"));
+    base::Json result;
+    try {
+        result = co_await _client->callTool(std::move(toolName), std::move(arguments));
+    } catch (const McpUnsettledError &e) {
+        throw McpUnsettledError(e.message() + QStringLiteral("；该调用可能已执行，未再次调用"));
+    }
+    co_return flattenCallResult(result);
 }
 
 McpToolCallResult McpClientImpl::flattenCallResult(const base::Json &result)
@@ -407,7 +464,10 @@ QCoro::Task<void> McpClientImpl::reconnect()
         throw StateError(QStringLiteral("MCP 客户端已释放"));
     logger().info(QStringLiteral("手动触发重连..."));
     QPointer<McpClientImpl> self(this);
-    auto guard = co_await _lock.scopedLock();
+    const std::shared_ptr<base::AsyncMutex> lock = _lock;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        throw StateError(QStringLiteral("MCP 客户端已释放"));
     _reconnecting = true;
     _publish(QStringLiteral("reconnecting"));
     std::exception_ptr failure;
@@ -417,7 +477,8 @@ QCoro::Task<void> McpClientImpl::reconnect()
         failure = std::current_exception();
     }
     if (!self)
-        std::rethrow_exception(failure ? failure : std::make_exception_ptr(StateError(QStringLiteral("MCP 客户端已释放"))));
+        std::rethrow_exception(failure ? failure
+                                       : std::make_exception_ptr(StateError(QStringLiteral("MCP 客户端已释放"))));
     _reconnecting = false;
     if (failure) {
         _publish(QStringLiteral("reconnect_failed"));
@@ -438,7 +499,8 @@ void McpClientImpl::_scheduleReconnect()
 QCoro::Task<void> McpClientImpl::_doReconnectLoop()
 {
     QPointer<McpClientImpl> self(this);
-    auto guard = co_await _lock.scopedLock();
+    const std::shared_ptr<base::AsyncMutex> lock = _lock;
+    auto guard = co_await lock->scopedLock();
     if (!self || self->_disposed || self->_connected || self->_reconnecting)
         co_return;
     _reconnecting = true;

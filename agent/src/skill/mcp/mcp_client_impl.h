@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/src/persistence/entities/mcp_server_config.h"
+#include "agent/src/skill/mcp/mcp_protocol_client.h"
 #include "agent/src/skill/mcp/mcp_transport.h"
 #include "agent/src/skill/mcp/mcp_types.h"
 
@@ -17,11 +18,13 @@
 
 namespace agent {
 
-class McpProtocolClient;
-
 // One MCP server of an employee: picks and builds the transport, connects
-// with retries, retries calls and reconnects by hand or after the transport
-// closes, and flattens call results into text.
+// with retries, reconnects by hand or after the transport closes, and
+// flattens call results into text. A call is sent again only when it never
+// reached the server: one that may have run (no answer in time, the server
+// gone under it, an answer refused) fails with what happened, so a tool with
+// side effects acts at most once per call. A server that takes the handshake
+// and says nothing in time is not started again by the same connect.
 class McpClientImpl final : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public:
     QCoro::Task<McpToolCallResult> callTool(QString toolName, base::Json arguments);
     QCoro::Task<void> reconnect();
     QCoro::Task<void> disconnect();
+
+    // For the sessions opened from now on.
+    void setTimeouts(const McpTimeouts &timeouts) { _timeouts = timeouts; }
 
     bool isConnected() const { return _connected; }
     bool isReconnecting() const { return _reconnecting; }
@@ -62,7 +68,7 @@ private:
     QCoro::Task<void> _connectOnce();
     QCoro::Task<void> _disconnectInternal();
     QCoro::Task<void> _ensureConnected();
-    template<typename T>
+    template <typename T>
     QCoro::Task<T> _withCallRetry(QString operationName, std::function<QCoro::Task<T>()> operation);
     QCoro::Task<QList<McpToolDefinition>> _doListTools();
     QCoro::Task<McpToolCallResult> _doCallTool(QString toolName, base::Json arguments);
@@ -72,14 +78,17 @@ private:
 
     McpServerConfig _config;
     Sleeper _sleep;
+    McpTimeouts _timeouts;
     McpProtocolClient *_client = nullptr;
     QPointer<McpTransport> _transport;
     bool _connected = false;
     bool _disposed = false;
-    base::AsyncMutex _lock;
+    // Shared with the coroutines that hold them, so one that resumes after the
+    // client has gone still releases a live lock.
+    std::shared_ptr<base::AsyncMutex> _lock = std::make_shared<base::AsyncMutex>();
     // Keeps call-time recovery to one session when several calls find the
     // client disconnected at once.
-    base::AsyncMutex _recoverLock;
+    std::shared_ptr<base::AsyncMutex> _recoverLock = std::make_shared<base::AsyncMutex>();
     bool _reconnecting = false;
 };
 

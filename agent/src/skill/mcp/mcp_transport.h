@@ -29,9 +29,12 @@ public:
     virtual void setProtocolVersion(const QString &version) { Q_UNUSED(version); }
     // How long one request may take, for transports that hold a connection per request.
     virtual void setRequestTimeout(std::chrono::milliseconds timeout) { Q_UNUSED(timeout); }
-    // Why the transport ended the session itself (the peer sent a message past
-    // the bound); empty when it closed for any other reason.
+    // Why the session ended from the server's side (a message past the bound,
+    // a server process that exited); empty when it closed for any other reason.
     const QString &closeReason() const { return _closeReason; }
+    // The first thing the server wrote that was no MCP message, cut short;
+    // empty while everything it wrote was one.
+    const QString &unreadableOutput() const { return _unreadableOutput; }
 
 signals:
     void messageReceived(const base::Json &message);
@@ -40,6 +43,7 @@ signals:
 
 protected:
     QString _closeReason;
+    QString _unreadableOutput;
 };
 
 } // namespace agent

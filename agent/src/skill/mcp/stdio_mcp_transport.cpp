@@ -1,8 +1,10 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 
+#include "agent/src/skill/mcp/mcp_types.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
 
+#include "base/error.h"
 #include "base/input_bounds.h"
 #include "base/outside_json.h"
 #include "base/signal_within.h"
@@ -35,7 +37,14 @@ StdioMcpTransport::StdioMcpTransport(QString command, QStringList args, std::opt
         if (!text.isEmpty())
             logger().debug(QString::fromUtf8(text.left(500)));
     });
-    connect(_process, &QProcess::finished, this, &StdioMcpTransport::_finish);
+    connect(_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        // A server that went away on its own says so to what waited on it.
+        if (!_closing && _closeReason.isEmpty())
+            _closeReason = status == QProcess::CrashExit
+                               ? QStringLiteral("MCP 服务进程异常终止")
+                               : QStringLiteral("MCP 服务进程已退出（退出码 %1）").arg(exitCode);
+        _finish();
+    });
     connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart || _closing)
             return; // start() reports a failed start; a crash while we stop it is expected
@@ -81,14 +90,13 @@ QCoro::Task<void> StdioMcpTransport::start()
     }
     const bool started = process->state() == QProcess::Running;
     if (!started)
-        throw std::runtime_error(
-            QStringLiteral("无法启动 MCP 服务进程 %1: %2").arg(_command, _process->errorString()).toStdString());
+        throw base::Error(QStringLiteral("无法启动 MCP 服务进程 %1: 找不到该命令，或没有运行它的权限").arg(_command));
 }
 
 QCoro::Task<void> StdioMcpTransport::send(base::Json message)
 {
     if (_closed || _process->state() != QProcess::Running)
-        throw std::runtime_error("MCP 服务进程未运行");
+        throw McpNotSentError(_closeReason.isEmpty() ? QStringLiteral("MCP 服务进程未运行") : _closeReason);
     QByteArray line = QByteArray::fromStdString(message.dump());
     line.append('\n');
     _process->write(line);
@@ -146,7 +154,10 @@ void StdioMcpTransport::_readOutput()
             continue;
         const auto json = base::tryParseOutsideJson(line);
         if (!json) {
-            emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(line.left(200)));
+            if (_unreadableOutput.isEmpty())
+                _unreadableOutput = QString::fromUtf8(line.left(240)).left(80);
+            // Its size only: what a server echoes may hold what the person wrote.
+            emit errorOccurred(QStringLiteral("无法解析的消息（%1 字节）").arg(line.size()));
             continue;
         }
         emit messageReceived(*json);

@@ -1,6 +1,7 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/skill/mcp/mcp_types.h"
 #include "agent/src/utils/post_reading_ahead.h"
 
 #include "base/input_bounds.h"
@@ -84,6 +85,19 @@ private:
     bool _ended = false;
 };
 
+// Errors a request meets before any connection to the server is made.
+bool neverConnected(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError: return true;
+    default: return false;
+    }
+}
+
 // Lets a call go once its waiter is done with it.
 auto letGoLater(QPointer<HttpPostCall> call)
 {
@@ -124,7 +138,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::start()
 QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
 {
     if (_closed)
-        throw std::runtime_error("MCP 连接已关闭");
+        throw McpNotSentError(QStringLiteral("MCP 连接已关闭"));
     QNetworkRequest request(_url);
     for (auto it = _headers.cbegin(); it != _headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
@@ -150,7 +164,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
         const auto json = base::tryParseOutsideJson(data);
         if (!json) {
-            emit errorOccurred(QStringLiteral("无法解析的消息: ") + QString::fromUtf8(data.left(200)));
+            if (_unreadableOutput.isEmpty())
+                _unreadableOutput = QString::fromUtf8(data.left(240)).left(80);
+            // Its size only: what a server echoes may hold what the person wrote.
+            emit errorOccurred(QStringLiteral("无法解析的消息（%1 字节）").arg(data.size()));
             return;
         }
         if (isRequest && json->is_object() && !json->contains("method") && json->value("id", base::Json()) == requestId)
@@ -217,8 +234,12 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         _sessionId.clear();
         emit errorOccurred(QStringLiteral("MCP 会话已失效"));
         co_await close();
-        throw std::runtime_error("MCP 会话已失效");
+        // The server refused the request unrun.
+        throw McpNotSentError(QStringLiteral("MCP 会话已失效"));
     }
+    // No connection was made: the request never left.
+    if (status == 0 && neverConnected(reply->error()))
+        throw McpNotSentError(QStringLiteral("MCP 请求失败: %1").arg(reply->errorString()));
     // A stream cut short fails at once, whatever status it began with.
     if (reply->error() != QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
         throw std::runtime_error(QStringLiteral("MCP 请求失败: %1").arg(reply->errorString()).toStdString());

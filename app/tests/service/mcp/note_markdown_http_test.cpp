@@ -294,7 +294,7 @@ TEST_F(McpNoteMarkdownTest, AppendAddsBlocksAfterTheStoredOnesAndAReplaceReplace
         {{{"name", "update_note"},
           {"arguments", {{"note_id", base::toStd(stored->uuid.toString())}, {"content", "- x"}, {"append", true}}}}}));
     ASSERT_EQ(refused.size(), 1);
-    EXPECT_EQ(refused[0], QStringLiteral("更新笔记失败: 笔记内容不是图文内容，无法追加"));
+    EXPECT_EQ(refused[0], QStringLiteral("该笔记是思维导图，无法写入 Markdown 内容"));
     EXPECT_EQ(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(stored->uuid.toString()))->noteContent,
               mind.noteContent);
 }

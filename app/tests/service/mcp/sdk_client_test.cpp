@@ -10,8 +10,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 
 namespace tavrio::test {
@@ -190,6 +192,49 @@ TEST_F(SdkClientTest, ConnectionTestFailuresBecomeResults)
 
     const McpTestResult bad = wait(McpTestService::testHttp(std::nullopt, QStringLiteral("not a url")));
     EXPECT_FALSE(bad.success);
+}
+
+// 测试连接 says what the server did, within its own time-out: one that takes
+// the handshake and says nothing timed out, one that writes what is no MCP
+// message is named for it though its command is right, one that exits or
+// cannot start says so. The servers are our own stdio script.
+TEST_F(SdkClientTest, ConnectionTestSaysWhatTheStdioServerDid)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    // Long enough for node to start on a busy machine.
+    McpTestService::setTimeoutsForTesting(4s, 4s);
+    const QString script = sourceDir() + QStringLiteral("/agent/tests/fakes/misbehaving_mcp_server.js");
+    const QString log = home.file(QStringLiteral("server.log"));
+    struct Case
+    {
+        QString program;
+        const char *mode;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {node, "ok", std::nullopt},
+        {node, "silent", QStringLiteral("TimeoutException: 连接超时（15秒），请检查命令是否正确")},
+        {node, "garbage", QStringLiteral("MCP 服务的输出不是 MCP 消息: Server listening on stdio (this is not JSON)")},
+        {node, "die-at-start", QStringLiteral("MCP 服务进程已退出（退出码 2）")},
+        {QStringLiteral("tavrio-no-such-command"), "ok",
+         QStringLiteral("无法启动 MCP 服务进程 tavrio-no-such-command: 找不到该命令，或没有运行它的权限")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QElapsedTimer clock;
+        clock.start();
+        const McpTestResult result = wait(
+            McpTestService::testStdio(c.program, QStringList{script, QLatin1String(c.mode), log}, std::nullopt), 30s);
+        EXPECT_EQ(result.success, !c.error) << result.toString().toStdString();
+        EXPECT_EQ(result.error, c.error);
+        if (c.error)
+            EXPECT_TRUE(result.tools.isEmpty());
+        else
+            EXPECT_EQ(result.tools.size(), 1);
+        EXPECT_LT(clock.elapsed(), 4000 + 8000) << "the test ends at its own time-out";
+    }
 }
 
 // Our own server through our own client: the one JSON-RPC layer both ways.

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -237,6 +238,118 @@ TEST_F(SkillArchiveExtractorTest, ADamagedArchiveFailsWithItsReason)
     } catch (const base::Error &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("ZIP 文件无法解析: "))) << e.message().toStdString();
     }
+}
+
+// Ways to spoil an archive holding scripts/big.txt of 4096 'x'.
+void flipABodyByte(QByteArray &bytes)
+{
+    bytes[bytes.indexOf(QByteArray(64, 'x')) + 100] = 'y';
+}
+
+void spoilTheDeflateStream(QByteArray &bytes)
+{
+    // The entry's data follows its name in the local header.
+    const qsizetype at = bytes.indexOf("scripts/big.txt") + 15;
+    for (qsizetype i = at; i < at + 8; ++i)
+        bytes[i] = char(0xff);
+}
+
+void cutInHalf(QByteArray &bytes)
+{
+    bytes.truncate(bytes.size() / 2);
+}
+
+// An install that fails part way leaves the installed skill of that name as it
+// was, and no half-unpacked folder beside it; the reason is Chinese whatever
+// libzip says. Each archive holds a skill of the installed one's name whose
+// bytes were spoiled after Python's zipfile wrote them.
+TEST_F(SkillArchiveExtractorTest, AFailedInstallLeavesTheInstalledSkillAsItWas)
+{
+    const QString installed = _skills + QStringLiteral("/sameskill");
+    QDir().mkpath(installed + QStringLiteral("/scripts"));
+    for (const auto &[file, content] :
+         {std::pair{"SKILL.md", QByteArray("# 已安装\n")}, std::pair{"scripts/run.sh", QByteArray("echo old\n")}}) {
+        QFile f(installed + u'/' + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QStringList before = listing(_skills);
+    const QByteArray skillFile = read(installed + QStringLiteral("/SKILL.md"));
+    struct Case
+    {
+        const char *name;
+        const char *compression; // Python's zipfile constant
+        void (*spoil)(QByteArray &);
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a stored entry whose CRC is wrong", "ZIP_STORED", flipABodyByte,
+         QStringLiteral("ZIP 条目无法读取: scripts/big.txt: 数据校验失败（条目已损坏）")},
+        {"a deflated entry whose data is spoiled", "ZIP_DEFLATED", spoilTheDeflateStream,
+         QStringLiteral("ZIP 条目无法读取: scripts/big.txt: 压缩数据已损坏")},
+        {"a truncated archive", "ZIP_STORED", cutInHalf, QStringLiteral("ZIP 文件无法解析: 不是ZIP文件")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = _dir.filePath(QStringLiteral("in/sameskill.zip"));
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.%1)\n"
+                                "z.writestr('SKILL.md','# 新\\n')\nz.writestr('scripts/big.txt',b'x'*4096)\n"
+                                "z.writestr('z.txt','last')\nz.close()\n")
+                     .arg(QLatin1String(c.compression)),
+                 archive});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QByteArray bytes = read(archive);
+        c.spoil(bytes);
+        QFile out(archive);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+
+        QString error;
+        try {
+            wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt}));
+        } catch (const base::Error &e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, c.reason);
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,} [a-z]{2,}"));
+        EXPECT_FALSE(english.match(error).hasMatch()) << error.toStdString();
+        EXPECT_EQ(listing(_skills), before);
+        EXPECT_EQ(read(installed + QStringLiteral("/SKILL.md")), skillFile);
+    }
+    // A whole archive of the name still replaces it.
+    const QString archive = pythonZip(QStringLiteral("sameskill.zip"), {{"SKILL.md", "# 新"}});
+    ASSERT_TRUE(wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt})));
+    EXPECT_EQ(listing(_skills), (QStringList{"sameskill", "sameskill/SKILL.md"}));
+    EXPECT_EQ(read(installed + QStringLiteral("/SKILL.md")), QByteArray("# 新"));
+}
+
+} // namespace
+
+namespace {
+
+// A skill folder that is a link to a folder elsewhere is replaced as a link:
+// what it pointed at stays whole, outside the skills folder.
+TEST_F(SkillArchiveExtractorTest, AnInstalledSkillThatIsALinkIsReplacedWithoutEmptyingItsTarget)
+{
+    const QString outside = _dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QFile kept(outside + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("keep");
+    kept.close();
+    ASSERT_TRUE(QFile::link(outside, _skills + QStringLiteral("/linked")));
+    const QString archive = pythonZip(QStringLiteral("linked.zip"), {{"SKILL.md", "# 新"}});
+    const auto result = wait(extractSkillArchiveAsync(archive, {_skills, std::nullopt}));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(QFileInfo(result->path).isSymLink());
+    EXPECT_EQ(listing(_skills), (QStringList{"linked", "linked/SKILL.md"}));
+    EXPECT_EQ(listing(outside), QStringList{"keep.txt"});
+    EXPECT_EQ(read(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
 }
 
 } // namespace

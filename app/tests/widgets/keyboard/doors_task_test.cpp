@@ -1,8 +1,20 @@
+#include "app/service/config/config_service_impl.h"
+#include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
+#include "app/tests/view/desktop/note/image_preview_steps.h"
 #include "app/tests/widgets/keyboard/app_doors_fixture.h"
+#include "app/view/desktop/task/detail/info/task_info_page.h"
+#include "app/view/desktop/task/detail/info/tint_chip.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_controller.h"
+#include "app/view/desktop/task/detail/timer/zolt_task_timer_view.h"
 #include "app/view/desktop/task/list/task_cell_button.h"
+#include "app/view/desktop/task/todo/todo_list_popup.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/table/filter_header_widget.h"
+#include "editor/block/image/image_block.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/widget/drag_resize_container.h"
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractButton>
@@ -121,6 +133,9 @@ const DoorTable &taskListDoors()
          {QStringLiteral("app/widgets/table/filter_header_widget.cpp FilterHeaderWidget::openPopup › showPopupWindow")},
          pressColumnFilter},
         {"create", {}, pressInTaskList(QStringLiteral("创建任务"))},
+        {"items_popup",
+         {QStringLiteral("app/view/desktop/task/tree/task_node_list_popup.cpp showPane › showCustomDropMenu")},
+         pressOnRow(QStringLiteral("taskRowItems"))},
     };
     return doors;
 }
@@ -195,6 +210,107 @@ std::function<QWidget *(AppDoorsTest &)> pressInPane(const QString &pane, const 
 QString taskOpener(const char *file, const char *place)
 {
     return QStringLiteral("app/view/desktop/task/") + QString::fromUtf8(file) + u' ' + QString::fromUtf8(place);
+}
+
+// The open item's check box ticked, as the task's last open item.
+QWidget *tickTheOpenItem(AppDoorsTest &t)
+{
+    QPointer<QAbstractButton> box;
+    waitUntil([&] {
+        for (auto *b : t.root->findChildren<QAbstractButton *>(QString()))
+            if (b->isVisible() && b->accessibleName() == QStringLiteral("子项一") && b->isCheckable())
+                box = b;
+        return box && !box->isChecked();
+    });
+    click(box);
+    return box.data();
+}
+
+// The item's list title counts the stored change last, so it tells when a change is whole.
+bool itemTitleReads(AppDoorsTest &t, const QString &count)
+{
+    for (auto *label : t.root->findChildren<QLabel *>())
+        if (label->isVisible() && label->text().endsWith(count))
+            return true;
+    return false;
+}
+
+// Open again, as a round before may have left the item done.
+void reopenItem(AppDoorsTest &t)
+{
+    ASSERT_TRUE(waitUntil(
+        [&] { return itemTitleReads(t, QStringLiteral("(0/1)")) || itemTitleReads(t, QStringLiteral("(1/1)")); }));
+    if (itemTitleReads(t, QStringLiteral("(0/1)")))
+        return;
+    QPointer<QAbstractButton> done;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *b : t.root->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName() == QStringLiteral("子项一") && b->isCheckable() && b->isChecked())
+                done = b;
+        return done != nullptr;
+    }));
+    click(done);
+    ASSERT_TRUE(waitUntil([&] { return itemTitleReads(t, QStringLiteral("(0/1)")); }))
+        << "the item was not stored as open again";
+}
+
+// As above, and the task open again through its 任务操作 when a dismissed question completed it.
+void reopenTaskAndItem(AppDoorsTest &t)
+{
+    // What the last close answered is carried out first.
+    waitUntil([] { return content::runningDetached() == 0; });
+    reopenItem(t);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    TaskInfoPage *info = t.root->findChild<TaskInfoPage *>();
+    ASSERT_TRUE(info);
+    if (info->stateBadge()->text() != TaskInfoPage::kDone)
+        return;
+    click(info->menuButton());
+    choose({TaskInfoPage::kMarkOpen});
+    ASSERT_TRUE(waitUntil([&] { return info->stateBadge()->text() == TaskInfoPage::kOpen; }));
+    waitUntil([] { return content::runningDetached() == 0; });
+}
+
+// The item's note editor, on the 笔记 tab.
+editor::EditSurface *itemNote(AppDoorsTest &t)
+{
+    return dynamic_cast<editor::EditSurface *>(named(itemTab(t, QStringLiteral("笔记")), QStringLiteral("笔记内容")));
+}
+
+// A press on the picture of the item's note, then on the preview of its tools.
+QWidget *pressNotePicturePreview(AppDoorsTest &t)
+{
+    editor::EditSurface *surface = itemNote(t);
+    auto *controller = surface ? dynamic_cast<editor::YsEditController *>(surface->controller()) : nullptr;
+    if (!controller) {
+        ADD_FAILURE() << "no note editor";
+        return nullptr;
+    }
+    const auto picture = [controller]() -> editor::ImageBlock * {
+        for (const auto &block : controller->blockManager().blocks)
+            if (editor::ImageBlock *image = block->asImage())
+                return image;
+        return nullptr;
+    };
+    QWidget *window = surface->window();
+    EXPECT_TRUE(waitUntil([&] {
+        surface->repaint();
+        return picture() && surface->imageFrame(*picture()) && surface->imageFrame(*picture())->isVisible();
+    }));
+    if (!picture() || !surface->imageFrame(*picture()))
+        return nullptr;
+    editor::DragResizeContainer *frame = surface->imageFrame(*picture());
+    clickInWindow(window, frame->mapTo(window, frame->rect().center()));
+    using Tool = editor::ImageBlock::ToolbarButton;
+    EXPECT_TRUE(waitUntil([&] {
+        surface->repaint();
+        return picture()->toolbarButtonRect(Tool::preview).has_value();
+    }));
+    const QPointF at = picture()->toolbarButtonRect(Tool::preview)->center()
+                       + QPointF(controller->viewport().floatOffsetX(), 0);
+    clickInWindow(window, surface->mapTo(window, at.toPoint()));
+    return nullptr;
 }
 
 } // namespace
@@ -314,6 +430,16 @@ const DoorTable &taskDetailDoors()
         {"note_menu",
          {taskOpener("detail/notes/task_node_note_view.cpp", "showTaskNoteMenu › showDropMenu")},
          pressInPane(QStringLiteral("笔记"), QStringLiteral("更多"))},
+        {"timer_edit",
+         {taskOpener("detail/timer/zolt_task_timer_view.cpp", "ZoltTaskTimerView::showTimerEditDialog › open")},
+         pressInTaskList(ZoltTaskTimerView::kDialogTitle)},
+        {"note_picture",
+         {taskOpener("detail/notes/task_note_editor_surface.cpp",
+                     "TaskNoteEditorSurface::refresh › ImageViewer::openFrom")},
+         pressNotePicturePreview,
+         {},
+         {},
+         true},
         };
     return doors;
 }
@@ -326,6 +452,17 @@ const DoorTable &taskFileDoors()
          {taskOpener("detail/files/task_node_file_dialogs.cpp",
                      "TaskNodeFileDialogs::pickFiles › FileDialogService::openFiles")},
          pressInPane(QStringLiteral("文件"), QStringLiteral("上传文件"))},
+        {"file_menu",
+         {taskOpener("detail/files/file_item_widget.cpp", "FileItemWidget::showMenu › showDropMenu")},
+         pressInPane(QStringLiteral("文件"), QStringLiteral("更多操作"))},
+        {"file_download",
+         {taskOpener("detail/files/task_node_file_dialogs.cpp",
+                     "TaskNodeFileDialogs::pickSavePath › FileDialogService::saveFile")},
+         pressInPane(QStringLiteral("文件"), QStringLiteral("更多操作"), {QStringLiteral("下载")})},
+        {"file_rename",
+         {taskOpener("detail/files/task_node_file_dialogs.cpp", "showDetached › showDesktopDialog")},
+         pressInPane(QStringLiteral("文件"), QStringLiteral("更多操作"), {QStringLiteral("重命名")})},
+        {"file_delete", {}, pressInPane(QStringLiteral("文件"), QStringLiteral("更多操作"), {QStringLiteral("删除")})},
     };
     return doors;
 }
@@ -362,6 +499,16 @@ TEST_F(TaskDoorsTest, TheTaskDetailsDoorsGiveTheKeysBackToTheFieldTheyWereIn)
     record.eventTime = base::DateTime::now();
     record.actualTime = 60'000;
     base::test::wait(tasks.createTaskNodeRecord(record));
+    // A picture of the space, attached to the item and shown in its note.
+    const QString image = storePicture(spaceId, QSize(160, 90), Qt::darkCyan);
+    ASSERT_FALSE(image.isEmpty());
+    cloud_client::ZoltTaskNodeFile file;
+    file.taskNodeId = node.uuid.toString();
+    file.fileId = image;
+    file.fileName = QStringLiteral("图.png");
+    base::test::wait(tasks.createTaskFile(file));
+    base::test::wait(tasks.createTaskNodeNote(node.uuid.toString(),
+                                              doc({para(QStringLiteral("笔记")), imageJson(image, QSize(160, 90))})));
     openApp(QStringLiteral("/task/detail/") + task);
     ASSERT_TRUE(waitUntil([&] { return named(root.get(), QStringLiteral("子项一"), 0); }));
 
@@ -394,6 +541,107 @@ TEST_F(TaskDoorsTest, TheTaskDetailsDoorsGiveTheKeysBackToTheFieldTheyWereIn)
         return;
     openItemTab(QStringLiteral("文件"))(*this);
     runDoors(taskFileDoors(), {}, QStringLiteral("task_files"));
+    if (HasFatalFailure())
+        return;
+
+    // The task's timer runs: completing it asks about the timer first.
+    ConfigServiceImpl::instance().writeConfig(ZoltTaskTimerController::kTaskIdKey, task);
+    ConfigServiceImpl::instance().writeConfig(ZoltTaskTimerController::kRunningKey, true);
+    openItemTab(QStringLiteral("笔记"))(*this);
+    const KeysPlace noteKeys = editorKeys(
+        [note] { return note; }, [note] { return dynamic_cast<editor::YsEditController *>(note->controller()); });
+    ASSERT_TRUE(noteKeys.widget);
+    runDoors(taskTimerDoors(), noteKeys, QStringLiteral("task_timer"));
+}
+
+} // namespace
+} // namespace tavrio::test::doors
+
+namespace tavrio::test::doors {
+
+namespace {
+
+// A control of the 待办任务 popup's first row, by its object name, shown on top.
+std::function<QWidget *(AppDoorsTest &)> pressInTodoRow(const QString &objectName)
+{
+    return [objectName](AppDoorsTest &t) -> QWidget * {
+        QPointer<QWidget> control;
+        waitUntil([&] {
+            for (auto *w : t.root->findChildren<QWidget *>(objectName))
+                if (onTop(w))
+                    control = w;
+            return control != nullptr;
+        });
+        click(control);
+        return control.data();
+    };
+}
+
+// The task list's title bar's own title: a quiet place of the popup beside its row's popups.
+QWidget *todoTitle(AppDoorsTest &t)
+{
+    for (auto *label : t.root->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == TodoListContent::kTitle)
+            return label;
+    return nullptr;
+}
+
+} // namespace
+
+// The doors of the 待办任务 popup, the keys in its 快速创建任务... field.
+const DoorTable &todoListDoors()
+{
+    static const DoorTable doors{
+        {"todo_difficulty",
+         {taskOpener("todo/todo_list_popup.cpp", "TodoListContent::openDifficultyPopup › showCustomDropMenu")},
+         pressInTodoRow(QStringLiteral("todoDifficulty"))},
+        {"todo_row_menu", {}, pressInTodoRow(QStringLiteral("todoRowMenu"))},
+    };
+    return doors;
+}
+
+// Completing the task while its timer runs asks about the timer, the keys in the item's note.
+const DoorTable &taskTimerDoors()
+{
+    static const DoorTable doors{
+        {"stop_timer",
+         {taskOpener("tree/task_node_list_dialogs.cpp", "TaskNodeListDialogs::askStopTimer › showDesktopDialog")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QWidget *box = tickTheOpenItem(t);
+             // 任务完成: 确定, and the timer's question follows.
+             QPointer<DesktopDialogHost> complete;
+             EXPECT_TRUE(waitUntil([&] {
+                 for (auto *top : QApplication::topLevelWidgets())
+                     if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+                         complete = host;
+                 return complete != nullptr;
+             }));
+             if (complete)
+                 click(named(complete, QStringLiteral("确定")));
+             EXPECT_TRUE(waitUntil([&] { return !complete || !complete->isVisible(); }));
+             return box;
+         },
+         {},
+         reopenTaskAndItem},
+    };
+    return doors;
+}
+
+namespace {
+
+// The 待办任务 popup from the status bar, the keys in its field: its row's
+// difficulty and menu, closed every way, give them back.
+TEST_F(TaskDoorsTest, TheTodoListsDoorsGiveTheKeysBackToItsField)
+{
+    addTask(kTaskName, QStringLiteral("工作"));
+    openApp(QStringLiteral("/task"));
+    click(named(root.get(), QStringLiteral("任务列表")));
+    QPointer<QLineEdit> field;
+    ASSERT_TRUE(waitUntil([&] {
+        field = qobject_cast<QLineEdit *>(named(root.get(), TodoListContent::kHint, 0));
+        return field && root->findChild<QWidget *>(QStringLiteral("todoDifficulty"));
+    }));
+    runDoors(todoListDoors(), lineEditKeys(field), QStringLiteral("todo"));
 }
 
 } // namespace

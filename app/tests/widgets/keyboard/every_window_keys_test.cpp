@@ -9,6 +9,7 @@
 #include "app/view/desktop/ai/chat/desktop_ai_chat_controller.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
+#include "app/view/desktop/note/image_select_dialog.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/desktop/search/search_dialog_host.h"
 #include "app/view/desktop/settings/settings_dialog.h"
@@ -16,7 +17,6 @@
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/view/mobile/search/mobile_right_drawer.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/widgets/ai/file_message/fullscreen_video_dialog.h"
 #include "app/widgets/ai/file_message/image_preview_dialog.h"
@@ -24,6 +24,7 @@
 #include "app/widgets/debug/screenshot/screenshot_dialog.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 #include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
@@ -303,6 +304,13 @@ const std::vector<WindowClass> &windowClasses()
         {"DesktopDialogHost",
          [](EveryWindowTest &t) { return openHost<DesktopDialogHost>(t, true); },
          {escape(), clickOn("确定"), barrier()}},
+        {"ImageSelectHost",
+         [](EveryWindowTest &t) -> QWidget * {
+             auto *host = ImageSelectDialog::createHost(&t.window, *new ImageSelectController({}, &t.window));
+             showDesktopDialog(host);
+             return host;
+         },
+         {escape(), clickOn("关闭"), barrier()}},
         {"SearchDialogHost",
          [](EveryWindowTest &t) {
         return openHost<SearchDialogHost>(t, QColor(0, 0, 0, 60), QMargins(32, 24, 32, 24));

@@ -1,13 +1,16 @@
 #include "app/view/desktop/doc/doc_node_rename_dialog.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
 #include "app/view/desktop/doc/doc_form_field.h"
 #include "app/view/desktop/doc/duvu_zir_tree_controller.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/dialog_controls.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -58,9 +61,20 @@ DesktopDialogHost *DocNodeRenameDialog::createHost(QWidget *context, DuvuZirTree
 
 void DocNodeRenameDialog::open(QWidget *context, DuvuZirTreeController *controller, DuvuZirNodePtr row)
 {
-    QPointer<DesktopDialogHost> host = createHost(context, controller, std::move(row));
-    content::startDetached([](QPointer<DesktopDialogHost> h) -> QCoro::Task<void> { co_await showDesktopDialog(h); }(host),
-                  QStringLiteral("[DocNodeRename] show"));
+    content::startDetached(
+        [](QPointer<QWidget> context, QPointer<DuvuZirTreeController> c, DuvuZirNodePtr row) -> QCoro::Task<void> {
+            const auto stored = c ? co_await c->docService().queryNode(row->uuid.toString()) : std::nullopt;
+            if (!context || !c)
+                co_return;
+            if (!stored) {
+                Toast::show(context, kGone);
+                co_return;
+            }
+            row->title = stored->title;
+            QPointer<DesktopDialogHost> host = createHost(context, c, row);
+            co_await showDesktopDialog(host);
+        }(context, controller, std::move(row)),
+        QStringLiteral("[DocNodeRename] show"));
 }
 
 QLineEdit *DocNodeRenameDialog::field(DesktopDialogHost *host)

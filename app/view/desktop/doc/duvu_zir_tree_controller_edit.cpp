@@ -141,15 +141,17 @@ QCoro::Task<void> DuvuZirTreeController::createDocNode(std::optional<cloud_clien
 QCoro::Task<void> DuvuZirTreeController::renameDocNode(DuvuZirNodePtr row, QString title)
 {
     row->title = title;
-    // The row may be of a tree that a reload replaced while the dialog was open: the shown
-    // one is written, or its place as it was then would be stored again.
-    auto *shown = findLoadedDocNode(row->uuid.toString());
-    if (shown)
-        shown->docNode->title = title;
-    const cloud_client::DuvuZirNode written = shown ? *shown->docNode : *row;
-    noteLocalEdit(written.docGroupId);
+    // The title goes onto the node as stored now: what another writer changed meanwhile
+    // stays, and a node deleted meanwhile stays deleted.
     QPointer<DuvuZirTreeController> self(this);
-    co_await docService().updateDocNode(written);
+    auto written = co_await docService().queryNode(row->uuid.toString());
+    if (!self || !written)
+        co_return;
+    written->title = title;
+    if (auto *shown = findLoadedDocNode(row->uuid.toString()))
+        shown->docNode->title = title;
+    noteLocalEdit(written->docGroupId);
+    co_await docService().updateDocNode(*written);
     if (self)
         emit updateView();
 }

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/dialog_styles.h"
@@ -19,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -170,6 +173,7 @@ ImageSelectDialog::ImageSelectDialog(ImageSelectController &controller, QWidget 
             [this] { content::startDetached(_controller.pasteImageUrl(), QStringLiteral("粘贴失败")); });
     connect(_close, &QAbstractButton::clicked, this, [this] { Q_EMIT finished(std::nullopt); });
     connect(_ok, &QPushButton::clicked, this, [this] { Q_EMIT finished(_controller.imageUrl); });
+    connect(_field, &QLineEdit::returnPressed, _ok, &QPushButton::click);
     connect(_pick, &QPushButton::clicked, this,
             [this] { content::startDetached(pickFile(), QStringLiteral("选择图片失败")); });
     connect(&controller, &ImageSelectController::updateView, this, &ImageSelectDialog::rebuild);
@@ -244,10 +248,39 @@ QCoro::Task<void> ImageSelectDialog::pickFile()
     Q_EMIT finished(*path);
 }
 
+namespace {
+
+// Closed by a press beside it, as every dialog is, but not without a word
+// when it held the address of a picture about to be added.
+class ImageSelectHost final : public DesktopDialogHost
+{
+public:
+    ImageSelectHost(QWidget *context, ImageSelectDialog *dialog)
+        : DesktopDialogHost(context, dialog, true), _context(context), _select(dialog)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const bool held = _select && !_select->field()->text().trimmed().isEmpty();
+        const QPointer<ImageSelectHost> self(this);
+        DesktopDialogHost::mousePressEvent(event);
+        if (held && (!self || !self->isVisible()) && _context)
+            Toast::show(_context, ImageSelectDialog::kNotAdded);
+    }
+
+private:
+    QPointer<QWidget> _context;
+    QPointer<ImageSelectDialog> _select;
+};
+
+} // namespace
+
 DesktopDialogHost *ImageSelectDialog::createHost(QWidget *context, ImageSelectController &controller)
 {
     auto *dialog = new ImageSelectDialog(controller);
-    auto *host = new DesktopDialogHost(context, dialog, true);
+    auto *host = new ImageSelectHost(context, dialog);
     QObject::connect(dialog, &ImageSelectDialog::finished, host, [host](const std::optional<QString> &result) {
         if (result)
             host->closeWith(*result);

@@ -55,7 +55,8 @@ Q_SIGNALS:
     void picturePasted(const QByteArray &picture);
 };
 
-// "添加图片": an address with a live preview, or an image file.
+// "添加图片": an address with a live preview, or an image file. Enter in the
+// address confirms it as 确定 does.
 class ImageSelectDialog final : public QWidget
 {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
     static inline const QString kHint = QStringLiteral("请输入图片链接");
     static inline const QString kPickFile = QStringLiteral("从文件夹选择图片...");
     static inline const QString kNotImage = QStringLiteral("所选文件不是图片");
+    // A press beside the dialog closed it while it held an address.
+    static inline const QString kNotAdded = QStringLiteral("未添加图片");
     static constexpr int kPreviewHeight = 200;
 
     ImageSelectDialog(ImageSelectController &controller, QWidget *parent = nullptr);

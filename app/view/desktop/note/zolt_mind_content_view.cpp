@@ -423,8 +423,22 @@ void ZoltMindContentView::showTagPicker(QWidget *anchor)
     });
 }
 
+bool ZoltMindContentView::nodeForInsert()
+{
+    DMindMapController *map = _controller.mindMapController();
+    if (!map)
+        return false;
+    if (map->selectState().selectNode() || !map->selectState().selectNodes.empty())
+        return true;
+    // Else the dialog's answer would go to no node, without a word.
+    Toast::show(this, kSelectNodeFirst);
+    return false;
+}
+
 void ZoltMindContentView::showAddImageDialog()
 {
+    if (!nodeForInsert())
+        return;
     QPointer<ZoltMindContentView> self(this);
     content::startDetached(
         [](QPointer<ZoltMindContentView> self) -> QCoro::Task<void> {
@@ -483,6 +497,8 @@ void ZoltMindContentView::showAddImageDialog()
 
 void ZoltMindContentView::showAddLinkDialog()
 {
+    if (!nodeForInsert())
+        return;
     const auto &tokens = DesktopLayoutTokens::current();
     auto *form = new QWidget;
     form->setFixedWidth(320);
@@ -525,6 +541,8 @@ void ZoltMindContentView::showAddLinkDialog()
 
 void ZoltMindContentView::showAddFormulaDialog()
 {
+    if (!nodeForInsert())
+        return;
     QPointer<ZoltMindContentView> self(this);
     editor::FormulaWidget::ask(this, std::nullopt, std::nullopt, DesktopLayoutTokens::current().textColor(),
                                [self](std::optional<editor::FormulaResult> result) {

@@ -37,6 +37,8 @@ class ZoltMindContentView final : public QWidget
 
 public:
     static constexpr int kToolbarHeight = 40;
+    // 插入链接, 插入图片 and 插入公式 set what they insert on the selected nodes.
+    static inline const QString kSelectNodeFirst = QStringLiteral("请先选择一个节点");
     static constexpr int kButtonsWidth = 220;
     // From this width on the information panel and the buttons share one row.
     static constexpr int kOneRowWidth = 520;
@@ -80,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether a node is selected to take an insert; without one the person is told.
+    bool nodeForInsert();
     // The canvas takes the keyboard unless the person is in another control.
     void offerKeyboard();
     struct MenuEntry;

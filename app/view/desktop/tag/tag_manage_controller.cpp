@@ -222,7 +222,10 @@ QCoro::Task<void> TagManageController::onUpdateTag()
     }
     if (!_editingTag)
         co_return;
-    const local_store::ZoltTag editing = *_editingTag;
+    const auto stored = co_await storedTag(_editingTag->uuid);
+    if (!self || !stored)
+        co_return;
+    const local_store::ZoltTag editing = *stored;
     local_store::ZoltTag changed = editing;
     changed.name = name;
     changed.color = _selectedColor;
@@ -244,6 +247,20 @@ QCoro::Task<void> TagManageController::onUpdateTag()
     clearEditControllers();
     _editingTag.reset();
     co_await loadData();
+}
+
+QCoro::Task<std::optional<local_store::ZoltTag>> TagManageController::storedTag(QString uuid)
+{
+    QPointer<TagManageController> self(this);
+    const auto tags = co_await _tagService->queryAllTags();
+    if (!self)
+        co_return std::nullopt;
+    for (const auto &tag : tags)
+        if (tag.uuid == uuid)
+            co_return tag;
+    toast(kGone);
+    co_await loadData();
+    co_return std::nullopt;
 }
 
 QCoro::Task<void> TagManageController::onDeleteTag(local_store::ZoltTag tag)

@@ -29,6 +29,7 @@ public:
     static inline const QString kUpdated = QStringLiteral("更新成功");
     static inline const QString kDeleted = QStringLiteral("删除成功");
     static inline const QString kFailedPrefix = QStringLiteral("操作失败：");
+    static inline const QString kGone = QStringLiteral("该标签已被删除");
     static const QStringList kColors;
     // Icon ids and their glyphs of the icon font, in the order offered.
     static const QList<std::pair<QString, QString>> kIcons;
@@ -73,6 +74,9 @@ public:
     void beginEdit(const local_store::ZoltTag &tag);
     QCoro::Task<void> onCreateTag();
     QCoro::Task<void> onUpdateTag();
+    // The tag as stored now, so an edit begun on the list shown changes only what
+    // it changes; none when it was deleted meanwhile, which is said.
+    QCoro::Task<std::optional<local_store::ZoltTag>> storedTag(QString uuid);
     // Asks `confirmDelete` first and acts only on yes.
     QCoro::Task<void> onDeleteTag(local_store::ZoltTag tag);
     std::function<QCoro::Task<bool>(const local_store::ZoltTag &)> confirmDelete;

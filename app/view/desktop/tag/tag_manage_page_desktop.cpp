@@ -269,8 +269,16 @@ void TagManagePageDesktop::openCreate()
 
 void TagManagePageDesktop::openEdit(const local_store::ZoltTag &tag)
 {
-    controller()->beginEdit(tag);
-    content::startDetached(TagEditDialog::show(this, controller(), true), QStringLiteral("[TagManagePage] edit"));
+    // The dialog opens on the tag as stored now; one deleted meanwhile opens none.
+    content::startDetached(
+        [](QPointer<TagManagePageDesktop> self, QString uuid) -> QCoro::Task<void> {
+            const auto stored = co_await self->controller()->storedTag(uuid);
+            if (!self || !stored)
+                co_return;
+            self->controller()->beginEdit(*stored);
+            co_await TagEditDialog::show(self, self->controller(), true);
+        }(this, tag.uuid),
+        QStringLiteral("[TagManagePage] edit"));
 }
 
 QCoro::Task<bool> TagManagePageDesktop::confirmDelete(const local_store::ZoltTag &tag)

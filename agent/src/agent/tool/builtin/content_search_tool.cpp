@@ -1,5 +1,6 @@
 #include "agent/src/agent/tool/builtin/content_search_tool.h"
 
+#include "agent/src/agent/tool/builtin/line_match.h"
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
 #include "agent/src/agent/tool/permission_path.h"
 #include "agent/src/agent/tool/tool_answer_bound.h"
@@ -28,12 +29,9 @@ constexpr int kMaxNames = 200;
 // A file is read in pieces this long: a line longer than a piece (minified
 // code, a dump on one line) is searched a piece at a time.
 constexpr qint64 kPieceBytes = 1024 * 1024;
-// Each piece of a long line is searched together with this much of the one
-// before, so a match across the cut is still found.
-constexpr qsizetype kOverlapChars = 4096;
-// A matching line shows at most this much of itself, around its first match.
-constexpr qsizetype kShownLineChars = 2000;
-constexpr qsizetype kContextChars = 200;
+// A matching line shows at most 2000 characters of itself, around its first
+// match; each piece of a long line is searched with 4096 of the one before.
+constexpr LineWindow kLineWindow{2000, 200, 4096};
 
 const QSet<QString> &skippedExtensions()
 {
@@ -87,21 +85,6 @@ struct Matches
     bool budgetHit = false;
 };
 
-// The part of a long matching line it shows: around its first match.
-struct Shown
-{
-    QString text;
-    qint64 at = 0; // where the text starts in its line
-};
-
-Shown aroundMatch(const QString &window, qsizetype matchAt, qint64 windowAt)
-{
-    qsizetype from = std::max<qsizetype>(matchAt - kContextChars, 0);
-    if (from > 0 && window.at(from).isLowSurrogate())
-        --from;
-    return {leadingChars(window.mid(from), kShownLineChars), windowAt + from};
-}
-
 // Searches the lines of one file a piece at a time, within what `found`
 // already holds; the failure text when the file cannot be read or decoded.
 std::optional<QString> searchLines(const QString &file, const QString &shownPath, const QRegularExpression &expression,
@@ -116,40 +99,18 @@ std::optional<QString> searchLines(const QString &file, const QString &shownPath
             return std::nullopt;
         }
         const qint64 index = reader.lineIndex();
-        QString carry;
-        qint64 carryAt = 0;
-        qint64 lineChars = 0;
-        bool any = false;
-        std::optional<Shown> shown;
-        while (const auto piece = reader.next()) {
-            any = true;
-            if (!shown) {
-                const QString window = carry + piece->text;
-                if (const QRegularExpressionMatch m = expression.match(window); m.hasMatch()) {
-                    const bool wholeLine = lineChars == 0 && piece->lineEnds && window.size() <= kShownLineChars;
-                    shown = wholeLine ? Shown{window, 0} : aroundMatch(window, m.capturedStart(), carryAt);
-                } else {
-                    carry = window.right(kOverlapChars);
-                    carryAt = lineChars + piece->text.size() - carry.size();
-                }
-            }
-            lineChars += piece->text.size();
-            if (piece->lineEnds)
-                break;
-        }
+        const auto matchStart = [&](const QString &text) {
+            const QRegularExpressionMatch m = expression.match(text);
+            return m.hasMatch() ? m.capturedStart() : qsizetype(-1);
+        };
+        const LineScan scan = scanLine(reader, matchStart, kLineWindow);
         if (reader.failed())
             return reader.error();
-        if (!any)
+        if (!scan.lineRead)
             return std::nullopt;
-        if (!shown)
+        if (!scan.match)
             continue;
-        QString text = shown->text;
-        if (text.size() < lineChars)
-            text += QStringLiteral("…[该行共 %1 个字符，只显示了第 %2-%3 个]")
-                        .arg(lineChars)
-                        .arg(shown->at + 1)
-                        .arg(shown->at + shown->text.size());
-        const QString line = QStringLiteral("%1:%2: %3").arg(shownPath).arg(index + 1).arg(text);
+        const QString line = QStringLiteral("%1:%2: %3").arg(shownPath).arg(index + 1).arg(scan.match->text());
         found.lines << line;
         found.chars += line.size() + 1;
     }

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/file_text.h"
 
+#include "base/utf8_cut.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,16 +40,7 @@ std::optional<QString> FileText::readStart(const QString &path, qint64 maxBytes)
         return QString::fromUtf8(bytes);
     bytes.chop(1);
     // The cut falls before a character it would split.
-    qsizetype lead = bytes.size() - 1;
-    int continuation = 0;
-    while (lead > 0 && continuation < 3 && (uchar(bytes.at(lead)) & 0xC0) == 0x80) {
-        --lead;
-        ++continuation;
-    }
-    const uchar first = uchar(bytes.at(lead));
-    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (continuation + 1 < length)
-        bytes.truncate(lead);
+    bytes.truncate(base::wholeUtf8Prefix(bytes));
     const qint64 size = std::max<qint64>(file.size(), maxBytes + 1);
     return QString::fromUtf8(bytes)
            + QStringLiteral(

@@ -1,5 +1,7 @@
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
 
+#include "base/utf8_cut.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -10,18 +12,6 @@ namespace agent {
 namespace {
 
 constexpr qint64 kChunkBytes = 256 * 1024;
-
-// How many bytes the UTF-8 sequence led by `lead` takes.
-int sequenceLength(uchar lead)
-{
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
 
 } // namespace
 
@@ -159,15 +149,7 @@ std::optional<TextFileReader::Piece> TextFileReader::next()
         scanned = window;
         if (window >= _pieceBytes) {
             // A piece of a longer line, cut before a character it would split.
-            qsizetype cut = _pieceBytes;
-            qsizetype lead = cut - 1;
-            int continuation = 0;
-            while (lead > 0 && continuation < 3 && (uchar(_raw.at(_at + lead)) & 0xC0) == 0x80) {
-                --lead;
-                ++continuation;
-            }
-            if (continuation + 1 < sequenceLength(uchar(_raw.at(_at + lead))))
-                cut = lead;
+            const qsizetype cut = base::wholeUtf8Prefix(QByteArrayView(_raw.constData() + _at, _pieceBytes));
             auto piece = decoded(QByteArrayView(_raw.constData() + _at, cut), false);
             _at += cut;
             _lineOpen = true;

@@ -100,7 +100,9 @@ TEST_P(DocPagesTest, EmptyEntryCreatesAWorkspaceAndOpensItsFirstDocument)
         return editor && editor->titleField() && editor->titleField()->text() == QStringLiteral("改名后的文档");
         },
         3000));
-    EXPECT_EQ(wait(docs().queryNode(id))->title, QStringLiteral("改名后的文档"));
+    // Written once the node is read as stored now.
+    EXPECT_TRUE(waitUntil([&] { return wait(docs().queryNode(id))->title == QStringLiteral("改名后的文档"); }))
+        << wait(docs().queryNode(id))->title.value_or(QString()).toStdString();
 }
 
 TEST_P(DocPagesTest, DeletedRepositoryLeadsToTheEntryPage)

@@ -67,6 +67,7 @@
 #include "app/view/mobile/task/item_row/mobile_task_item_texts.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
 #include "app/view/mobile/widgets/mobile_action_sheet_row.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/bottom_sheet_host.h"
 #include "app/widgets/table/zolt_page_table.h"
@@ -81,8 +82,10 @@
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/session_manager.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -127,7 +130,82 @@ struct MenuStrip
     // Where the menu's top-left corner belongs (global), set by `open`; none for
     // a menu that hangs under a button.
     std::shared_ptr<std::optional<QPoint>> corner = std::make_shared<std::optional<QPoint>>();
+
+    // Another writer of the device (as the MCP server writes) renames the item,
+    // giving its new name, or deletes it, while the menu is open; the strip is not told.
+    std::function<QString()> renameOutside;
+    std::function<void()> deleteOutside;
+    // The choice made after the rename did its one change on the item as stored,
+    // which kept the new name: true once it did.
+    std::function<bool(const QString &name)> doneAfterRename;
+    // The item reads as deleted in the store.
+    std::function<bool()> storedDeleted;
+    // The page said the item is deleted, in its own words rather than a toast: the
+    // text it shows, once it does.
+    std::function<QString()> saysDeleted;
+    // Puts back on show what the last choice took away: true once the item shows.
+    std::function<bool()> showAgain;
+    // For a choice that only closes the item's tab, which writes nothing of it and
+    // which a deletion does not refuse: true once the tab was closed as asked. It
+    // then needs no word of the deletion.
+    std::function<bool()> closedAfterDelete;
 };
+
+// The dialog on show whose field `field` finds: the field, once it shows.
+QLineEdit *shownField(const std::function<QLineEdit *(QWidget *dialogWindow)> &field)
+{
+    QLineEdit *found = nullptr;
+    waitUntil([&] {
+        for (auto *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                if (QLineEdit *f = field(top); f && f->isVisible())
+                    found = f;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A rename dialog opened on the item as stored now: its field holds `name`;
+// "X" typed at its end and Enter (or its button `confirm`) store the item under the longer name.
+bool renamesStored(QLineEdit *field, const QString &name, const std::function<QString()> &stored,
+                   const QString &confirm = {})
+{
+    if (!field) {
+        ADD_FAILURE() << "no dialog opened";
+        return false;
+    }
+    EXPECT_EQ(field->text(), name) << "the dialog shows the list's old copy, not the item as stored";
+    if (field->text() != name)
+        return false;
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("X"));
+    if (!confirm.isEmpty()) {
+        for (auto *button : field->window()->findChildren<QPushButton *>())
+            if (button->isVisible() && (button->accessibleName() == confirm || button->text() == confirm))
+                QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    const QString longer = name + QStringLiteral("X");
+    const bool stores = waitUntil([&] { return stored() == longer; });
+    EXPECT_TRUE(stores) << "stored " << stored().toStdString();
+    return stores;
+}
+
+// Closes every dialog still on show, as its Escape does.
+void dismissDialogs()
+{
+    for (auto *top : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+            host->dismiss();
+    waitUntil([] {
+        for (auto *top : QApplication::topLevelWidgets())
+            if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+                return false;
+        return true;
+    });
+}
 
 // The window's open menu, once it shows.
 ui_kit::PopupWindowWidget *shownMenu(QWidget *window)
@@ -265,6 +343,82 @@ void runRounds(MenuStrip &strip, QWidget *window, const QString &picture,
     ASSERT_TRUE(entry) << "the menu stays open while the strip is built again";
     QTest::mouseClick(entry, Qt::LeftButton);
     EXPECT_TRUE(strip.done());
+}
+
+// The menu opened, the item renamed by another writer, the choice made: it
+// changes only what it changes, on the item as stored. Then the menu opened,
+// the item deleted by another writer, the choice made: the page says the item
+// is deleted, and nothing brings it back.
+void runOutsideWrites(MenuStrip &strip, QWidget *window)
+{
+    ASSERT_TRUE(strip.renameOutside && strip.deleteOutside && strip.doneAfterRename && strip.storedDeleted)
+        << "a strip without its outside writes";
+    QStringList toasts;
+    QObject guard;
+    QObject::connect(&ToastEvents::instance(), &ToastEvents::shown, &guard,
+                     [&toasts](const QString &text) { toasts << text; });
+    const auto choose = [&](const std::function<void()> &write) {
+        ASSERT_TRUE(strip.open());
+        if (strip.sheetEntry) {
+            QWidget *entry = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (entry = strip.sheetEntry(strip.entry)) != nullptr; }));
+            write();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            entry = strip.sheetEntry(strip.entry);
+            ASSERT_TRUE(entry) << "the sheet closed on the outside write";
+            QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+            return;
+        }
+        ui_kit::PopupWindowWidget *menu = shownMenu(window);
+        ASSERT_TRUE(menu);
+        write();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui_kit::DropMenuEntryView *entry = menuEntry(menu, strip.entry);
+        ASSERT_TRUE(entry) << "the menu closed on the outside write";
+        QTest::mouseClick(entry, Qt::LeftButton);
+    };
+
+    if (strip.showAgain)
+        ASSERT_TRUE(strip.showAgain());
+    QString name;
+    choose([&] { name = strip.renameOutside(); });
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_TRUE(strip.doneAfterRename(name)) << "after the outside rename to " << name.toStdString();
+    EXPECT_FALSE(strip.storedDeleted());
+    dismissDialogs();
+    waitUntil([] { return content::runningDetached() == 0; });
+
+    if (strip.showAgain)
+        ASSERT_TRUE(strip.showAgain());
+    toasts.clear();
+    choose([&] { strip.deleteOutside(); });
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (strip.closedAfterDelete) {
+        EXPECT_TRUE(strip.closedAfterDelete()) << "the close was refused after the outside delete";
+        waitUntil([] { return content::runningDetached() == 0; });
+        EXPECT_TRUE(strip.storedDeleted()) << "the close brought the deleted item back";
+        return;
+    }
+    const auto said = [&] {
+        if (strip.saysDeleted)
+            return strip.saysDeleted();
+        for (const QString &toast : toasts)
+            if (toast.contains(QStringLiteral("已被删除")))
+                return toast;
+        return QString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return !said().isEmpty(); }))
+        << "nothing said the item is deleted; toasts: " << toasts.join(QStringLiteral(" | ")).toStdString();
+    // What the choice may have opened is confirmed as a person would: nothing of it writes the item back.
+    for (auto *top : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<DesktopDialogHost *>(top); host && host->isVisible())
+            if (auto *field = host->findChild<QLineEdit *>(); field && field->isVisible())
+                QTest::keyClick(field, Qt::Key_Return);
+    waitUntil([] { return content::runningDetached() == 0; });
+    EXPECT_TRUE(strip.storedDeleted()) << "the choice brought the deleted item back";
+    dismissDialogs();
 }
 
 enum class SpaceStrip {
@@ -408,6 +562,16 @@ protected:
         });
         return host;
     }
+    // A label of the window or a dialog on show whose text holds `words`: the page's own saying.
+    QString shownWords(const QString &words) const
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (auto *label : top->findChildren<QLabel *>())
+                    if (label->isVisible() && label->text().contains(words))
+                        return label->text();
+        return {};
+    }
     template <typename Dialog>
     static Dialog *shownDialogOf()
     {
@@ -524,6 +688,29 @@ protected:
                 return open == QStringList{first};
             });
         };
+        // Another note beside it again, for 关闭其他 to close.
+        strip.showAgain = [this, first] {
+            const QString other = makeNote(b, QStringLiteral("旁边的笔记"));
+            NavigationHelper::navigateToNoteDetail(nullptr, other);
+            if (!waitUntil([&] { return notePage() && notePage()->tabView()->tabFrame(other); }))
+                return false;
+            NavigationHelper::navigateToNoteDetail(nullptr, first);
+            return waitUntil([&] {
+                return notePage() && notePage()->tabView()->tabFrame(first) && notePage()->currentHost()
+                       && notePage()->currentHost()->noteId() == first;
+            });
+        };
+        strip.renameOutside = [this, first] {
+            const QString title = QStringLiteral("周会 外");
+            renameNote(b, first, title);
+            return title;
+        };
+        strip.doneAfterRename = [this, first, done = strip.done](const QString &name) {
+            return done() && noteTitle(b, first) == name;
+        };
+        strip.deleteOutside = [this, first] { wait(NoteServiceImpl::getInstance(b).deleteNote({first})); };
+        strip.storedDeleted = [this, first] { return noteTitle(b, first).isEmpty(); };
+        strip.closedAfterDelete = strip.done;
         return strip;
     }
 
@@ -567,6 +754,29 @@ protected:
                 return !tabs.indexOf(id) && tabs.tabs().size() >= others;
             });
         };
+        // 周报 opened beside the shown note again, for 关闭当前笔记 to close.
+        strip.showAgain = [this, id] {
+            const QString shown = notePage() && notePage()->currentHost() ? notePage()->currentHost()->noteId()
+                                                                          : QString();
+            NavigationHelper::navigateToNoteDetail(nullptr, id);
+            if (!waitUntil([&] { return notePage() && notePage()->tabView()->tabFrame(id); }))
+                return false;
+            NavigationHelper::navigateToNoteDetail(nullptr, shown);
+            return waitUntil([&] {
+                return notePage() && notePage()->currentHost() && notePage()->currentHost()->noteId() == shown;
+            });
+        };
+        strip.renameOutside = [this, id] {
+            const QString title = QStringLiteral("周报 外");
+            renameNote(b, id, title);
+            return title;
+        };
+        strip.doneAfterRename = [this, id, done = strip.done](const QString &name) {
+            return done() && noteTitle(b, id) == name;
+        };
+        strip.deleteOutside = [this, id] { wait(NoteServiceImpl::getInstance(b).deleteNote({id})); };
+        strip.storedDeleted = [this, id] { return noteTitle(b, id).isEmpty(); };
+        strip.closedAfterDelete = strip.done;
         return strip;
     }
 
@@ -718,6 +928,29 @@ protected:
                 return tabs->tabs.size() == 1 && tabs->tabs.front()->id != id;
             });
         };
+        strip.renameOutside = [this, id] {
+            auto renamed = *wait(docsOf(b).queryNode(id));
+            renamed.title = QStringLiteral("周报 外");
+            wait(docsOf(b).updateDocNode(renamed));
+            return *renamed.title;
+        };
+        // 周报 opened again from its row in the tree, beside 月报.
+        strip.showAgain = [this, id] {
+            const QString title = wait(docsOf(b).queryNode(id))->title.value_or(QString());
+            if (!onceShown([&]() -> QWidget * { return treeRow(id); },
+                           [&](QWidget *row) {
+                QTest::mouseClick(row, Qt::LeftButton, {},
+                                  static_cast<DuvuZirNodeTreeNodeWidget *>(row)->titleRect().center());
+                }))
+                return false;
+            return waitUntil([&] { return docTab(title) != nullptr; });
+        };
+        strip.doneAfterRename = [this, id, done = strip.done](const QString &name) {
+            return done() && wait(docsOf(b).queryNode(id))->title == name;
+        };
+        strip.closedAfterDelete = strip.done;
+        strip.deleteOutside = [this, id] { wait(docsOf(b).deleteDocNode(*wait(docsOf(b).queryNode(id)))); };
+        strip.storedDeleted = [this, id] { return !wait(docsOf(b).queryNode(id)).has_value(); };
         return strip;
     }
 
@@ -753,6 +986,24 @@ protected:
             savePicture(*host, QStringLiteral("strip-menu-doc-tree-rename"));
             return DocNodeRenameDialog::field(host)->text() == treeTitle(id);
         };
+        strip.renameOutside = [this, id] {
+            auto renamed = *wait(docsOf(b).queryNode(id));
+            renamed.title = QStringLiteral("周报 外");
+            wait(docsOf(b).updateDocNode(renamed));
+            return *renamed.title;
+        };
+        strip.doneAfterRename = [this, id](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host ? DocNodeRenameDialog::field(host) : nullptr;
+                                 }),
+                                 name, [&] {
+                                     const auto now = wait(docsOf(b).queryNode(id));
+                                     return now ? now->title.value_or(QString()) : QString();
+                                 });
+        };
+        strip.deleteOutside = [this, id] { wait(docsOf(b).deleteDocNode(*wait(docsOf(b).queryNode(id)))); };
+        strip.storedDeleted = [this, id] { return !wait(docsOf(b).queryNode(id)).has_value(); };
         return strip;
     }
 
@@ -850,6 +1101,25 @@ protected:
             savePicture(*host, QStringLiteral("strip-menu-task-edit"));
             return qobject_cast<ZoltTaskEditView *>(host->dialog())->nameField()->lineEdit()->text() == named();
         };
+        strip.renameOutside = [this, id] {
+            auto &tasks = TaskServiceImpl::getInstance(b);
+            auto renamed = *wait(tasks.queryTask(id));
+            renamed.name = QStringLiteral("整理季度目标 外");
+            wait(tasks.updateTask(renamed));
+            return *renamed.name;
+        };
+        strip.doneAfterRename = [this, id](const QString &name) {
+            QLineEdit *field = shownField([](QWidget *top) -> QLineEdit * {
+                auto *host = qobject_cast<DesktopDialogHost *>(top);
+                auto *edit = host ? qobject_cast<ZoltTaskEditView *>(host->dialog()) : nullptr;
+                return edit ? edit->nameField()->lineEdit() : nullptr;
+            });
+            EXPECT_TRUE(field && field->text() == name) << "the dialog shows the list's old copy";
+            dismissDialogs();
+            return field && wait(TaskServiceImpl::getInstance(b).queryTask(id))->name == name;
+        };
+        strip.deleteOutside = [this, id] { wait(TaskServiceImpl::getInstance(b).deleteTask({id})); };
+        strip.storedDeleted = [this, id] { return !wait(TaskServiceImpl::getInstance(b).queryTask(id)).has_value(); };
         return strip;
     }
 
@@ -931,6 +1201,23 @@ protected:
             savePicture(*dialog->window(), QStringLiteral("strip-menu-tag-edit"));
             return dialog->isEdit() && dialog->nameField()->lineEdit()->text() == tagOn(b, uuid)->name;
         };
+        strip.renameOutside = [this, uuid, tagOn] {
+            const QString name = QStringLiteral("季度 外");
+            wait(TagServiceImpl::getInstance(b).renameTag(tagOn(b, uuid)->name, name));
+            return name;
+        };
+        strip.doneAfterRename = [this, uuid, tagOn](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) -> QLineEdit * {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     auto *dialog = host ? qobject_cast<TagEditDialog *>(host->dialog()) : nullptr;
+                                     return dialog ? dialog->nameField()->lineEdit() : nullptr;
+                                 }),
+                                 name, [&] { return tagOn(b, uuid) ? tagOn(b, uuid)->name : QString(); });
+        };
+        strip.deleteOutside = [this, uuid, tagOn] {
+            wait(TagServiceImpl::getInstance(b).deleteTag(tagOn(b, uuid)->name));
+        };
+        strip.storedDeleted = [this, uuid, tagOn] { return !tagOn(b, uuid).has_value(); };
         return strip;
     }
 
@@ -1001,6 +1288,26 @@ protected:
             savePicture(*dialog->window(), QStringLiteral("strip-menu-link-set-edit"));
             return dialog->titleField()->lineEdit()->text() == setOn(b)->title.value_or(QString());
         };
+        strip.renameOutside = [this, setOn] {
+            auto renamed = *setOn(b);
+            renamed.title = QStringLiteral("读书清单 外");
+            wait(ZoltLinkServiceImpl::getInstance(b).updateLinkSet(renamed));
+            return *renamed.title;
+        };
+        strip.doneAfterRename = [this, setOn](const QString &name) {
+            return renamesStored(
+                shownField([](QWidget *top) -> QLineEdit * {
+                    auto *host = qobject_cast<DesktopDialogHost *>(top);
+                    auto *dialog = host ? qobject_cast<CreateEditZoltLinkSetDialog *>(host->dialog()) : nullptr;
+                    return dialog ? dialog->titleField()->lineEdit() : nullptr;
+                }),
+                name, [&] { return setOn(b) ? setOn(b)->title.value_or(QString()) : QString(); },
+                CreateEditZoltLinkSetDialog::kUpdate);
+        };
+        strip.deleteOutside = [this, setOn] {
+            wait(ZoltLinkServiceImpl::getInstance(b).deleteLinkSet(setOn(b)->uuid.toString()));
+        };
+        strip.storedDeleted = [this, setOn] { return !setOn(b).has_value(); };
         return strip;
     }
 
@@ -1100,6 +1407,29 @@ protected:
                 return now.isCompleted && now.name == *named;
             });
         };
+        // Completed, the task left the pending list: open again, it comes back.
+        strip.showAgain = [this, controller, stored, card] {
+            auto open = stored(b);
+            open.isCompleted = false;
+            wait(TaskServiceImpl::getInstance(b).updateTask(open));
+            wait(controller->refresh());
+            return waitUntil([&] { return card() != nullptr; });
+        };
+        strip.renameOutside = [this, id] {
+            auto &tasks = TaskServiceImpl::getInstance(b);
+            auto renamed = *wait(tasks.queryTask(id));
+            renamed.name = QStringLiteral("整理季度目标 外");
+            wait(tasks.updateTask(renamed));
+            return *renamed.name;
+        };
+        strip.doneAfterRename = [this, id](const QString &name) {
+            return waitUntil([&] {
+                const auto now = wait(TaskServiceImpl::getInstance(b).queryTask(id));
+                return now && now->isCompleted && now->name == name;
+            });
+        };
+        strip.deleteOutside = [this, id] { wait(TaskServiceImpl::getInstance(b).deleteTask({id})); };
+        strip.storedDeleted = [this, id] { return !wait(TaskServiceImpl::getInstance(b).queryTask(id)).has_value(); };
         return strip;
     }
 
@@ -1155,6 +1485,23 @@ protected:
             return dialogFieldHolds(&TaskNodeNameDialog::field, QStringLiteral("strip-menu-task-item-rename"),
                                     [&] { return itemOn(b, item).name.value_or(QString()); });
         };
+        strip.renameOutside = [this, item] {
+            auto renamed = itemOn(b, item);
+            renamed.name = QStringLiteral("起草 外");
+            wait(TaskServiceImpl::getInstance(b).updateTaskNode(renamed));
+            return *renamed.name;
+        };
+        strip.doneAfterRename = [this, item](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host ? TaskNodeNameDialog::field(host) : nullptr;
+                                 }),
+                                 name, [&] { return itemOn(b, item).name.value_or(QString()); });
+        };
+        strip.deleteOutside = [this, item] {
+            wait(TaskServiceImpl::getInstance(b).deleteTaskNodeList({item.uuid.toString()}));
+        };
+        strip.storedDeleted = [this, item] { return itemOn(b, item).uuid != item.uuid; };
         return strip;
     }
 
@@ -1211,6 +1558,23 @@ protected:
             return dialogFieldHolds(&TaskIssueTitleDialog::field, QStringLiteral("strip-menu-task-issue-edit"),
                                     [&] { return issueOn(b)->title.value_or(QString()); });
         };
+        strip.renameOutside = [this, issueOn] {
+            auto renamed = *issueOn(b);
+            renamed.title = QStringLiteral("谁来验收？外");
+            wait(TaskServiceImpl::getInstance(b).updateTaskIssue(renamed));
+            return *renamed.title;
+        };
+        strip.doneAfterRename = [this, issueOn](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host ? TaskIssueTitleDialog::field(host) : nullptr;
+                                 }),
+                                 name, [&] { return issueOn(b) ? issueOn(b)->title.value_or(QString()) : QString(); });
+        };
+        strip.deleteOutside = [this, issueOn] {
+            wait(TaskServiceImpl::getInstance(b).deleteTaskIssue(issueOn(b)->uuid.toString()));
+        };
+        strip.storedDeleted = [this, issueOn] { return !issueOn(b).has_value(); };
         return strip;
     }
 
@@ -1276,6 +1640,27 @@ protected:
             return dialogFieldHolds(&TaskNodeLinkEditDialog::titleField, QStringLiteral("strip-menu-task-link-edit"),
                                     [&] { return linkOn(b)->title.value_or(QString()); });
         };
+        strip.renameOutside = [this, linkOn] {
+            auto renamed = *linkOn(b);
+            renamed.title = QStringLiteral("设计稿 外");
+            wait(TaskServiceImpl::getInstance(b).updateTaskLink(renamed));
+            return *renamed.title;
+        };
+        strip.doneAfterRename = [this, linkOn](const QString &name) {
+            const QString address = linkOn(b)->link.value_or(QString());
+            return renamesStored(
+                       shownField([](QWidget *top) {
+                           auto *host = qobject_cast<DesktopDialogHost *>(top);
+                           return host ? TaskNodeLinkEditDialog::titleField(host) : nullptr;
+                       }),
+                       name, [&] { return linkOn(b) ? linkOn(b)->title.value_or(QString()) : QString(); },
+                       task_node_link_text::kConfirm)
+                   && linkOn(b)->link == address;
+        };
+        strip.deleteOutside = [this, linkOn] {
+            wait(TaskServiceImpl::getInstance(b).deleteTaskLink(linkOn(b)->uuid.toString()));
+        };
+        strip.storedDeleted = [this, linkOn] { return !linkOn(b).has_value(); };
         return strip;
     }
 
@@ -1343,6 +1728,23 @@ protected:
             return dialogFieldHolds(&TaskNodeFileDialogs::renameField, QStringLiteral("strip-menu-task-file-rename"),
                                     [&] { return fileOn(b)->fileName.value_or(QString()); });
         };
+        strip.renameOutside = [this, fileOn] {
+            auto renamed = *fileOn(b);
+            renamed.fileName = QStringLiteral("发布说明 外");
+            wait(TaskServiceImpl::getInstance(b).updateTaskFile(renamed));
+            return *renamed.fileName;
+        };
+        strip.doneAfterRename = [this, fileOn](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host ? TaskNodeFileDialogs::renameField(host) : nullptr;
+                                 }),
+                                 name, [&] { return fileOn(b) ? fileOn(b)->fileName.value_or(QString()) : QString(); });
+        };
+        strip.deleteOutside = [this, fileOn] {
+            wait(TaskServiceImpl::getInstance(b).deleteTaskFile(fileOn(b)->uuid.toString()));
+        };
+        strip.storedDeleted = [this, fileOn] { return !fileOn(b).has_value(); };
         return strip;
     }
 
@@ -1412,6 +1814,25 @@ protected:
             savePicture(*host, QStringLiteral("strip-menu-phone-task-item-rename"));
             return field->text() == itemOn(b, item).name.value_or(QString());
         };
+        strip.renameOutside = [this, item] {
+            auto renamed = itemOn(b, item);
+            renamed.name = QStringLiteral("起草 外");
+            wait(TaskServiceImpl::getInstance(b).updateTaskNode(renamed));
+            return *renamed.name;
+        };
+        strip.doneAfterRename = [this, item](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host && !qobject_cast<BottomSheetHost *>(host)
+                                                ? host->findChild<QLineEdit *>()
+                                                : nullptr;
+                                 }),
+                                 name, [&] { return itemOn(b, item).name.value_or(QString()); });
+        };
+        strip.deleteOutside = [this, item] {
+            wait(TaskServiceImpl::getInstance(b).deleteTaskNodeList({item.uuid.toString()}));
+        };
+        strip.storedDeleted = [this, item] { return itemOn(b, item).uuid != item.uuid; };
         return strip;
     }
 
@@ -1500,10 +1921,33 @@ protected:
             savePicture(*host, QStringLiteral("strip-menu-phone-doc-tree-rename"));
             return field->text() == wait(docsOf(b).queryNode(id))->title.value_or(QString());
         };
+        strip.renameOutside = [this, id] {
+            auto renamed = *wait(docsOf(b).queryNode(id));
+            renamed.title = QStringLiteral("周报 外");
+            wait(docsOf(b).updateDocNode(renamed));
+            return *renamed.title;
+        };
+        strip.doneAfterRename = [this, id](const QString &name) {
+            return renamesStored(shownField([](QWidget *top) -> QLineEdit * {
+                                     auto *host = qobject_cast<DesktopDialogHost *>(top);
+                                     return host && !qobject_cast<BottomSheetHost *>(host)
+                                                ? host->findChild<QLineEdit *>()
+                                                : nullptr;
+                                 }),
+                                 name, [&] {
+                                     const auto now = wait(docsOf(b).queryNode(id));
+                                     return now ? now->title.value_or(QString()) : QString();
+                                 });
+        };
+        strip.deleteOutside = [this, id] { wait(docsOf(b).deleteDocNode(*wait(docsOf(b).queryNode(id)))); };
+        strip.storedDeleted = [this, id] { return !wait(docsOf(b).queryNode(id)).has_value(); };
         return strip;
     }
 };
 
+// Then, with the menu open, another writer renames the item, and the choice changes only
+// what it changes on the item as stored; another deletes it, and the choice says so and
+// brings nothing back.
 TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnItsItem)
 {
     MenuStrip strip;
@@ -1569,6 +2013,11 @@ TEST_P(SpaceStripMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnI
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(window);
     runRounds(strip, window.get(), picture, [this](const QString &name) { savePicture(*window, name); });
+    if (HasFatalFailure())
+        return;
+    dismissDialogs();
+    waitUntil([] { return content::runningDetached() == 0; });
+    runOutsideWrites(strip, window.get());
     // The second device's strip also took what it changed in the last round.
     if (GetParam() == SpaceStrip::noteTabs || GetParam() == SpaceStrip::backgroundNoteTab
         || GetParam() == SpaceStrip::docTabs || GetParam() == SpaceStrip::taskCards)

@@ -40,10 +40,13 @@ QCoro::Task<void> CreateEditZoltLinkSetController::createOrUpdateLinkSet()
         co_await linkService().createLinkSet(std::move(set));
         co_return;
     }
-    cloud_client::ZoltLinkSet set = *_linkSet;
-    set.title = titleText;
-    set.description = intro;
-    co_await linkService().updateLinkSet(std::move(set));
+    // Onto the set as stored now: one deleted meanwhile stays deleted.
+    auto stored = co_await linkService().queryLinkSet(_linkSet->uuid.toString());
+    if (!stored)
+        co_return;
+    stored->title = titleText;
+    stored->description = intro;
+    co_await linkService().updateLinkSet(std::move(*stored));
 }
 
 } // namespace tavrio

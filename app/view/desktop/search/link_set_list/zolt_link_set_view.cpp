@@ -1,11 +1,14 @@
 #include "app/view/desktop/search/link_set_list/zolt_link_set_view.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/link/zolt_link_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/utils/space_util.h"
 #include "app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.h"
 #include "app/view/desktop/search/link_set_list/zolt_link_set_card.h"
 #include "app/view/desktop/search/link_set_list/zolt_link_set_grid_layout.h"
 #include "app/widgets/app/progress_ring.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_empty_state.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
@@ -286,6 +289,18 @@ void ZoltLinkSetView::openEdit(const cloud_client::ZoltLinkSet &set)
 QCoro::Task<void> ZoltLinkSetView::runCreate(std::optional<cloud_client::ZoltLinkSet> set)
 {
     QPointer<ZoltLinkSetView> self(this);
+    if (set) {
+        // The dialog edits the set as stored now; one deleted meanwhile opens none.
+        const QString uuid = set->uuid.toString();
+        set = co_await ZoltLinkServiceImpl::getInstance(SpaceUtil::getCurrentSpaceId()).queryLinkSet(uuid);
+        if (!self)
+            co_return;
+        if (!set) {
+            Toast::show(this, kGone);
+            co_await controller()->refresh();
+            co_return;
+        }
+    }
     const bool saved = co_await CreateEditZoltLinkSetDialog::show(this, std::move(set));
     if (self && saved)
         co_await self->controller()->refresh();

@@ -36,6 +36,7 @@ public:
     static inline const QString kEmpty = QStringLiteral("暂无澜序链");
     static inline const QString kRetry = QStringLiteral("加载失败，点击重试");
     static inline const QString kNoMore = QStringLiteral("没有更多了");
+    static inline const QString kGone = QStringLiteral("该澜序链已被删除");
     static inline const QString kConfirmTitle = QStringLiteral("确认删除");
     static inline const QString kDelete = QStringLiteral("删除");
     static inline const QString kCancel = QStringLiteral("取消");

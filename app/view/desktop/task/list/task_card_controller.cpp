@@ -131,13 +131,18 @@ QCoro::Task<void> TaskCardController::updateTags()
 {
     QPointer<TaskCardController> self(this);
     TableRow row = taskData;
-    auto updated = task();
     QStringList names;
     for (const QString &name : tagPopupController().selectTags)
         if (!name.trimmed().isEmpty())
             names << name.trimmed();
-    updated.tags = names.join(u',');
-    co_await taskService().updateTask(updated);
+    // The tags go onto the task as stored now: what another writer changed meanwhile stays.
+    const QString uuid = task().uuid.toString();
+    QPointer<TaskController> list(taskController);
+    auto updated = list ? co_await list->storedTask(uuid) : co_await taskService().queryTask(uuid);
+    if (!self || !updated)
+        co_return;
+    updated->tags = names.join(u',');
+    co_await self->taskService().updateTask(*updated);
     // The row is the list's own: it keeps the new tags even if the card went.
     if (row)
         row->insert(QStringLiteral("tags"), names.join(u','));

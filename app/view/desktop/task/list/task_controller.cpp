@@ -236,9 +236,22 @@ TableRow TaskController::rowOf(const QString &uuid) const
     return nullptr;
 }
 
+QCoro::Task<std::optional<cloud_client::ZoltTask>> TaskController::storedTask(QString uuid)
+{
+    QPointer<TaskController> self(this);
+    auto stored = uuid.isEmpty() ? std::nullopt : co_await _service->queryTask(uuid);
+    if (!self || stored)
+        co_return stored;
+    Q_EMIT self->noticeRequested(kDeleted);
+    co_await self->refresh();
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> TaskController::deleteTask(TableRow row)
 {
     QPointer<TaskController> self(this);
+    if (!co_await storedTask(uuidOf(row)) || !self)
+        co_return;
     co_await _service->deleteTask(QStringList{uuidOf(row)});
     if (self)
         co_await self->refresh();
@@ -247,9 +260,11 @@ QCoro::Task<void> TaskController::deleteTask(TableRow row)
 QCoro::Task<void> TaskController::updateTaskStaus(TableRow row, bool completed)
 {
     QPointer<TaskController> self(this);
-    auto task = TaskPageController::rowTask(row);
-    task.isCompleted = completed;
-    co_await _service->updateTaskStatus(task);
+    auto task = co_await storedTask(uuidOf(row));
+    if (!self || !task)
+        co_return;
+    task->isCompleted = completed;
+    co_await _service->updateTaskStatus(*task);
     if (!self)
         co_return;
     _page->reselectAfterLoad(uuidOf(row));
@@ -260,7 +275,11 @@ QCoro::Task<void> TaskController::updateTaskUrgency(TableRow row, bool urgent)
 {
     QPointer<TaskController> self(this);
     row->insert(QStringLiteral("urgency"), urgent);
-    co_await _service->updateTask(TaskPageController::rowTask(row));
+    auto task = co_await storedTask(uuidOf(row));
+    if (!self || !task)
+        co_return;
+    task->urgency = urgent;
+    co_await _service->updateTask(*task);
     if (!self)
         co_return;
     _page->reselectAfterLoad(uuidOf(row));
@@ -271,7 +290,11 @@ QCoro::Task<void> TaskController::updateTaskImportance(TableRow row, bool import
 {
     QPointer<TaskController> self(this);
     row->insert(QStringLiteral("importance"), important);
-    co_await _service->updateTask(TaskPageController::rowTask(row));
+    auto task = co_await storedTask(uuidOf(row));
+    if (!self || !task)
+        co_return;
+    task->importance = important;
+    co_await _service->updateTask(*task);
     if (!self)
         co_return;
     _page->reselectAfterLoad(uuidOf(row));
@@ -280,18 +303,22 @@ QCoro::Task<void> TaskController::updateTaskImportance(TableRow row, bool import
 
 QCoro::Task<void> TaskController::updateDifficulty(TableRow row, int level)
 {
+    QPointer<TaskController> self(this);
     row->insert(QStringLiteral("difficulty"), level);
     _page->updateView();
-    co_await _service->updateTask(TaskPageController::rowTask(row));
+    auto task = co_await storedTask(uuidOf(row));
+    if (!self || !task)
+        co_return;
+    task->difficulty = level;
+    co_await _service->updateTask(*task);
 }
 
 QCoro::Task<void> TaskController::copyTask(TableRow row)
 {
     QPointer<TaskController> self(this);
-    const QString uuid = uuidOf(row);
-    if (uuid.isEmpty())
+    if (!co_await storedTask(uuidOf(row)) || !self)
         co_return;
-    co_await _service->copyTask(uuid);
+    co_await _service->copyTask(uuidOf(row));
     if (self)
         co_await self->refresh();
 }

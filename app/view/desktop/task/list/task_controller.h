@@ -75,6 +75,11 @@ public:
     QCoro::Task<void> updateTaskImportance(TableRow row, bool important);
     QCoro::Task<void> updateDifficulty(TableRow row, int level);
     QCoro::Task<void> copyTask(TableRow row);
+    // The task as stored now: a choice made on a list loaded earlier changes
+    // only what it changes. None when it was deleted meanwhile: the page is
+    // told and the list loads again.
+    QCoro::Task<std::optional<cloud_client::ZoltTask>> storedTask(QString uuid);
+    static inline const QString kDeleted = QStringLiteral("该任务已被删除");
 
     // Page start and end, called by the page that shows the controller.
     void onInit(QWidget *context, ui_kit::MvcViewBase *state) override;
@@ -96,6 +101,10 @@ public:
     static inline const QString kStateRefresh = QStringLiteral("refresh");
     static inline const QString kStateSearch = QStringLiteral("search");
     static inline const QString kStateDate = QStringLiteral("date");
+
+Q_SIGNALS:
+    // A word for the person, shown by the page that shows the list.
+    void noticeRequested(const QString &text);
 
 private:
     TaskService *_service;

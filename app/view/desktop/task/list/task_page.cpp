@@ -10,6 +10,7 @@
 #include "app/view/desktop/task/list/task_sidebar.h"
 #include "app/view/desktop/task/list/task_table_view.h"
 #include "app/view/desktop/task/list/task_top_section.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/nav/zolt_app_bar.h"
@@ -80,6 +81,8 @@ void TaskPage::attach()
     if (!_controller)
         return;
     connect(_controller, &ui_kit::MvcController::changed, this, &TaskPage::onControllerChanged);
+    connect(_controller, &TaskController::noticeRequested, this,
+            [this](const QString &text) { Toast::show(this, text); });
     _controller->onInitState(this, nullptr);
     _controller->didChangeDependencies();
     rebuildBody();

@@ -170,6 +170,7 @@ std::vector<ZoltTableHeader> TaskTableView::headers()
         auto *button = new TaskCellButton(text.isEmpty() ? QStringLiteral("-") : text,
                                           done ? QColor::fromRgba(kDone)
                                                : DesktopLayoutTokens::current().neutralTextColor());
+        button->setObjectName(QStringLiteral("taskRowItems"));
         connect(button, &QAbstractButton::clicked, this, [this, row, button] { openItemPopup(row, button); });
         return centred(button, parent);
     };
@@ -223,13 +224,17 @@ void TaskTableView::openEditDialog(int row)
     TaskPageController *page = _controller->pageController();
     if (row < 0 || row >= int(page->rows.size()))
         return;
-    const auto task = TaskPageController::rowTask(page->rows[size_t(row)]);
+    const QString uuid = page->rows[size_t(row)]->value(QStringLiteral("uuid")).toString();
     content::startDetached(
-        [](QPointer<TaskTableView> self, QPointer<TaskController> c, cloud_client::ZoltTask task) -> QCoro::Task<void> {
-            co_await ZoltTaskEditView::show(self, task);
+        [](QPointer<TaskTableView> self, QPointer<TaskController> c, QString uuid) -> QCoro::Task<void> {
+            // The dialog edits the task as stored now, not as the list loaded it.
+            const auto task = c ? co_await c->storedTask(uuid) : std::nullopt;
+            if (!self || !c || !task)
+                co_return;
+            co_await ZoltTaskEditView::show(self, *task);
             if (c)
                 co_await c->refresh();
-        }(this, _controller, task),
+        }(this, _controller, uuid),
         QStringLiteral("[TaskTableView] edit"));
 }
 
@@ -255,9 +260,18 @@ void TaskTableView::openRowMenu(int row, QWidget *anchor)
                        }});
     entries.push_back({timer.thisTaskRuns ? QStringLiteral("停止计时") : QStringLiteral("开始计时"),
                        timer.thisTaskRuns ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
-                       [c, uuid] {
-        if (c && !uuid.isEmpty())
-            toggleTaskTimer(uuid, *c->taskService());
+                       [c, uuid, runs = timer.thisTaskRuns] {
+        if (!c || uuid.isEmpty())
+            return;
+        // A timer stops whatever became of its task; it starts only for one still there.
+        if (runs)
+            return toggleTaskTimer(uuid, *c->taskService());
+        content::startDetached(
+            [](QPointer<TaskController> c, QString uuid) -> QCoro::Task<void> {
+                if (c && co_await c->storedTask(uuid) && c)
+                    toggleTaskTimer(uuid, *c->taskService());
+            }(c, uuid),
+            QStringLiteral("[TaskTableView] timer"));
                        },
                        !timer.otherTaskRuns});
     entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [c, data] {

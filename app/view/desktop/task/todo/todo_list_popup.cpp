@@ -5,10 +5,12 @@
 #include "app/service/task/task_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
+#include "app/view/desktop/task/list/task_controller.h"
 #include "app/view/desktop/task/list/task_difficulty_popup.h"
 #include "app/view/desktop/task/list/task_menu.h"
 #include "app/view/desktop/task/list/task_timer_toggle.h"
 #include "app/view/desktop/task/task_colors.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/app_bar_timer/app_bar_timer_controller.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_panel.h"
@@ -27,6 +29,22 @@
 namespace tavrio {
 
 namespace {
+
+// The task as stored now, so a choice made on the popup's list changes only what
+// it changes; none, said in `context`, when it was deleted meanwhile.
+QCoro::Task<std::optional<cloud_client::ZoltTask>> storedTask(QPointer<QWidget> context,
+                                                              QPointer<AppBarTimerController> controller, QString uuid)
+{
+    TaskService *service = controller ? controller->taskService() : nullptr;
+    if (!service)
+        co_return std::nullopt;
+    auto stored = co_await service->queryTask(uuid);
+    if (!stored && context)
+        Toast::show(context, TaskController::kDeleted);
+    if (!stored && controller)
+        controller->loadTodoTasks();
+    co_return stored;
+}
 
 // A small rounded label tinted with its colour.
 class AttributeChip final : public QLabel
@@ -169,6 +187,10 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     footerRow->addWidget(_field, 1);
     footerRow->addWidget(add);
     column->addWidget(footer);
+    // A press on the list's labels and chips keeps the keys in the field, where the
+    // popup gives them; else the popup itself would take them, and they would land nowhere.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(_field);
     connect(_field, &QLineEdit::returnPressed, this, [this] { createTask(); });
     connect(add, &QAbstractButton::clicked, this, [this] { createTask(); });
     connect(_controller, &ui_kit::MvcController::changed, this, &TodoListContent::rebuildList);
@@ -240,20 +262,23 @@ void TodoListContent::rebuildList()
         const QColor pair = ZoltTaskUtils::importanceUrgencyColor(important, urgent);
         auto *chips = new QHBoxLayout;
         chips->setSpacing(12);
-        TaskService *service = _controller->taskService();
-        auto toggle = [self, service, task](bool urgency) {
-            return [self, service, task, urgency]() {
-                [](QPointer<TodoListContent> self, TaskService *service, cloud_client::ZoltTask task,
+        QPointer<AppBarTimerController> controller(_controller);
+        const QString taskId = task.uuid.toString();
+        auto toggle = [self, controller, taskId](bool urgency) {
+            return [self, controller, taskId, urgency]() {
+                [](QPointer<TodoListContent> self, QPointer<AppBarTimerController> controller, QString taskId,
                    bool urgency) -> QCoro::Task<void> {
+                    auto task = co_await storedTask(self.data(), controller, taskId);
+                    if (!task || !controller || !controller->taskService())
+                        co_return;
                     if (urgency)
-                        task.urgency = !task.urgency.value_or(false);
+                        task->urgency = !task->urgency.value_or(false);
                     else
-                        task.importance = !task.importance.value_or(false);
-                    if (service)
-                        co_await service->updateTask(task);
+                        task->importance = !task->importance.value_or(false);
+                    co_await controller->taskService()->updateTask(*task);
                     if (self)
                         co_await self->_controller->loadTodoTasks();
-                }(self, service, task, urgency);
+                }(self, controller, taskId, urgency);
             };
         };
         chips->addWidget(
@@ -315,13 +340,16 @@ void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *a
             controller->loadTodoTasks();
     };
     std::vector<TaskMenuEntry> entries;
-    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [self, task, reload] {
+    entries.push_back({QStringLiteral("编辑任务"), QStringLiteral("edit"), [self, controller, id, reload] {
                            content::startDetached(
-                               [](QPointer<TodoListContent> self, cloud_client::ZoltTask task,
-                                  std::function<void()> reload) -> QCoro::Task<void> {
-                                   co_await ZoltTaskEditView::show(self, task);
+                               [](QPointer<TodoListContent> self, QPointer<AppBarTimerController> controller,
+                                  QString id, std::function<void()> reload) -> QCoro::Task<void> {
+                                   const auto task = co_await storedTask(self.data(), controller, id);
+                                   if (!self || !task)
+                                       co_return;
+                                   co_await ZoltTaskEditView::show(self, *task);
                                    reload();
-                               }(self, task, reload),
+                               }(self, controller, id, reload),
                                QStringLiteral("[TodoListPopup] edit"));
                        }});
     if (timer.thisTaskRuns)
@@ -331,32 +359,39 @@ void TodoListContent::openRowMenu(const cloud_client::ZoltTask &task, QWidget *a
                            }});
     else
         entries.push_back({QStringLiteral("开始计时"), QStringLiteral("play_arrow"),
-                           [controller, id] {
-            if (controller && controller->taskService())
-                toggleTaskTimer(id, *controller->taskService());
+                           [self, controller, id] {
+            // Started only for a task still there.
+            content::startDetached(
+                [](QPointer<TodoListContent> self, QPointer<AppBarTimerController> controller,
+                   QString id) -> QCoro::Task<void> {
+                    if (co_await storedTask(self.data(), controller, id) && controller && controller->taskService())
+                        toggleTaskTimer(id, *controller->taskService());
+                }(self, controller, id),
+                QStringLiteral("[TodoListPopup] timer"));
                            },
                            !timer.otherTaskRuns});
-    entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"), [controller, id, reload] {
-                           if (!controller || !controller->taskService())
-                               return;
-                           content::startDetached(
-                               [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
-                                   co_await service->copyTask(id);
-                                   reload();
-                               }(controller->taskService(), id, reload),
-                               QStringLiteral("[TodoListPopup] copy"));
-                       }});
+    // Copied or deleted as stored now: one deleted meanwhile is said to be.
+    const auto onStored =
+        [self, controller, id, reload](QString what, std::function<QCoro::Task<void>(TaskService &)> act) {
+        return [self, controller, id, reload, what, act] {
+            content::startDetached(
+                [](QPointer<TodoListContent> self, QPointer<AppBarTimerController> controller, QString id,
+                   std::function<void()> reload,
+                   std::function<QCoro::Task<void>(TaskService &)> act) -> QCoro::Task<void> {
+                    if (!co_await storedTask(self.data(), controller, id) || !controller || !controller->taskService())
+                        co_return;
+                    co_await act(*controller->taskService());
+                    reload();
+                }(self, controller, id, reload, act),
+                what);
+        };
+    };
+    entries.push_back({QStringLiteral("复制任务"), QStringLiteral("content_copy"),
+                       onStored(QStringLiteral("[TodoListPopup] copy"),
+                                [id](TaskService &service) { return service.copyTask(id); })});
     entries.push_back({QStringLiteral("删除任务"), QStringLiteral("delete"),
-                       [controller, id, reload] {
-        if (!controller || !controller->taskService())
-            return;
-        content::startDetached(
-            [](TaskService *service, QString id, std::function<void()> reload) -> QCoro::Task<void> {
-                co_await service->deleteTask(QStringList{id});
-                reload();
-            }(controller->taskService(), id, reload),
-            QStringLiteral("[TodoListPopup] delete"));
-                       },
+                       onStored(QStringLiteral("[TodoListPopup] delete"),
+                                [id](TaskService &service) { return service.deleteTask(QStringList{id}); }),
                        true, true});
     showTaskMenu(anchor, entries, QPointF(-148, 4));
 }
@@ -371,22 +406,24 @@ void TodoListContent::openDifficultyPopup(const cloud_client::ZoltTask &task, QW
     const QSize box(320, 48);
     options.contentInsets = DesktopPopupPanel::shadowInsets(DesktopLayoutTokens::current());
     ui_kit::showCustomDropMenu(
-        [controller, task, difficulty, box]() -> QWidget * {
+        [controller, chip, task, difficulty, box]() -> QWidget * {
             auto holder = std::make_shared<QPointer<QWidget>>();
             TaskDifficultyPopup::Options o;
             o.initial = difficulty;
             o.valuePixels = 16;
-            o.onConfirm = [controller, task, difficulty, holder](int value) {
+            o.onConfirm = [controller, chip, task, difficulty, holder](int value) {
                 if (value != difficulty && controller && controller->taskService()) {
-                    auto changed = task;
-                    changed.difficulty = value;
                     content::startDetached(
-                        [](TaskService *service, cloud_client::ZoltTask t,
+                        [](QPointer<QWidget> chip, QString id, int value,
                            QPointer<AppBarTimerController> c) -> QCoro::Task<void> {
-                            co_await service->updateTask(t);
+                            auto stored = co_await storedTask(chip, c, id);
+                            if (!stored || !c || !c->taskService())
+                                co_return;
+                            stored->difficulty = value;
+                            co_await c->taskService()->updateTask(*stored);
                             if (c)
                                 co_await c->loadTodoTasks();
-                        }(controller->taskService(), changed, controller),
+                        }(chip, task.uuid.toString(), value, controller),
                         QStringLiteral("[TodoListPopup] difficulty"));
                 }
                 if (*holder)

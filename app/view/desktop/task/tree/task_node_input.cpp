@@ -66,8 +66,10 @@ bool TaskNodeInput::eventFilter(QObject *watched, QEvent *event)
                           & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
         if (key->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
             const QString name = _field->text().trimmed();
-            if (!name.isEmpty())
-                content::startDetached(_controller->createTaskNodeAsChild(name), QStringLiteral("[TaskNodeInput] tab"));
+            // With nothing to add Tab goes on as everywhere else: the keyboard is never held here.
+            if (name.isEmpty())
+                return false;
+            content::startDetached(_controller->createTaskNodeAsChild(name), QStringLiteral("[TaskNodeInput] tab"));
             return true;
         }
     }

@@ -95,8 +95,11 @@ QCoro::Task<bool> TaskNodeListController::reload()
         co_return false;
     QList<TaskItemPtr> list;
     list.reserve(items.size());
-    for (auto &item : items)
+    _loaded.clear();
+    for (auto &item : items) {
+        _loaded.insert(item.uuid.toString().toLower(), item);
         list << std::make_shared<Item>(std::move(item));
+    }
     buildNodeTree(std::move(list));
     co_return true;
 }

@@ -3,6 +3,7 @@
 #include "app/view/desktop/task/tree/task_tree_node.h"
 #include "app/widgets/drag/drag_position.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -93,6 +94,15 @@ public:
     // (the top level when none), so it is stored with its place.
     qint64 nextOrderIndex(const TaskTreeNodePtr &parent) const;
 
+    // The item as stored now, read by its uuid, with the edits made here to the
+    // tree's copy and not yet saved (the detail pane's difficulty): a choice made
+    // from a list loaded earlier changes only what it changes, on what another
+    // writer left. None when it was deleted meanwhile: the person is told and the
+    // tree loads again.
+    QCoro::Task<std::optional<Item>> storedItem(QString uuid);
+    // The person is told that the item a choice was for is gone; the tree loads again.
+    QCoro::Task<void> itemWasDeleted();
+
     QCoro::Task<void> createTaskNode(TaskTreeNodePtr parent, QString name);
     QCoro::Task<void> createTaskNodeFromInput(QString text);
     QCoro::Task<void> createTaskNodeAsChild(QString text);
@@ -122,6 +132,8 @@ private:
     // Loads the task's items and builds the tree; false when a newer load or
     // rebuild came first and this answer was dropped.
     QCoro::Task<bool> reload();
+    // The task's live items as stored now with this tree's unsaved edits, by their uuid in lower case.
+    QCoro::Task<QHash<QString, Item>> storedItems();
     void updateProgress();
     void recomputeVisible();
     QCoro::Task<void> updateTaskNodeOrder();
@@ -138,6 +150,8 @@ private:
     SyncRefreshMixin *_syncRefresh = nullptr;
     QMetaObject::Connection _linkStates;
     QString _inputText;
+    // The items as the last load read them: what the tree's copies differ in is edited here.
+    QHash<QString, Item> _loaded;
     quint64 _generation = 0;
     MissingOrder _missingOrder = MissingOrder::zero;
 };

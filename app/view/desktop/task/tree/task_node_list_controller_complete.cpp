@@ -33,9 +33,13 @@ cloud_client::ZoltTaskNodeRecord makeRecord(const QString &taskId, std::optional
 
 QCoro::Task<void> TaskNodeListController::writeCompletion(TaskItemPtr item, bool completed)
 {
-    item->isCompleted = completed;
     QPointer<TaskNodeListController> self(this);
-    co_await _taskService->updateTaskNodeStatus(*item);
+    auto stored = co_await storedItem(item->uuid.toString());
+    if (!self || !stored)
+        co_return;
+    item->isCompleted = completed;
+    stored->isCompleted = completed;
+    co_await _taskService->updateTaskNodeStatus(*stored);
     if (!self)
         co_return;
     co_await _taskService->createTaskNodeRecord(makeRecord(item->taskId.value_or(QString()), item->uuid.toString(),
@@ -124,11 +128,19 @@ QCoro::Task<void> TaskNodeListController::setTaskCompleted(bool completed)
     }
     if (!task || task->uuid.toString() != taskUuid)
         co_return;
+    // The task as stored now: a rename made elsewhere meanwhile stays.
+    auto stored = co_await _taskService->queryTask(taskUuid);
+    if (!self || !self->task || self->task->uuid.toString() != taskUuid)
+        co_return;
     task->isCompleted = completed;
     task->completeDate = completed ? std::optional(base::DateTime::now()) : std::nullopt;
-    co_await _taskService->updateTaskStatus(*task);
-    if (!self)
-        co_return;
+    if (stored) {
+        stored->isCompleted = completed;
+        stored->completeDate = task->completeDate;
+        co_await self->_taskService->updateTaskStatus(*stored);
+        if (!self)
+            co_return;
+    }
     co_await reload();
     if (self)
         emit self->updateView();

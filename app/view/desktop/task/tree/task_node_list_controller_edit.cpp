@@ -3,6 +3,7 @@
 #include "app/service/task/task_service.h"
 #include "app/view/desktop/terminal/terminal_controller.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,11 +48,78 @@ qint64 TaskNodeListController::nextOrderIndex(const TaskTreeNodePtr &parent) con
     return next;
 }
 
+namespace {
+
+// A field the tree's copy holds otherwise than the load read it was edited here:
+// it goes onto the row as stored now. Field by field, as a renumbering of
+// thousands of items reads them all.
+void takeUnsavedEdits(cloud_client::ZoltTaskNode &stored, const cloud_client::ZoltTaskNode &loaded,
+                      const cloud_client::ZoltTaskNode &mine)
+{
+#define TAVRIO_TAKE_EDIT(Kind, name)                                                                                   \
+    if (!(mine.name == loaded.name))                                                                                   \
+        stored.name = mine.name;
+    ZOLT_TASK_NODE_FIELDS(TAVRIO_TAKE_EDIT)
+#undef TAVRIO_TAKE_EDIT
+}
+
+} // namespace
+
+QCoro::Task<QHash<QString, TaskNodeListController::Item>> TaskNodeListController::storedItems()
+{
+    QHash<QString, Item> out;
+    if (!task)
+        co_return out;
+    QPointer<TaskNodeListController> self(this);
+    auto items = co_await _taskService->queryTaskNodeListByTaskId(task->uuid.toString());
+    if (!self)
+        co_return out;
+    QHash<QString, TaskItemPtr> mine;
+    mine.reserve(taskNodes.size());
+    for (const auto &item : taskNodes)
+        mine.insert(item->uuid.toString().toLower(), item);
+    out.reserve(items.size());
+    for (auto &item : items) {
+        const QString key = item.uuid.toString().toLower();
+        const auto loaded = _loaded.constFind(key);
+        const auto copy = mine.constFind(key);
+        if (loaded != _loaded.constEnd() && copy != mine.constEnd())
+            takeUnsavedEdits(item, *loaded, **copy);
+        out.insert(key, std::move(item));
+    }
+    co_return out;
+}
+
+QCoro::Task<void> TaskNodeListController::itemWasDeleted()
+{
+    if (_prompts)
+        _prompts->tellDeleted();
+    co_await reload();
+}
+
+QCoro::Task<std::optional<TaskNodeListController::Item>> TaskNodeListController::storedItem(QString uuid)
+{
+    QPointer<TaskNodeListController> self(this);
+    auto stored = co_await storedItems();
+    if (!self)
+        co_return std::nullopt;
+    if (auto it = stored.find(uuid.toLower()); it != stored.end())
+        co_return std::move(it.value());
+    co_await self->itemWasDeleted();
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> TaskNodeListController::createTaskNode(TaskTreeNodePtr parent, QString name)
 {
-    Item item = newItem(name, parent ? std::optional(parent->uuid()) : std::nullopt);
-    item.orderIndex = nextOrderIndex(parent);
     QPointer<TaskNodeListController> self(this);
+    // A child of an item deleted meanwhile would be a live item no tree shows.
+    if (parent && !co_await storedItem(parent->uuid()))
+        co_return;
+    if (!self)
+        co_return;
+    const TaskTreeNodePtr shown = parent ? findNode(parent->uuid()) : nullptr;
+    Item item = newItem(name, parent ? std::optional(parent->uuid()) : std::nullopt);
+    item.orderIndex = nextOrderIndex(shown ? shown : parent);
     co_await _taskService->createTaskNode(std::move(item));
     if (self)
         co_await self->reload();
@@ -73,10 +141,14 @@ QCoro::Task<void> TaskNodeListController::createTaskNodeFromInput(QString text)
         if (parent)
             parentUuid = parent->uuid();
     }
+    QPointer<TaskNodeListController> self(this);
+    if (parentUuid && !co_await storedItem(*parentUuid))
+        co_return;
+    if (!self)
+        co_return;
     Item item = newItem(name, parentUuid);
     item.orderIndex = place < 0 ? 0 : place;
     const QString uuid = item.uuid.toString();
-    QPointer<TaskNodeListController> self(this);
     co_await _taskService->createTaskNode(std::move(item));
     if (!self)
         co_return;
@@ -116,10 +188,14 @@ QCoro::Task<void> TaskNodeListController::createTaskNodeAsChild(QString text)
         co_return;
     const auto selected = currentSelection();
     const std::optional<QString> parentUuid = selected ? std::optional(selected->uuid()) : std::nullopt;
+    QPointer<TaskNodeListController> self(this);
+    if (parentUuid && !co_await storedItem(*parentUuid))
+        co_return;
+    if (!self)
+        co_return;
     Item item = newItem(name, parentUuid);
     item.orderIndex = nextOrderIndex(selected);
     const QString uuid = item.uuid.toString();
-    QPointer<TaskNodeListController> self(this);
     co_await _taskService->createTaskNode(std::move(item));
     if (!self)
         co_return;
@@ -155,9 +231,13 @@ QCoro::Task<void> TaskNodeListController::rename(TaskTreeNodePtr node, QString n
 {
     if (!node)
         co_return;
-    node->taskNode->name = name;
     QPointer<TaskNodeListController> self(this);
-    co_await _taskService->updateTaskNode(*node->taskNode);
+    auto stored = co_await storedItem(node->uuid());
+    if (!self || !stored)
+        co_return;
+    stored->name = name;
+    node->taskNode->name = name;
+    co_await _taskService->updateTaskNode(*stored);
     if (self)
         co_await self->reload();
 }
@@ -166,14 +246,28 @@ QCoro::Task<void> TaskNodeListController::deleteNode(TaskTreeNodePtr node)
 {
     if (!node)
         co_return;
-    QStringList uuids;
-    for (const auto &n : node->getNodeList())
-        uuids << n->uuid();
+    QPointer<TaskNodeListController> self(this);
+    const auto stored = co_await storedItems();
+    if (!self)
+        co_return;
+    if (!stored.contains(node->uuid().toLower())) {
+        co_await itemWasDeleted();
+        co_return;
+    }
+    // The subtree as stored now: an item another writer put under it goes with it.
+    QStringList uuids{node->uuid()};
+    QSet<QString> taken{node->uuid().toLower()};
+    for (qsizetype at = 0; at < uuids.size(); ++at)
+        for (const Item &item : stored)
+            if (const QString key = item.uuid.toString().toLower();
+                !taken.contains(key) && item.puuid && item.puuid->toLower() == uuids[at].toLower()) {
+                taken.insert(key);
+                uuids << item.uuid.toString();
+            }
     // Terminals of task items are registered under the item's uuid.
     for (const auto &[id, terminal] : TerminalController::getAllInstances())
         if (terminal->isConnected && uuids.contains(id))
             terminal->close();
-    QPointer<TaskNodeListController> self(this);
     co_await _taskService->deleteTaskNodeList(uuids);
     if (self)
         co_await self->reload();
@@ -209,38 +303,53 @@ QCoro::Task<void> TaskNodeListController::moveBy(int position, int step)
     // item under another parent by its number alone.
     if (step < 0 ? !canMoveUp(position) : !canMoveDown(position))
         co_return;
-    const TaskItemPtr moved = visibleNodes[position]->taskNode;
+    const TaskTreeNodePtr movedNode = visibleNodes[position];
+    const TaskItemPtr moved = movedNode->taskNode;
     const TaskItemPtr neighbour = visibleNodes[position + step]->taskNode;
+    const auto parent = movedNode->parentNode();
+    QList<TaskItemPtr> siblings;
+    for (const auto &sibling : parent ? parent->children : rootNodes)
+        siblings << sibling->taskNode;
+    // Written on the rows as stored now, so a rename or a deletion made meanwhile stays.
+    ++_generation;
+    QPointer<TaskNodeListController> self(this);
+    auto stored = co_await storedItems();
+    if (!self)
+        co_return;
+    const auto storedOf = [&stored](const TaskItemPtr &item) { return stored.find(item->uuid.toString().toLower()); };
+    if (storedOf(moved) == stored.end() || storedOf(neighbour) == stored.end()) {
+        co_await itemWasDeleted();
+        co_return;
+    }
     const qint64 movedKey = orderKey(*moved);
     const qint64 neighbourKey = orderKey(*neighbour);
-    QPointer<TaskNodeListController> self(this);
+    QList<Item> items;
     if (movedKey == neighbourKey) {
         // Two keys alike (rows stored before items were numbered) trade
         // nothing: the siblings first take their shown places, then the two swap.
-        const auto parent = visibleNodes[position]->parentNode();
-        const auto &siblings = parent ? parent->children : rootNodes;
-        QList<Item> items;
-        items.reserve(siblings.size());
         for (qsizetype i = 0; i < siblings.size(); ++i)
-            siblings[i]->taskNode->orderIndex = i;
+            siblings[i]->orderIndex = i;
         std::swap(moved->orderIndex, neighbour->orderIndex);
         for (const auto &sibling : siblings)
-            items << *sibling->taskNode;
-        ++_generation;
+            if (auto it = storedOf(sibling); it != stored.end()) {
+                it->orderIndex = sibling->orderIndex;
+                items << *it;
+            }
         co_await _taskService->updateTaskNodeList(std::move(items));
-        if (self)
-            self->buildNodeTree(self->taskNodes);
-        co_return;
+    } else {
+        moved->orderIndex = neighbourKey;
+        neighbour->orderIndex = movedKey;
+        Item movedRow = *storedOf(moved);
+        Item neighbourRow = *storedOf(neighbour);
+        movedRow.orderIndex = neighbourKey;
+        neighbourRow.orderIndex = movedKey;
+        co_await _taskService->updateTaskNode(std::move(movedRow));
+        if (!self)
+            co_return;
+        co_await self->_taskService->updateTaskNode(std::move(neighbourRow));
     }
-    moved->orderIndex = neighbourKey;
-    neighbour->orderIndex = movedKey;
-    ++_generation;
-    co_await _taskService->updateTaskNode(*moved);
-    if (!self)
-        co_return;
-    co_await _taskService->updateTaskNode(*neighbour);
     if (self)
-        self->buildNodeTree(self->taskNodes);
+        co_await self->reload();
 }
 
 QCoro::Task<void> TaskNodeListController::moveTaskNodeByDrag(TaskTreeNodePtr target, TaskTreeNodePtr dragged,
@@ -261,20 +370,35 @@ QCoro::Task<void> TaskNodeListController::moveTaskNodeByDrag(TaskTreeNodePtr tar
 
 QCoro::Task<void> TaskNodeListController::updateTaskNodeOrder()
 {
-    QList<Item> items;
-    items.reserve(taskNodes.size());
+    QList<TaskTreeNodePtr> numbered;
     std::function<void(const QList<TaskTreeNodePtr> &, const std::optional<QString> &)> number;
     number = [&](const QList<TaskTreeNodePtr> &siblings, const std::optional<QString> &parentUuid) {
         for (qsizetype i = 0; i < siblings.size(); ++i) {
             const auto &node = siblings[i];
             node->taskNode->orderIndex = i;
             node->taskNode->puuid = parentUuid;
-            items << *node->taskNode;
+            numbered << node;
             if (node->hasChildren())
                 number(node->children, node->uuid());
         }
     };
     number(rootNodes, std::nullopt);
+    if (numbered.isEmpty())
+        co_return;
+    // The places go onto the rows as stored now: what another writer changed meanwhile
+    // stays, and a row deleted meanwhile is not written.
+    QPointer<TaskNodeListController> self(this);
+    auto stored = co_await storedItems();
+    if (!self)
+        co_return;
+    QList<Item> items;
+    items.reserve(numbered.size());
+    for (const auto &node : numbered)
+        if (auto it = stored.find(node->uuid().toLower()); it != stored.end()) {
+            it->orderIndex = node->taskNode->orderIndex;
+            it->puuid = node->taskNode->puuid;
+            items << *it;
+        }
     if (items.isEmpty())
         co_return;
     co_await _taskService->updateTaskNodeList(std::move(items));

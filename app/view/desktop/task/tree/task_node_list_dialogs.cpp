@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/task/tree/task_node_texts.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/desktop_confirm_dialog.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -92,6 +93,12 @@ QCoro::Task<std::optional<bool>> TaskNodeListDialogs::askStopTimer()
     if (!result || result->typeId() != QMetaType::Bool)
         co_return std::nullopt;
     co_return result->toBool();
+}
+
+void TaskNodeListDialogs::tellDeleted()
+{
+    if (_context)
+        Toast::show(_context, text::kDeleted);
 }
 
 } // namespace tavrio

@@ -12,7 +12,8 @@ namespace tavrio {
 class DesktopDialogHost;
 
 // The desktop dialogs of the item tree, shown on `context` while it lives:
-// "任务完成" when the last item is ticked, "停止计时" when a timed task is completed.
+// "任务完成" when the last item is ticked, "停止计时" when a timed task is completed,
+// and a toast when a choice meets an item deleted meanwhile.
 class TaskNodeListDialogs final : public TaskNodeListPrompts
 {
 public:
@@ -20,6 +21,7 @@ public:
 
     QCoro::Task<bool> confirmTaskComplete() override;
     QCoro::Task<std::optional<bool>> askStopTimer() override;
+    void tellDeleted() override;
 
     static DesktopDialogHost *createCompleteHost(QWidget *context);
     // Closes with true ("停止计时"), false ("取消") or "keep" ("继续计时").

@@ -17,6 +17,8 @@ public:
     virtual QCoro::Task<bool> confirmTaskComplete() = 0;
     // "停止计时": true stops the timer, false cancels, none goes on with the timer running.
     virtual QCoro::Task<std::optional<bool>> askStopTimer() = 0;
+    // A choice was made on an item deleted meanwhile: "该任务项已被删除".
+    virtual void tellDeleted() = 0;
 };
 
 } // namespace tavrio

@@ -39,6 +39,7 @@ inline const QString kCompleteMessage = QStringLiteral("所有任务项已完成
 inline const QString kStopTitle = QStringLiteral("停止计时");
 inline const QString kStopMessage = QStringLiteral("任务正在计时，是否停止计时并标记为完成？");
 inline const QString kKeepTiming = QStringLiteral("继续计时");
+inline const QString kDeleted = QStringLiteral("该任务项已被删除");
 
 // The name a row shows: an empty or missing one reads "未命名任务项".
 inline QString displayName(const cloud_client::ZoltTaskNode &item)

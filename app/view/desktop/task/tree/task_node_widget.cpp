@@ -14,8 +14,10 @@
 #include "app/widgets/drag/drag_zone_position.h"
 #include "app/widgets/drag/tree_drag_layer.h"
 #include "ui_kit/popup/drop_menu_widget.h"
+#include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/popup_window_widget.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -281,22 +283,40 @@ QList<TaskNodeWidget::MenuEntry> TaskNodeWidget::menuEntries() const
 
 namespace {
 
+// The name dialog opens on the item as stored now; an item deleted meanwhile opens none.
+QCoro::Task<void> openNameDialog(QPointer<QWidget> context, QPointer<TaskNodeListController> c, TaskTreeNodePtr node,
+                                 bool rename)
+{
+    if (!c || !context)
+        co_return;
+    // Keys typed while the item is read are not the row's: a Delete there would delete it.
+    const QPointer<ui_kit::KeyHold> hold = ui_kit::KeyHold::start(context->window(), QApplication::focusWidget(),
+                                                                  context->isActiveWindow());
+    const auto stored = co_await c->storedItem(node->uuid());
+    if (!stored || !c || !context) {
+        if (hold)
+            hold->settle();
+        co_return;
+    }
+    TaskNodeNameDialog::open(context, rename ? text::kRenameDialogTitle : text::kAddDialogTitle,
+                             rename ? stored->name.value_or(QString()) : QString(),
+                             [c, node, rename](QString name) -> QCoro::Task<void> {
+                                 if (!c)
+                                     co_return;
+                                 if (rename)
+                                     co_await c->rename(node, name);
+                                 else
+                                     co_await c->createTaskNode(node, name);
+                             });
+}
+
 void runItemAction(QWidget *context, TaskNodeListController &controller, const TaskTreeNodePtr &node, int index,
                    const QString &value)
 {
     QPointer<TaskNodeListController> c(&controller);
-    if (value == QStringLiteral("add")) {
-        TaskNodeNameDialog::open(context, text::kAddDialogTitle, QString(),
-                                 [c, node](QString name) -> QCoro::Task<void> {
-                                     if (c)
-                                         co_await c->createTaskNode(node, name);
-                                 });
-    } else if (value == QStringLiteral("rename")) {
-        TaskNodeNameDialog::open(context, text::kRenameDialogTitle, node->taskNode->name.value_or(QString()),
-                                 [c, node](QString name) -> QCoro::Task<void> {
-                                     if (c)
-                                         co_await c->rename(node, name);
-                                 });
+    if (value == QStringLiteral("add") || value == QStringLiteral("rename")) {
+        content::startDetached(openNameDialog(context, c, node, value == QStringLiteral("rename")),
+                               QStringLiteral("[TaskNodeRow] name"));
     } else if (value == QStringLiteral("moveUp")) {
         content::startDetached(controller.moveUp(index), QStringLiteral("[TaskNodeRow] move up"));
     } else if (value == QStringLiteral("moveDown")) {
@@ -336,6 +356,9 @@ void TaskNodeWidget::showActionMenu()
                 return;
             if (const TaskTreeNodePtr now = c->findNode(uuid))
                 runItemAction(context, *c, now, c->visibleIndexOf(uuid), value);
+            else
+                // The tree was loaded again without it while the menu was open.
+                content::startDetached(c->itemWasDeleted(), QStringLiteral("[TaskNodeRow] gone"));
             },
             value == QStringLiteral("delete"));
         menu.enabled = entry.enabled;

@@ -311,8 +311,13 @@ QCoro::Task<void> MobileDocTreeController::createDocNode(std::optional<cloud_cli
 QCoro::Task<void> MobileDocTreeController::renameDocNode(DuvuZirNodePtr node, QString title)
 {
     node->title = title;
+    // Onto the node as stored now: one deleted meanwhile stays deleted.
     QPointer<MobileDocTreeController> self(this);
-    co_await docService().updateDocNode(*node);
+    auto stored = co_await docService().queryNode(node->uuid.toString());
+    if (!self || !stored)
+        co_return;
+    stored->title = title;
+    co_await docService().updateDocNode(*stored);
     if (self)
         updateView();
 }

@@ -1,10 +1,12 @@
 #include "app/view/mobile/doc/tree/mobile_doc_tree_menus.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/doc/doc_service_impl.h"
 #include "app/view/desktop/doc/duvu_zir_tree.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_controller.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_texts.h"
 #include "app/view/mobile/widgets/mobile_action_sheet.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/dialog/mobile_dialog.h"
 
 #include <QPointer>
@@ -85,14 +87,23 @@ QCoro::Task<void> MobileDocTreeMenus::showRenameDialog(QWidget *context, MobileD
                                                        DuvuZirTreeNodePtr node)
 {
     QPointer<MobileDocTreeController> c(controller);
+    QPointer<QWidget> guard(context);
+    // The sheet opens on the node as stored now; one deleted meanwhile opens none.
+    const auto stored = co_await c->docService().queryNode(node->docNode->uuid.toString());
+    if (!c || !guard)
+        co_return;
+    if (!stored) {
+        Toast::show(guard, T::kDeletedNode);
+        co_return;
+    }
     const auto name = co_await MobileDialog::showTextInput(
-        context, T::kRenameHint, T::kRename,
+        guard, T::kRenameHint, T::kRename,
         [](const QString &text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
                 return T::kRenameHint;
             return std::nullopt;
         },
-        node->docNode->title.value_or(QString()));
+        stored->title.value_or(QString()));
     if (!c || !name || name->isEmpty())
         co_return;
     co_await c->renameDocNode(node->docNode, *name);

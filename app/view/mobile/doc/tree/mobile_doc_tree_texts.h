@@ -14,6 +14,7 @@ struct MobileDocTreeTexts
     static inline const QString kMore = QStringLiteral("更多操作");
     static inline const QString kNodeSheet = QStringLiteral("文档节点操作");
     static inline const QString kRename = QStringLiteral("重命名");
+    static inline const QString kDeletedNode = QStringLiteral("该文档已被删除");
     static inline const QString kMoveUp = QStringLiteral("移动到上面");
     static inline const QString kMoveDown = QStringLiteral("移动到下面");
     static inline const QString kDelete = QStringLiteral("删除");

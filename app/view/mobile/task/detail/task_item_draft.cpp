@@ -17,6 +17,12 @@ QCoro::Task<void> createTaskItem(TaskNodeListController *tree, TaskTreeNodePtr p
         co_await tree->createTaskNode(std::move(parent), title);
         co_return;
     }
+    // A child of an item deleted meanwhile would be a live item no tree shows.
+    QPointer<TaskNodeListController> guard(tree);
+    if (parent && !co_await tree->storedItem(parent->uuid()))
+        co_return;
+    if (!guard)
+        co_return;
     // The tree's own create takes a name only; the item is built the same way
     // with its description, so the new row is written once.
     cloud_client::ZoltTaskNode item;
@@ -28,7 +34,6 @@ QCoro::Task<void> createTaskItem(TaskNodeListController *tree, TaskTreeNodePtr p
         item.puuid = parent->uuid();
     if (tree->task)
         item.taskId = tree->task->uuid.toString();
-    QPointer<TaskNodeListController> guard(tree);
     co_await tree->taskService().createTaskNode(std::move(item));
     if (guard)
         co_await guard->refresh();

@@ -618,8 +618,13 @@ QCoro::Task<void> MobileTaskItemRow::addChild(TaskTreeNodePtr node)
 QCoro::Task<void> MobileTaskItemRow::renameNode(TaskTreeNodePtr node)
 {
     QPointer<MobileTaskItemRow> self(this);
+    // The sheet opens on the item as stored now; one deleted meanwhile opens none.
+    QPointer<TaskNodeListController> reader(tree());
+    const auto stored = reader ? co_await reader->storedItem(node->uuid()) : std::nullopt;
+    if (!self || !stored)
+        co_return;
     const auto name = co_await MobileDialog::showTextInput(this, text::kNameHint, text::kRenameTitle, nameValidator(),
-                                                           node->taskNode->name.value_or(QString()));
+                                                           stored->name.value_or(QString()));
     if (!self || !name || name->trimmed().isEmpty())
         co_return;
     TaskNodeListController *t = tree();

@@ -21,6 +21,7 @@
 #include "app/view/desktop/task/list/task_table_view.h"
 #include "app/view/desktop/task/list/task_tag_filter_chip.h"
 #include "app/view/desktop/task/list/task_top_section.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_search_field.h"
 #include "app/widgets/status_bar/desktop_menu_bar.h"
@@ -288,6 +289,108 @@ TEST_P(TaskListViewTest, RowMenuEditsAndTimesATask)
     EXPECT_TRUE(edit->estimateFields()->errorLabel()->isVisible());
     EXPECT_EQ(edit->estimateFields()->errorLabel()->text(), TaskEstimateEdit::kInvalid);
     host->dismiss();
+}
+
+// A choice of a row's menu made after another writer renamed its task acts on the
+// task as stored: the copy and the dialog carry the new name. After another writer
+// deleted it, the choice says so and brings nothing back, copies nothing, times nothing.
+TEST_P(TaskListViewTest, TheRowMenuActsOnTheTaskAsStoredAndSaysADeletedOneIsDeleted)
+{
+    const struct
+    {
+        const char *entry;
+        // After the outside rename: true once the choice did its change on the stored task.
+        std::function<bool(TaskService &, const QString &uuid)> done;
+    } rows[] =
+        {
+            {"复制任务",
+             [](TaskService &tasks, const QString &) {
+        return waitUntil([&] {
+            const auto all = base::test::wait(tasks.queryTaskList({}, {}, {}));
+            return std::count_if(all.begin(), all.end(),
+                                 [](const auto &task) { return task.name == QStringLiteral("核对报销 外"); })
+                   == 2;
+        });
+             }},
+            {"编辑任务",
+             [](TaskService &, const QString &) {
+        QPointer<DesktopDialogHost> host = shownDialog();
+        auto *edit = host ? qobject_cast<ZoltTaskEditView *>(host->dialog()) : nullptr;
+        const bool stored = edit && edit->nameField()->lineEdit()->text() == QStringLiteral("核对报销 外");
+        if (host)
+            host->dismiss();
+        return stored;
+             }},
+      {"开始计时",
+       [](TaskService &, const QString &uuid) {
+        auto &config = ConfigServiceImpl::instance();
+        const bool runs = waitUntil(
+            [&] { return config.readConfig<QString>(ZoltTaskTimerController::kTaskIdKey) == uuid; });
+        config.writeConfig(ZoltTaskTimerController::kRunningKey, false);
+        return runs;
+       }},
+        {"删除任务",
+         [](TaskService &tasks, const QString &uuid) {
+        return waitUntil([&] { return !base::test::wait(tasks.queryTask(uuid)); });
+         }},
+        };
+    seed();
+    TaskPage *page = open(1200);
+    TaskTableView *table = page->tableView();
+    TaskPageController &list = *page->controller()->pageController();
+    QStringList toasts;
+    QObject owner;
+    QObject::connect(&ToastEvents::instance(), &ToastEvents::shown, &owner,
+                     [&toasts](const QString &text) { toasts << text; });
+    const auto rowOf = [&](const QString &name) {
+        for (int i = 0; i < int(list.rows.size()); ++i)
+            if (list.rows[size_t(i)]->value("name").toString() == name)
+                return i;
+        return -1;
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.entry);
+        const QString entry = QString::fromUtf8(row.entry);
+        for (const bool deleted : {false, true}) {
+            SCOPED_TRACE(deleted ? "deleted meanwhile" : "renamed meanwhile");
+            const QString uuid = addTask(QStringLiteral("核对报销")).uuid.toString();
+            ASSERT_TRUE(waitUntil([&] {
+                content::startDetached(page->controller()->refresh(), QStringLiteral("reload"));
+                idle(page);
+                return rowOf(QStringLiteral("核对报销")) >= 0;
+            }));
+            table->openRowMenu(rowOf(QStringLiteral("核对报销")), table);
+            auto *item = menuEntry(entry);
+            ASSERT_TRUE(item);
+            auto stored = *base::test::wait(tasks().queryTask(uuid));
+            if (deleted) {
+                base::test::wait(tasks().deleteTask({uuid}));
+            } else {
+                stored.name = QStringLiteral("核对报销 外");
+                base::test::wait(tasks().updateTask(stored));
+            }
+            const int before = int(base::test::wait(tasks().queryTaskList({}, {}, {})).size());
+            toasts.clear();
+            item->tap();
+            if (!deleted) {
+                EXPECT_TRUE(row.done(tasks(), uuid));
+            } else {
+                EXPECT_TRUE(waitUntil([&] { return toasts.contains(TaskController::kDeleted); }))
+                    << toasts.join(u'|').toStdString();
+                ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }));
+                EXPECT_FALSE(base::test::wait(tasks().queryTask(uuid))) << "brought back";
+                EXPECT_EQ(int(base::test::wait(tasks().queryTaskList({}, {}, {})).size()), before) << "a copy made";
+                EXPECT_NE(ConfigServiceImpl::instance().readConfig<QString>(ZoltTaskTimerController::kTaskIdKey), uuid);
+                for (auto *top : QApplication::topLevelWidgets())
+                    EXPECT_FALSE(qobject_cast<DesktopDialogHost *>(top) && top->isVisible()) << "a dialog opened";
+            }
+            closePopups();
+            // The renamed task and its copy go, for the next row to start alike.
+            for (const auto &task : base::test::wait(tasks().queryTaskList({}, {}, {})))
+                if (task.name && task.name->startsWith(QStringLiteral("核对报销")))
+                    base::test::wait(tasks().deleteTask({task.uuid.toString()}));
+        }
+    }
 }
 
 TEST_P(TaskListViewTest, CardShowsItsButtonsUnderThePointerAndFiltersByItsTags)

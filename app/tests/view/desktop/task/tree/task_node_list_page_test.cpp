@@ -66,11 +66,12 @@ TEST_P(TaskTreePageTest, EnterAndTabInTheInlineInput)
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(stored(), QStringLiteral("a1<a:0 a2<a:2 a31<a3:0 a3<a:1 a<-:0 b1<b:0 b<-:1 c1<c:0 c<-:2"));
 
-    // Tab with an empty field is taken and adds nothing; Shift+Tab is left to the pane.
+    // Tab with an empty field adds nothing and goes on, as Shift+Tab goes back: it holds no keyboard.
     QTest::keyClick(field, Qt::Key_Tab);
     idle();
-    EXPECT_TRUE(field->hasFocus());
+    EXPECT_FALSE(field->hasFocus());
     EXPECT_EQ(controller->taskNodes.size(), 9);
+    field->setFocus();
     QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(field->hasFocus());
 

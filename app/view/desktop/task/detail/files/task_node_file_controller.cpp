@@ -299,34 +299,71 @@ QCoro::Task<void> TaskNodeFileController::downloadFile(File file)
     setLoading(false);
 }
 
+QCoro::Task<std::optional<TaskNodeFileController::File>> TaskNodeFileController::storedFile(File file)
+{
+    QPointer<TaskNodeFileController> self(this);
+    QList<File> stored;
+    if (file.taskNodeId)
+        stored = co_await _taskService.queryTaskFile(*file.taskNodeId, false);
+    if (!self)
+        co_return std::nullopt;
+    for (auto &each : stored)
+        if (each.uuid == file.uuid)
+            co_return std::move(each);
+    tellGone();
+    co_await fetchFileList();
+    co_return std::nullopt;
+}
+
+void TaskNodeFileController::tellGone()
+{
+    toast(fileText::kGone);
+}
+
 void TaskNodeFileController::renameFile(File file)
 {
     if (!_prompts)
         return;
-    QPointer<TaskNodeFileController> self(this);
-    const QString current = file.fileName.value_or(QString());
-    _prompts->askRename(current, [self, file](QString name) -> QCoro::Task<void> {
-        if (self)
-            co_await self->applyRename(file, std::move(name));
-    });
+    content::startDetached(
+        [](QPointer<TaskNodeFileController> self, File file) -> QCoro::Task<void> {
+            const auto stored = co_await self->storedFile(file);
+            if (!self || !stored || !self->_prompts)
+                co_return;
+            self->_prompts->askRename(stored->fileName.value_or(QString()),
+                                      [self, file](QString name) -> QCoro::Task<void> {
+                                          if (self)
+                                              co_await self->applyRename(file, std::move(name));
+                                      });
+        }(this, file),
+        QStringLiteral("[TaskNodeFile] rename"));
 }
 
 void TaskNodeFileController::deleteFile(File file)
 {
     if (!_prompts)
         return;
-    QPointer<TaskNodeFileController> self(this);
-    _prompts->askDelete(deleteMessage(file), [self, file]() -> QCoro::Task<void> {
-        if (self)
-            co_await self->applyDelete(file);
-    });
+    content::startDetached(
+        [](QPointer<TaskNodeFileController> self, File file) -> QCoro::Task<void> {
+            const auto stored = co_await self->storedFile(file);
+            if (!self || !stored || !self->_prompts)
+                co_return;
+            self->_prompts->askDelete(deleteMessage(*stored), [self, file]() -> QCoro::Task<void> {
+                if (self)
+                    co_await self->applyDelete(file);
+            });
+        }(this, file),
+        QStringLiteral("[TaskNodeFile] delete"));
 }
 
 QCoro::Task<void> TaskNodeFileController::applyRename(File file, QString name)
 {
     QPointer<TaskNodeFileController> self(this);
-    file.fileName = name;
-    co_await _taskService.updateTaskFile(file);
+    // The name goes onto the file as stored now; one deleted meanwhile stays deleted.
+    auto stored = co_await storedFile(file);
+    if (!self || !stored)
+        co_return;
+    stored->fileName = name;
+    co_await _taskService.updateTaskFile(*stored);
     if (!self)
         co_return;
     // Only the display name changes; the stored file keeps its name and place.
@@ -340,6 +377,8 @@ QCoro::Task<void> TaskNodeFileController::applyRename(File file, QString name)
 QCoro::Task<void> TaskNodeFileController::applyDelete(File file)
 {
     QPointer<TaskNodeFileController> self(this);
+    if (!co_await storedFile(file) || !self)
+        co_return;
     const QString uuid = file.uuid.toString();
     _files.erase(std::remove_if(_files.begin(), _files.end(), [&](const File &f) { return f.uuid == file.uuid; }),
                  _files.end());

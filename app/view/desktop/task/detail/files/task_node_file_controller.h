@@ -51,8 +51,14 @@ public:
     QCoro::Task<void> fetchFileList();
     QCoro::Task<void> uploadFile();
     QCoro::Task<void> downloadFile(File file);
+    // Each asks about the file as stored now; one deleted meanwhile is said to be.
     void renameFile(File file);
     void deleteFile(File file);
+    // The file as stored now, so a choice made on the list shown changes only
+    // what it changes; none when it was deleted meanwhile, which is told.
+    QCoro::Task<std::optional<File>> storedFile(File file);
+    // A choice met a file the list no longer holds: deleted meanwhile.
+    void tellGone();
 
     // What the rename and delete dialogs run; they throw when the service fails.
     QCoro::Task<void> applyRename(File file, QString name);

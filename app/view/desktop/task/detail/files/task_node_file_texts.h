@@ -28,6 +28,8 @@ inline const QString kDeleteTitle = QStringLiteral("确认删除");
 inline const QString kDeletePrefix = QStringLiteral("确定要删除文件 ");
 inline const QString kDeleteSuffix = QStringLiteral(" 吗？");
 inline const QString kDeleted = QStringLiteral("文件已删除");
+// A choice made on a file another writer deleted meanwhile.
+inline const QString kGone = QStringLiteral("该文件已被删除");
 inline const QString kCancel = QStringLiteral("取消");
 inline const QString kConfirm = QStringLiteral("确定");
 inline const QString kDelete = QStringLiteral("删除");

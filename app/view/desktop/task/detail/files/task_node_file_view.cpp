@@ -138,10 +138,14 @@ void TaskNodeFileView::rebuild()
             [c, now] {
             if (const auto file = now())
                 c->renameFile(*file);
+            else if (c)
+                c->tellGone();
         },
              [c, now] {
             if (const auto file = now())
                 c->deleteFile(*file);
+            else if (c)
+                c->tellGone();
         });
         tiles << tile;
     }

@@ -3,6 +3,7 @@
 #include "app/service/content/content_support.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/utils/space_util.h"
+#include "app/view/desktop/task/detail/links/task_node_link_texts.h"
 #include "base/clock.h"
 
 #include <QPointer>
@@ -89,16 +90,37 @@ QCoro::Task<void> TaskNodeLinkController::addLink()
     co_await fetchLinkList();
 }
 
-QCoro::Task<void> TaskNodeLinkController::updateTaskNodeLink(Link link)
+QCoro::Task<std::optional<TaskNodeLinkController::Link>> TaskNodeLinkController::storedLink(QString uuid)
 {
     QPointer<TaskNodeLinkController> self(this);
-    co_await _taskService.updateTaskLink(link);
+    QList<Link> stored;
+    if (_taskNodeId)
+        stored = co_await _taskService.queryTaskLink(*_taskNodeId);
+    if (!self)
+        co_return std::nullopt;
+    for (auto &link : stored)
+        if (link.uuid.toString().compare(uuid, Qt::CaseInsensitive) == 0)
+            co_return std::move(link);
+    Q_EMIT noticeRequested(task_node_link_text::kGone);
+    co_await fetchLinkList();
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> TaskNodeLinkController::updateTaskNodeLink(Link edited)
+{
+    QPointer<TaskNodeLinkController> self(this);
+    auto link = co_await storedLink(edited.uuid.toString());
+    if (!self || !link)
+        co_return;
+    link->title = edited.title;
+    link->link = edited.link;
+    co_await _taskService.updateTaskLink(*link);
     if (!self)
         co_return;
     for (Link &shown : _links)
-        if (shown.uuid == link.uuid) {
-            shown.title = link.title;
-            shown.link = link.link;
+        if (shown.uuid == link->uuid) {
+            shown.title = link->title;
+            shown.link = link->link;
         }
     Q_EMIT updateView();
 }
@@ -106,6 +128,8 @@ QCoro::Task<void> TaskNodeLinkController::updateTaskNodeLink(Link link)
 QCoro::Task<void> TaskNodeLinkController::deleteTaskLink(Link link)
 {
     QPointer<TaskNodeLinkController> self(this);
+    if (!co_await storedLink(link.uuid.toString()) || !self)
+        co_return;
     co_await _taskService.deleteTaskLink(link.uuid.toString());
     if (self)
         co_await fetchLinkList();

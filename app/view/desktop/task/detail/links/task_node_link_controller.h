@@ -43,6 +43,10 @@ public:
     QCoro::Task<void> fetchLinkList();
     // Nothing unless both inputs hold text (blanks count).
     QCoro::Task<void> addLink();
+    // The link as stored now, so a choice made on the list shown changes only
+    // what it changes; none when it was deleted meanwhile, which is told.
+    QCoro::Task<std::optional<Link>> storedLink(QString uuid);
+    // Writes the edited title and address onto the link as stored now.
     QCoro::Task<void> updateTaskNodeLink(Link link);
     QCoro::Task<void> deleteTaskLink(Link link);
 
@@ -52,6 +56,7 @@ public:
 Q_SIGNALS:
     void updateView();
     void inputsChanged();
+    void noticeRequested(const QString &text);
 
 private:
     TaskService &_taskService;

@@ -15,5 +15,6 @@ inline const QString kDelete = QStringLiteral("删除");
 inline const QString kMore = QStringLiteral("更多操作");
 inline const QString kCancel = QStringLiteral("取消");
 inline const QString kConfirm = QStringLiteral("确定");
+inline const QString kGone = QStringLiteral("该资料已被删除");
 
 } // namespace tavrio::task_node_link_text

@@ -6,6 +6,7 @@
 #include "app/view/desktop/task/detail/links/task_node_link_edit_dialog.h"
 #include "app/view/desktop/task/detail/links/task_node_link_row.h"
 #include "app/view/desktop/task/detail/links/task_node_link_texts.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "ui_kit/popup/dialog_controls.h"
 
@@ -90,6 +91,8 @@ TaskNodeLinkView::TaskNodeLinkView(TaskNodeLinkController *controller, QWidget *
 
     connect(controller, &TaskNodeLinkController::updateView, this, &TaskNodeLinkView::scheduleRebuild);
     connect(controller, &TaskNodeLinkController::inputsChanged, this, &TaskNodeLinkView::syncInputs);
+    connect(controller, &TaskNodeLinkController::noticeRequested, this,
+            [this](const QString &text) { Toast::show(this, text); });
     syncInputs();
     rebuild();
     content::startDetached(controller->fetchLinkList(), QStringLiteral("[TaskNodeLink] first load"));
@@ -158,17 +161,32 @@ void TaskNodeLinkView::rebuild()
         };
         actions.edit = [self, c, now] {
             const auto link = now();
-            if (!self || !link)
+            if (!self || !c)
                 return;
-            TaskNodeLinkEditDialog::open(self, *link, [c](cloud_client::ZoltTaskNodeLink edited) {
-                if (c)
-                    content::startDetached(c->updateTaskNodeLink(std::move(edited)),
-                                           QStringLiteral("[TaskNodeLink] edit"));
-            });
+            if (!link) {
+                Toast::show(self, task_node_link_text::kGone);
+                return;
+            }
+            // The dialog opens on the link as stored now; one deleted meanwhile opens none.
+            content::startDetached(
+                [](QPointer<TaskNodeLinkView> self, QPointer<TaskNodeLinkController> c,
+                   QString uuid) -> QCoro::Task<void> {
+                    const auto stored = co_await c->storedLink(uuid);
+                    if (!self || !c || !stored)
+                        co_return;
+                    TaskNodeLinkEditDialog::open(self, *stored, [c](cloud_client::ZoltTaskNodeLink edited) {
+                        if (c)
+                            content::startDetached(c->updateTaskNodeLink(std::move(edited)),
+                                                   QStringLiteral("[TaskNodeLink] edit"));
+                    });
+                }(self, c, link->uuid.toString()),
+                QStringLiteral("[TaskNodeLink] edit"));
         };
-        actions.remove = [c, now] {
+        actions.remove = [self, c, now] {
             if (const auto link = now())
                 content::startDetached(c->deleteTaskLink(*link), QStringLiteral("[TaskNodeLink] delete"));
+            else if (self)
+                Toast::show(self, task_node_link_text::kGone);
         };
         auto *row = new TaskNodeLinkRow(link, std::move(actions));
         _list->insertWidget(_list->count() - 1, row);

@@ -129,7 +129,14 @@ void runIssueAction(QWidget *context, TaskNodeIssueController &controller, const
                     const QString &value)
 {
     if (value == QStringLiteral("edit"))
-        TaskIssueTitleDialog::open(context, &controller, issue);
+        // The dialog opens on the issue as stored now; one deleted meanwhile opens none.
+        content::startDetached(
+            [](QPointer<QWidget> context, QPointer<TaskNodeIssueController> c, QString uuid) -> QCoro::Task<void> {
+                const auto stored = co_await c->storedIssue(uuid);
+                if (context && c && stored)
+                    TaskIssueTitleDialog::open(context, c, *stored);
+            }(context, &controller, issue.uuid.toString()),
+            QStringLiteral("[TaskIssueRow] edit"));
     else if (value == QStringLiteral("delete"))
         content::startDetached(controller.deleteTaskIssue(issue), QStringLiteral("[TaskIssueRow] delete"));
 }
@@ -163,6 +170,8 @@ void TaskIssueRow::showMenu()
             for (const auto &issue : c->issues())
                 if (issue.uuid.toString() == uuid)
                     return runIssueAction(context, *c, issue, value);
+            // The list followed a deletion made elsewhere while the menu was open.
+            Q_EMIT c->toastRequested(noteText::kIssueGone);
             },
             value == QStringLiteral("delete")));
     }

@@ -4,6 +4,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service.h"
 #include "app/view/desktop/task/detail/notes/task_issue_editor_controller.h"
+#include "app/view/desktop/task/detail/notes/task_note_texts.h"
 #include "base/clock.h"
 
 #include <QPointer>
@@ -152,9 +153,27 @@ QCoro::Task<void> TaskNodeIssueController::addIssueText()
         Q_EMIT focusInputRequested();
 }
 
+QCoro::Task<std::optional<TaskNodeIssueController::Issue>> TaskNodeIssueController::storedIssue(QString uuid)
+{
+    QPointer<TaskNodeIssueController> self(this);
+    QList<Issue> stored;
+    if (_taskNodeId)
+        stored = co_await _taskService->queryTaskIssue(*_taskNodeId);
+    if (!self)
+        co_return std::nullopt;
+    for (auto &issue : stored)
+        if (issue.uuid.toString().compare(uuid, Qt::CaseInsensitive) == 0)
+            co_return std::move(issue);
+    Q_EMIT toastRequested(task_note_text::kIssueGone);
+    co_await fetchIssueList();
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> TaskNodeIssueController::deleteTaskIssue(Issue issue)
 {
     QPointer<TaskNodeIssueController> self(this);
+    if (!co_await storedIssue(issue.uuid.toString()) || !self)
+        co_return;
     co_await _taskService->deleteTaskIssue(issue.uuid.toString());
     if (self)
         co_await fetchIssueList();
@@ -166,17 +185,13 @@ QCoro::Task<bool> TaskNodeIssueController::updateTitle(Issue issue, QString titl
     if (trimmed.isEmpty())
         co_return false;
     QPointer<TaskNodeIssueController> self(this);
-    TaskService *service = _taskService;
-    // The whole row is written: an answer saved since the list was read must
-    // not go back to the list's older copy.
-    if (issue.taskNodeId) {
-        const auto stored = co_await service->queryTaskIssue(*issue.taskNodeId);
-        for (const auto &row : stored)
-            if (row.uuid.toString() == issue.uuid.toString())
-                issue.answer = row.answer;
-    }
-    issue.title = trimmed;
-    co_await service->updateTaskIssue(issue);
+    // The title goes onto the issue as stored now: an answer saved since the list
+    // was read stays, and an issue deleted meanwhile stays deleted.
+    auto stored = co_await storedIssue(issue.uuid.toString());
+    if (!self || !stored)
+        co_return false;
+    stored->title = trimmed;
+    co_await _taskService->updateTaskIssue(*stored);
     if (self)
         co_await fetchIssueList();
     co_return true;

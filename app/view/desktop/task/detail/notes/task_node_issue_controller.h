@@ -47,6 +47,9 @@ public:
 
     QCoro::Task<void> fetchIssueList();
     QCoro::Task<void> addIssueText();
+    // The issue as stored now, so a choice made on the list shown changes only
+    // what it changes; none when it was deleted meanwhile, which is told.
+    QCoro::Task<std::optional<Issue>> storedIssue(QString uuid);
     QCoro::Task<void> deleteTaskIssue(Issue issue);
     // False for a blank title, which changes nothing.
     QCoro::Task<bool> updateTitle(Issue issue, QString title);

@@ -30,5 +30,6 @@ inline const QString kIssueTitleLabel = QStringLiteral("问题标题");
 inline const QString kCancel = QStringLiteral("取消");
 inline const QString kConfirm = QStringLiteral("确定");
 inline const QString kAnswer = QStringLiteral("问题解答");
+inline const QString kIssueGone = QStringLiteral("该问题已被删除");
 
 } // namespace tavrio::task_note_text

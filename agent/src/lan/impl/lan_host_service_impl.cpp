@@ -126,18 +126,18 @@ void LanHostServiceImpl::resetForTesting()
 }
 
 LanHostServiceImpl::LanHostServiceImpl()
-    : _held([this](const QString &employeeId, const QString &sender) { return believes(employeeId, sender); },
-            [this](const QString &, const LanMessage &message, const QString &cid) { releaseHeld(cid, message); },
+    : _held([this](const QString &employee, const QString &sender) { return believes(employee, sender); },
+            [this](const QString &employee, const LanMessage &m, const QString &cid) { releaseHeld(cid, m, employee); },
             [](const QString &, const LanMessage &message, const QString &) { warnDropped(message); })
 {
 }
 
-void LanHostServiceImpl::releaseHeld(const QString &cid, const LanMessage &message)
+void LanHostServiceImpl::releaseHeld(const QString &cid, const LanMessage &message, const QString &employeeId)
 {
     // Let out only while the link it came on is still the sender's.
     const int i = indexOf(cid);
     if (i >= 0 && _clients[std::size_t(i)].deviceId == message.fromId)
-        relay(cid, message);
+        relay(cid, message, employeeId);
 }
 
 LanHostServiceImpl::~LanHostServiceImpl()
@@ -417,7 +417,8 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
                        + *sender.deviceId + QStringLiteral(": a device speaks only for itself"));
             return;
         }
-        if (const std::optional<QString> employeeId = employeeToldOf(message)) {
+        const std::optional<QString> employeeId = employeeToldOf(message);
+        if (employeeId) {
             const QString &from = *sender.deviceId;
             if (employeeId->isEmpty()) {
                 warnDropped(message);
@@ -431,7 +432,7 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
                 return;
             }
         }
-        relay(cid, message);
+        relay(cid, message, employeeId);
     } catch (const std::exception &e) {
         log().warn(QStringLiteral("parse client message failed: ") + base::errorMessage(e));
     }
@@ -461,7 +462,7 @@ void LanHostServiceImpl::noteTurnAsked(const LanMessage &message)
     }
 }
 
-void LanHostServiceImpl::relay(const QString &cid, const LanMessage &message)
+void LanHostServiceImpl::relay(const QString &cid, const LanMessage &message, const std::optional<QString> &employeeId)
 {
     const int i = indexOf(cid);
     if (i < 0)
@@ -471,7 +472,7 @@ void LanHostServiceImpl::relay(const QString &cid, const LanMessage &message)
         handleHostRpc(cid, message);
         return;
     }
-    if (const std::optional<QString> employeeId = employeeToldOf(message))
+    if (employeeId)
         _runners.heard(*employeeId, sender.deviceId.value_or(QString()), message);
     noteTurnAsked(message);
     const QString encoded = message.toJsonText();

@@ -78,14 +78,15 @@ private:
     void onBinary(const QString &cid, const QByteArray &frame);
     void onClosed(QWebSocket *socket);
     void handleClientInfo(const QString &cid, LanMessage message);
-    // Passes on what a registered client sent, past every check.
-    void relay(const QString &cid, const LanMessage &message);
+    // Passes on what a registered client sent, past every check; `employeeId`
+    // is the employee it tells of, if any.
+    void relay(const QString &cid, const LanMessage &message, const std::optional<QString> &employeeId);
     // What a device says of an AI employee is relayed only from the device
     // that employee's agent runs on as the devices of this process know it,
     // or from the device running its turn under way.
     bool believes(const QString &employeeId, const QString &sender) const;
     void noteTurnAsked(const LanMessage &message);
-    void releaseHeld(const QString &cid, const LanMessage &message);
+    void releaseHeld(const QString &cid, const LanMessage &message, const QString &employeeId);
     void handleHostRpc(const QString &cid, const LanMessage &message);
     void forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic,
                  const QString &text);

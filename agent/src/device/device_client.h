@@ -93,7 +93,7 @@ public:
     // answer); its answer, when it comes, is kept and the listeners told.
     // Forced, the call is awaited and its failure passed on.
     QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId, bool forceRefresh = false);
-    static constexpr int kModelConfigWaitMs = 2000;
+    static constexpr int kModelConfigWaitMs = 3000;
     QCoro::Task<void> broadcastModelConfigs();
     // What the employee's reply on another device has streamed in its current
     // round, past the part this device kept of it (when a quit or a lost link

@@ -32,13 +32,21 @@ bool HeldEmployeeWords::holdsFrom(const QString &employeeId, const QString &send
     return false;
 }
 
+void HeldEmployeeWords::_count(const Held &held)
+{
+    Share &share = _shares[held.message.fromId.value_or(QString())];
+    ++share.words;
+    share.bytes += held.bytes;
+}
+
 bool HeldEmployeeWords::hold(const QString &employeeId, LanMessage message, QString via)
 {
     const qint64 bytes = bytesOf(message);
-    if (int(_held.size()) >= kMaxWords || _bytes + bytes > kMaxBytes)
+    const Share share = _shares.value(message.fromId.value_or(QString()));
+    if (share.words >= kMaxWords || share.bytes + bytes > kMaxBytes)
         return false;
-    _bytes += bytes;
     _held.push_back(Held{employeeId, std::move(message), std::move(via), _clock.elapsed(), bytes});
+    _count(_held.back());
     if (!_tick.isActive())
         _tick.start();
     return true;
@@ -49,7 +57,7 @@ void HeldEmployeeWords::recheck()
     QPointer<HeldEmployeeWords> self(this);
     std::deque<Held> pending;
     pending.swap(_held);
-    _bytes = 0;
+    _shares.clear();
     const qint64 now = _clock.elapsed();
     // A sender's word kept back keeps its later words back too: they go out in order.
     QSet<QString> keptBack;
@@ -64,8 +72,8 @@ void HeldEmployeeWords::recheck()
             _drop(held.employeeId, held.message, held.via);
         } else {
             keptBack.insert(pair);
-            _bytes += held.bytes;
             _held.push_back(std::move(held));
+            _count(_held.back());
         }
         if (!self)
             return;

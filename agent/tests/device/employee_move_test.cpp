@@ -171,7 +171,8 @@ TEST_F(DeviceClientTest, AMoveAPeerForgesNeverSilencesTheDeviceThatRunsTheTurn)
 // reaches this device: through the host (which holds them, as dev-d tells
 // it the employee is on dev-b) or handed straight to dev-d. Its words wait,
 // in their order, and count once the record comes; the words of a device the
-// employee never moves to go once their while is out, shown nowhere.
+// employee never moves to go once their while is out, shown nowhere, and
+// fill only that device's share of what is held.
 TEST_F(DeviceClientTest, TheFirstWordsOfTheDeviceAnEmployeeMovedToWaitForTheRecordOfTheMove)
 {
     startHost(hostSettings());
@@ -198,6 +199,14 @@ TEST_F(DeviceClientTest, TheFirstWordsOfTheDeviceAnEmployeeMovedToWaitForTheReco
     }));
     HeldEmployeeWords &atHost = host().heldWords();
     HeldEmployeeWords &atDevice = d.context().messageHandler().heldWords();
+    // A peer nobody believes fills its share first; it takes nothing from the others'.
+    for (int i = 0; i <= HeldEmployeeWords::kMaxWords; ++i) {
+        LanMessage flood = agentWord(QStringLiteral("emp-never"), AgentEventType::streamDelta, Json{{"content", "x"}});
+        flood.fromId = QStringLiteral("dev-x");
+        d.context().messageHandler().handleMessage(flood);
+    }
+    ASSERT_EQ(atDevice.size(), HeldEmployeeWords::kMaxWords);
+    const int flooded = atDevice.size();
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.employee);
@@ -218,7 +227,8 @@ TEST_F(DeviceClientTest, TheFirstWordsOfTheDeviceAnEmployeeMovedToWaitForTheReco
             }
         }
         HeldEmployeeWords &holder = c.handedStraight ? atDevice : atHost;
-        ASSERT_TRUE(test::waitUntil([&] { return holder.size() == words.size(); }));
+        const int before = c.handedStraight ? flooded : 0;
+        ASSERT_TRUE(test::waitUntil([&] { return holder.size() == before + words.size(); }));
         EXPECT_FALSE(heard.has(reply));
 
         if (!c.moved) {
@@ -233,7 +243,7 @@ TEST_F(DeviceClientTest, TheFirstWordsOfTheDeviceAnEmployeeMovedToWaitForTheReco
             mover.sendLanMessage(syncEmployees(QStringLiteral("dev-m"), QStringLiteral("dev-d"),
                                                movedTo(QStringLiteral("dev-d"), employee, QStringLiteral("dev-c")))));
         ASSERT_TRUE(test::waitUntil([&] { return heard.has(reply); }));
-        EXPECT_TRUE(test::waitUntil([&] { return holder.size() == 0; }));
+        EXPECT_TRUE(test::waitUntil([&] { return holder.size() == before; }));
         // In their order, from the device they came from.
         const int started = heard.at(QStringLiteral("agentStatusChanged dev-c: {\"status\":\"processing\"}"));
         const int ended = heard.at(QStringLiteral("agentStatusChanged dev-c: {\"status\":\"idle\"}"));

@@ -407,7 +407,8 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
     }
     QWidget *todo = page->list()->hostedWidget(MobileChatListItem::kKeyPrefix + "assistant:s0:");
     ASSERT_NE(todo, nullptr);
-    EXPECT_EQ(todo->height(), 0);    savePng(QStringLiteral("mobile_chat_status_lines"));
+    EXPECT_EQ(todo->height(), 0);
+    savePng(QStringLiteral("mobile_chat_status_lines"));
 }
 
 TEST_F(MobileChatPageTest, OnlyRowsNearTheViewportAreBuiltAndKeysKeepTheirWidgets)

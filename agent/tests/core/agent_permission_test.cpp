@@ -277,5 +277,71 @@ TEST_F(AgentPermissionTest, PendingRequestsInOrderAndDeniedByClearAndDispose)
     EXPECT_FALSE(bool(agent->permissionManager().permissionRequestHandler));
 }
 
+// 停止 while the turn waits on a question to the person (a permission card,
+// a confirmation) ends the turn then, not at the stop's bound: the question
+// closes and every device hears so, the call never runs and reads
+// cancelled, and nothing is left pending to answer.
+TEST_F(AgentPermissionTest, AStopWhileAQuestionWaitsClosesItAndCancelsTheCall)
+{
+    struct Case
+    {
+        const char *name;
+        LlmToolCall call;
+        AgentEventType closed;
+    };
+    const Case cases[] = {
+        {"permission", LlmToolCall{"c1", "function", "write_it", R"({"path":"/tmp/one"})"},
+         AgentEventType::toolPermissionResponse},
+        {"confirmation",
+         LlmToolCall{
+             "c1", "function", "confirm",
+             R"({"title":"选","message":"选一个","options":[{"key":"a","label":"A"},{"key":"b","label":"B"}]})"},
+         AgentEventType::confirmResponse},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QStringList ran;
+        ToolSpec spec;
+        spec.name = QStringLiteral("write_it");
+        spec.description = QStringLiteral("写文件");
+        spec.inputJsonSchema = Json{{"type", "object"}, {"properties", Json::object()}};
+        spec.requiresPermission = true;
+        spec.permissionType = QStringLiteral("file_write");
+        spec.permissionArgKey = QStringLiteral("path");
+        spec.handler = [&ran](Json) -> QCoro::Task<tool::ToolResult> {
+            ran << QStringLiteral("write_it");
+            co_return tool::ToolResult::success(QStringLiteral("ok"));
+        };
+        agent->toolRegistry().registerTool(std::make_shared<TableTool>(std::move(spec)));
+        QList<AgentEvent> seen;
+        QObject listening;
+        QObject::connect(agent.get(), &IAgent::onEvent, &listening,
+                         [&seen](const AgentEvent &event) { seen << event; });
+        client->turns = {{{}, false, {}, {c.call}}};
+        MessageInput input;
+        input.content = QStringLiteral("做一下");
+        input.id = QStringLiteral("m1");
+        base::test::wait(agent->sendMessage(input));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return agent->getPendingPermissionRequest().has_value() || agent->getPendingConfirmRequest().has_value();
+        }));
+
+        base::test::wait(agent->interrupt());
+        // The stop returned with the turn over, its call answered as cancelled.
+        const auto result = std::find_if(seen.cbegin(), seen.cend(),
+                                         [](const AgentEvent &e) { return e.type == AgentEventType::toolCallResult; });
+        ASSERT_NE(result, seen.cend());
+        EXPECT_NE(result->data.dump().find("工具调用已取消"), std::string::npos) << result->data.dump();
+        EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](const AgentEvent &e) { return e.type == c.closed; }));
+        EXPECT_FALSE(agent->getPendingPermissionRequest());
+        EXPECT_FALSE(agent->getPendingConfirmRequest());
+        EXPECT_FALSE(agent->processor()->currentMessageId());
+        EXPECT_EQ(agent->status(), AgentStatus::idle);
+        EXPECT_TRUE(ran.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace agent

@@ -142,7 +142,14 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
                 errorText = QStringLiteral("工具 \"%1\" 未注册").arg(name);
             } else {
                 if (_permissionCheck && (tool->requiresPermission() || !tool->readPaths(arguments).isEmpty())) {
-                    if (const auto denied = co_await _permissionCheck(tool, arguments)) {
+                    const auto denied = co_await _permissionCheck(tool, arguments);
+                    // A stop or the exit closes the question it waits on: the
+                    // call reads cancelled, not as refused by the person.
+                    if (token && token->isCancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                    if (denied) {
                         errorText = denied->isEmpty()
                                         ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(name)
                                         : *denied;

@@ -104,8 +104,14 @@ QCoro::Task<QString> AgentImpl::sendMessage(MessageInput input)
 QCoro::Task<void> AgentImpl::interrupt()
 {
     QPointer<AgentImpl> self(this);
-    if (_processor)
-        co_await _processor->interruptCurrentTask();
+    if (_processor) {
+        // The stop cancels the turn before it first waits; the questions the
+        // turn waits on close then, so it ends now, not at the stop's bound,
+        // and no card stays answerable for a turn that is over.
+        QCoro::Task<void> stopping = _processor->interruptCurrentTask();
+        _closePendingQuestions();
+        co_await std::move(stopping);
+    }
     if (!self)
         co_return;
     _callingToolIds.clear();

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/persistence/state_error.h"
 
 namespace agent {
 
@@ -75,6 +76,22 @@ void AgentImpl::_persistApproval(const AgentPermissionRequest &request, Permissi
     for (const PermissionRule &rule : rules) {
         _permissionManager->addApproval(rule);
         _log.debug(QStringLiteral("权限规则已添加: ") + rule.toString());
+    }
+}
+
+void AgentImpl::_closePendingQuestions()
+{
+    // Every device showing a card hears that it is closed.
+    for (const std::shared_ptr<PendingPermission> &entry : std::exchange(_pendingPermissions, {})) {
+        entry->answer.complete(PermissionDecision::deny);
+        _emitEvent(AgentEventType::toolPermissionResponse,
+                   base::Json{{"requestId", base::toStd(entry->request.requestId)},
+                              {"decision", base::toStd(PermissionDecisions::name(PermissionDecision::deny))},
+                              {"scope", base::toStd(PermissionApprovalScopes::name(PermissionApprovalScope::once))}});
+    }
+    for (const std::shared_ptr<PendingConfirm> &entry : std::exchange(_pendingConfirms, {})) {
+        entry->answer.completeError(std::make_exception_ptr(StateError(QStringLiteral("已打断"))));
+        _emitEvent(AgentEventType::confirmResponse, base::Json{{"requestId", base::toStd(entry->request.requestId)}});
     }
 }
 

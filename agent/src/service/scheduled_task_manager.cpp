@@ -43,6 +43,7 @@ QString firstText(const base::Json &config, std::initializer_list<const char *> 
 }
 
 const QString kRunCut = QStringLiteral("任务执行被打断，未完成");
+const QString kNoModel = QStringLiteral("任务未执行: AI未配置，请先在 设置 → AI 中添加模型");
 
 TaskRunResult outcomeOf(const AgentImpl::TurnEnd &end)
 {
@@ -302,6 +303,10 @@ QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_executeTask(AiScheduledTas
     const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
     if (auto *raw = dynamic_cast<AgentImpl *>(found.agent)) {
         const QPointer<AgentImpl> local(raw);
+        // Neither the employee nor its device has a model: the run cannot
+        // start, and the task says why without a record in the chat.
+        if (!local->getProviderConfig())
+            co_return TaskRunResult::failed(kNoModel);
         const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n")
                              + prompt;
         const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);

@@ -72,7 +72,7 @@ ScheduledTaskManagerImpl::ScheduledTaskManagerImpl(const QString &deviceId, std:
 
 QCoro::Task<void> ScheduledTaskManagerImpl::start()
 {
-    if (_started)
+    if (_started || _stopped)
         co_return;
     _scheduler.onExecute = [this](AiScheduledTaskEntity task) { return _doExecute(std::move(task)); };
     _scheduler.onTaskUpdated = [this](const AiScheduledTaskEntity &task) { _saveReported(task); };
@@ -92,9 +92,18 @@ QCoro::Task<void> ScheduledTaskManagerImpl::start()
             co_return;
         loaded.append(next);
     }
+    if (_stopped)
+        co_return;
     _scheduler.start(loaded);
     _started = true;
     _log.info(QStringLiteral("已启动，加载 ") + QString::number(loaded.size()) + QStringLiteral(" 个定时任务"));
+}
+
+void ScheduledTaskManagerImpl::stop()
+{
+    _scheduler.stop();
+    _started = false;
+    _stopped = true;
 }
 
 QCoro::Task<QList<AiScheduledTaskEntity>> ScheduledTaskManagerImpl::getTasks(QString employeeId)
@@ -144,7 +153,8 @@ QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
 {
     // The exit waits for a run's outcome to be stored.
-    const auto pending = base::PendingWork::begin(QStringLiteral("scheduled task save ") + task.uuid);
+    const auto pending = base::PendingWork::begin(QStringLiteral("scheduled task save ") + task.uuid
+                                                  + QStringLiteral(" of ") + _store.manager().deviceId());
     QPointer<ScheduledTaskManagerImpl> self(this);
     const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
     try {

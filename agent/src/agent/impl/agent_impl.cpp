@@ -242,8 +242,8 @@ void AgentImpl::_onTurnStatus(const QString &messageId, AgentMessageStatus statu
     TurnEnd end{status, error, nullptr};
     if (const std::shared_ptr<Completer<TurnEnd>> waiter = _turnEndWaiters.take(messageId)) {
         // The exit waits until the waiter has stored what it makes of the end.
-        end.held = std::make_shared<base::PendingWork::Ticket>(
-            base::PendingWork::begin(QStringLiteral("scheduled task outcome ") + messageId));
+        end.held = std::make_shared<base::PendingWork::Ticket>(base::PendingWork::begin(
+            QStringLiteral("scheduled task outcome ") + messageId + QStringLiteral(" of ") + _deviceId));
         waiter->complete(end);
     } else {
         _turnEnds.insert(messageId, end);

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/tool/question_view.h"
 #include "agent/src/persistence/state_error.h"
 
 namespace agent {
@@ -20,7 +21,8 @@ QCoro::Task<PermissionDecision> AgentImpl::_onPermissionRequest(AgentPermissionR
     _pendingPermissions.append(pending);
     if (_processor)
         _processor->setPermissionBlocked(request.requestId);
-    _emitEvent(AgentEventType::toolPermissionRequest, request.toMap());
+    // The card shows, stores and sends a bounded view; the answer is applied to the whole call.
+    _emitEvent(AgentEventType::toolPermissionRequest, permissionView(request).toMap());
     std::exception_ptr failure;
     PermissionDecision decision = PermissionDecision::deny;
     try {
@@ -42,7 +44,7 @@ std::optional<AgentPermissionRequest> AgentImpl::getPendingPermissionRequest() c
 {
     if (_pendingPermissions.isEmpty())
         return std::nullopt;
-    return _pendingPermissions.first()->request;
+    return permissionView(_pendingPermissions.first()->request);
 }
 
 QCoro::Task<void> AgentImpl::respondToPermission(QString requestId, PermissionDecision decision,

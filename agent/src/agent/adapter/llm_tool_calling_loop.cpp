@@ -122,18 +122,7 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
             log().info(QStringLiteral("执行工具调用: %1, toolCallId=%2, alreadyCallsSet.size=%3")
                            .arg(name, id)
                            .arg(alreadyCallsSet.size()));
-            base::Json arguments = base::Json::object();
-            try {
-                base::Json parsed = base::parseJson(call.arguments);
-                if (parsed.is_object())
-                    arguments = std::move(parsed);
-                else
-                    log().debug(
-                        QStringLiteral("failed to parse tool arguments as JSON, using empty map: not an object"));
-            } catch (const std::exception &e) {
-                log().debug(QStringLiteral("failed to parse tool arguments as JSON, using empty map: ")
-                            + QString::fromUtf8(e.what()));
-            }
+            base::Json arguments = co_await _parseArgumentsAwaited(call.arguments);
             if (onToolEvent)
                 onToolEvent(ToolCallStartEvent{id, name, arguments});
 

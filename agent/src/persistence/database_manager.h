@@ -17,7 +17,7 @@ namespace agent {
 class DatabaseManager final
 {
 public:
-    static constexpr int kTargetVersion = 22;
+    static constexpr int kTargetVersion = 23;
     static constexpr const char *kFileName = "dodaverod.db";
 
     static DatabaseManager &getInstance(const QString &deviceId);

@@ -206,20 +206,20 @@ TEST(FolderSkillZipTest, AnArchiveWhoseWriteFailsPartWayLeavesTheInstalledSkillA
     } catch (const std::exception &e) {
         message = base::errorMessage(e);
     }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("写入文件失败: ") + QDir::toNativeSeparators(target))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("写入文件失败: ") + QDir::toNativeSeparators(target)))
+        << message.toStdString();
     EXPECT_EQ(filesUnder(target), (QStringList{"SKILL.md", "docs/b.md"}));
     EXPECT_EQ(readZipBytes(target + QStringLiteral("/SKILL.md")), QByteArray("mine"));
     // Nothing half-written stays beside it.
-    EXPECT_EQ(QDir(home.file(QStringLiteral("skills"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"web"});
+    const QDir skills(home.file(QStringLiteral("skills")));
+    EXPECT_EQ(skills.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"web"});
 
     // A whole one then replaces it.
     writeArchive(zip, {{"SKILL.md", "new"}, {"ref/a.md", "a"}});
     EXPECT_EQ(unpackZip(zip, target), QStringList{QDir(target).absolutePath()});
     EXPECT_EQ(filesUnder(target), (QStringList{"SKILL.md", "ref/a.md"}));
     EXPECT_EQ(readZipBytes(target + QStringLiteral("/SKILL.md")), QByteArray("new"));
-    EXPECT_EQ(QDir(home.file(QStringLiteral("skills"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"web"});
+    EXPECT_EQ(skills.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"web"});
 }
 
 TEST(FolderSkillZipTest, OnlyPlainFolderNamesAreSkillFolders)

@@ -48,9 +48,9 @@ QList<ChatMessage> chatWithHugeRows()
     rows << ChatMessage::assistant(QStringLiteral("a1"), QStringLiteral("E1"), QString(), QList<ToolCall>{call},
                                    std::nullopt, at(2));
     QList<ToolResult> results;
-    for (const auto &[id, text] : {std::pair{"call_1", hugeText(qsizetype(6) << 20, QStringLiteral("1\t"))},
-                                   std::pair{"call_2", QStringLiteral("小结果")},
-                                   std::pair{"call_3", QString(qsizetype(3) << 20, u'x')}}) {
+    for (const auto &[id, text] :
+         {std::pair{"call_1", hugeText(qsizetype(6) << 20, QStringLiteral("1\t"))},
+          std::pair{"call_2", QStringLiteral("小结果")}, std::pair{"call_3", QString(qsizetype(3) << 20, u'x')}}) {
         ToolResult r;
         r.toolCallId = QString::fromLatin1(id);
         r.name = QStringLiteral("file_read");
@@ -104,7 +104,8 @@ TEST_F(HugeMessageRowsTest, AnOlderFileHoldingHugeAnswersIsCutOnceAsItOpensWitho
     DatabaseManager &manager = initManager("D");
     EXPECT_EQ(manager.currentVersion(), 23);
     const qint64 openingKb = base::test::peakResidentKb() - startKb;
-    const QList<ChatMessage> read = wait(MessageStore(manager).getNewestMessages(QStringLiteral("D"), QStringLiteral("E1"), 100));
+    const QList<ChatMessage> read = wait(
+        MessageStore(manager).getNewestMessages(QStringLiteral("D"), QStringLiteral("E1"), 100));
     const qint64 growthKb = base::test::peakResidentKb() - startKb;
     std::printf("[ huge rows ] the opening took %lld MiB at the peak, with the read %lld MiB\n",
                 static_cast<long long>(openingKb >> 10), static_cast<long long>(growthKb >> 10));

@@ -17,7 +17,8 @@ QString leadingChars(const QString &text, qsizetype keep)
 qsizetype toolAnswerKept(qsizetype total, qsizetype bound)
 {
     // The note's own length depends on the kept count; its widest form is reserved.
-    return bound - QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %1 个，省略了 %1 个]").arg(total).size();
+    return bound
+           - QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %1 个，省略了 %1 个]").arg(total).size();
 }
 
 QString toolAnswerCutNote(qsizetype total, qsizetype kept)

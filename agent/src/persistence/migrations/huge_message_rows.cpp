@@ -290,7 +290,8 @@ void cutRow(SQLite::Database &db, sqlite3_int64 rowid, bool isToolGroup, qsizety
         sets << QStringLiteral("content = ?");
     if (sets.isEmpty())
         return;
-    const QString text = QStringLiteral("UPDATE messages SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
+    const QString text = QStringLiteral("UPDATE messages SET ") + sets.join(QStringLiteral(", "))
+                         + QStringLiteral(" WHERE rowid = ?");
     SQLite::Statement update(db, text.toStdString());
     int index = 0;
     for (const std::optional<std::string> *value : {&metadata, &content})

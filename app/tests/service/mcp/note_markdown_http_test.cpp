@@ -344,8 +344,8 @@ TEST_F(McpNoteMarkdownTest, ATaskItemNoteStoresListsBoldAndCodeAsTheEditorReadsT
     EXPECT_TRUE(bold) << entry->content->toStdString();
     EXPECT_TRUE(code) << entry->content->toStdString();
 
-    const base::Json read =
-        base::parseJson(callText(QStringLiteral("query_task_note"), {{"taskNodeId", base::toStd(itemId)}}));
+    const base::Json read = base::parseJson(
+        callText(QStringLiteral("query_task_note"), {{"taskNodeId", base::toStd(itemId)}}));
     const QString back = base::fromStd(read["data"]["content"].get<std::string>());
     EXPECT_TRUE(back.contains(QStringLiteral("- two **bold**"))) << back.toStdString();
     EXPECT_TRUE(back.contains(QStringLiteral("int x = 1;"))) << back.toStdString();

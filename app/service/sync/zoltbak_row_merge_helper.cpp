@@ -259,7 +259,8 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
     QStringList keys;
     for (const base::Json &row : rows) {
         const QString key = rowKey(type, row);
-        keys << key << key + QLatin1String(kHistorySuffix) << key + QLatin1String(kLocalSuffix);
+        keys << key << key + QLatin1String(kHistorySuffix) << key + QLatin1String(kLocalSuffix)
+             << key + QLatin1String(kUnappliedSuffix);
     }
     // One read for the batch; rows of the same key later in it see the
     // texts written for the earlier ones.
@@ -273,6 +274,13 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         const QString stored = texts.value(key);
         base::Json merged;
         bool changed = true;
+        // Merged before, never written to its table: handed on again.
+        const QString unappliedKey = key + QLatin1String(kUnappliedSuffix);
+        const bool unapplied = !texts.value(unappliedKey).isEmpty();
+        if (unapplied) {
+            _store->write(unappliedKey, QString());
+            texts.insert(unappliedKey, QString());
+        }
         if (!stored.isEmpty()) {
             base::Json state = base::parseJson(stored);
             if (!state.is_object())
@@ -281,10 +289,10 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
             if (sameRow(row, state)) {
                 // The stored row itself, often this device's own row coming back.
                 outcome.rows.push_back(std::move(merged));
-                outcome.changed.push_back(false);
+                outcome.changed.push_back(unapplied);
                 continue;
             }
-            changed = !sameRow(merged, state);
+            changed = unapplied || !sameRow(merged, state);
             const QString localKey = key + QLatin1String(kLocalSuffix);
             if (changed && rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
                 // Another device's version replaces one written here that no
@@ -313,6 +321,17 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         outcome.changed.push_back(changed);
     }
     co_return outcome;
+}
+
+QCoro::Task<void> ZoltbakRowMergeHelper::markUnapplied(QStringList keys)
+{
+    const auto alive = keepAlive();
+    co_await init();
+    if (!_store)
+        throw std::runtime_error("box is null");
+    auto guard = co_await _writeLock.scopedLock();
+    for (const QString &key : std::as_const(keys))
+        _store->write(key + QLatin1String(kUnappliedSuffix), QStringLiteral("1"));
 }
 
 QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows)
@@ -398,7 +417,7 @@ QCoro::Task<int> ZoltbakRowMergeHelper::queryCount(const QString &typeName)
     const QString prefix = typeName + u'.';
     auto live = [prefix](const QString &key, const QString &text) {
         if (key.size() == prefix.size() || key.endsWith(QLatin1String(kHistorySuffix))
-            || key.endsWith(QLatin1String(kLocalSuffix)))
+            || key.endsWith(QLatin1String(kLocalSuffix)) || key.endsWith(QLatin1String(kUnappliedSuffix)))
             return false;
         const auto value = base::tryParseJson(text);
         if (value && value->is_object()) {

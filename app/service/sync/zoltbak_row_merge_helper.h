@@ -44,6 +44,9 @@ public:
     // Set while the state under the key is a version written on this device
     // that no received version has replaced.
     static constexpr auto kLocalSuffix = ".local";
+    // Set while the state under the key was merged but could not be written
+    // to its table: the next merge of the row hands it on as changed.
+    static constexpr auto kUnappliedSuffix = ".unapplied";
     // A pushed row's row time of the version its device edited, in ms: a row
     // that names this device's version (or a later one) was made after it,
     // not beside it. Readers that do not know the key ignore it.
@@ -70,6 +73,9 @@ public:
     // device is merged against; without this a later local edit would lose
     // to an earlier remote one.
     QCoro::Task<void> recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows);
+    // The rows under these keys (rowKey) were merged but not written where
+    // they belong: their next merge hands them on again.
+    QCoro::Task<void> markUnapplied(QStringList keys);
 
     // The stored text of one key of the store (a state or a history), if any.
     QCoro::Task<std::optional<QString>> storedText(QString key);

@@ -9,6 +9,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/lost_block_rows.h"
 #include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
@@ -43,6 +44,13 @@
 namespace tavrio {
 
 namespace {
+
+// The space's key check could not read what it asked for.
+class KeyCheckFailure final : public base::Error
+{
+public:
+    using base::Error::Error;
+};
 
 QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
 {
@@ -277,7 +285,7 @@ QCoro::Task<void> ZoltbakServiceImpl::requireClient()
         co_return;
     throwIfKeyRefused();
     if (_initFailure)
-        throw base::Error(QStringLiteral("无法连接存储服务: ") + *_initFailure);
+        throw base::Error(*_initFailure);
 }
 
 void ZoltbakServiceImpl::notifyCompleted()
@@ -326,13 +334,20 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         if (!client) {
             _initialized = false;
             if (!space->serverType.value_or(QString()).isEmpty())
-                _initFailure = kNoClient;
+                _initFailure = QStringLiteral("无法连接存储服务: ") + kNoClient;
             co_return false;
         }
         // Written under a key that cannot read the space, every block and
         // message would be noise to the other devices: nothing is written
         // and nothing read until the configuration changes.
-        if (co_await client->checkSpaceKey() == backup::ZoltbakKeyVerdict::unreadable) {
+        backup::ZoltbakKeyVerdict verdict = backup::ZoltbakKeyVerdict::nothingToRead;
+        try {
+            verdict = co_await client->checkSpaceKey();
+        } catch (const std::exception &e) {
+            // Its reason says what could not be read: the storage was reached.
+            throw KeyCheckFailure(what(e));
+        }
+        if (verdict == backup::ZoltbakKeyVerdict::unreadable) {
             _keyRefusal = kKeyRefused;
             _refusedConfig = configText;
             _initialized = false;
@@ -353,6 +368,10 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
             if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
                 self->notifySendFailed(std::nullopt, reason);
+        });
+        // A block the storage lost with no copy here is packed again from the stored rows.
+        client->setLostRowsSource([spaceId = _spaceId](QList<QPair<QDateTime, QDateTime>> spans) {
+            return lostBlockRows(spaceId, std::move(spans));
         });
         // The timed reads run with nobody waiting: their outcome goes to the sync status.
         client->setTimedReadListener([bridge = weak_from_this()](const std::optional<QString> &failure) {
@@ -377,11 +396,17 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             base::printLine(QStringLiteral("补发未写入变更日志的数据失败: ") + what(e));
         }
         co_return true;
+    } catch (const KeyCheckFailure &e) {
+        _initialized = false;
+        // The key check could not read what it asked for: the sync tasks
+        // fail with its reason instead of reading as done.
+        _initFailure = e.message();
+        base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + e.message());
+        co_return false;
     } catch (const std::exception &e) {
         _initialized = false;
-        // The key check could not reach the storage, or the client could not
-        // be built: the sync tasks fail with this instead of reading as done.
-        _initFailure = what(e);
+        // The client could not be built or reach the storage.
+        _initFailure = QStringLiteral("无法连接存储服务: ") + what(e);
         base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
@@ -433,8 +458,7 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
             failure = _sendFailure.value_or(
-                _keyRefusal.value_or(_initFailure ? QStringLiteral("无法连接存储服务: ") + *_initFailure
-                                                  : QStringLiteral("发送备份数据失败")));
+                _keyRefusal.value_or(_initFailure ? *_initFailure : QStringLiteral("发送备份数据失败")));
         } else {
             std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
             co_await settlePending(type, versions);
@@ -910,7 +934,7 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         // fetch it once it can be; a space with no storage has none to fetch.
         std::optional<QString> why = _keyRefusal;
         if (!why && _initFailure)
-            why = QStringLiteral("无法连接存储服务: ") + *_initFailure;
+            why = *_initFailure;
         for (const QString &uuid : fileUuids) {
             if (!why)
                 break;
@@ -1010,6 +1034,7 @@ QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)
 {
     const auto alive = keepAlive();
+    std::exception_ptr failure;
     try {
         if (_receivers)
             co_await _receivers->onMessage(message);
@@ -1037,8 +1062,12 @@ QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage me
             co_await _receivers->onMessageEnd();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
+        failure = std::current_exception();
     }
     notifyCompleted();
+    // Its reader does not take the message as read: it is read again.
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tavrio

@@ -154,7 +154,7 @@ private:
     base::AsyncMutex _initLock;
     bool _replayStarted = false;
     std::optional<QString> _keyRefusal;
-    // Why the last build of the client failed, when it did.
+    // Why the last build of the client failed, when it did, as the person reads it.
     std::optional<QString> _initFailure;
     // Why the last hand-over of rows or messages did not reach the storage.
     std::optional<QString> _sendFailure;

@@ -177,6 +177,12 @@ QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryNoteByUuid(QString uu
     co_return co_await LocalZoltNoteService::getInstance(path).queryNoteByUuid(uuid);
 }
 
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryNoteTimes(QString uuid)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteTimes(uuid);
+}
+
 QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteByUuids(QStringList uuids)
 {
     if (uuids.isEmpty())

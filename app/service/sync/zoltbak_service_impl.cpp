@@ -52,36 +52,6 @@ QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
     return bridges;
 }
 
-// `text` as a JSON text value, written as the JSON writer writes one.
-void appendQuoted(QString &out, QStringView text)
-{
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    out += u'"';
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
-            continue;
-        out += text.mid(plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        default:
-            out += QLatin1String("\\u00");
-            out += QChar(kHex[c >> 4]);
-            out += QChar(kHex[c & 0xf]);
-        }
-    }
-    out += text.mid(plain);
-    out += u'"';
-}
-
 // A change-log line, {"type": ..., "content": ...}, made from the row's text
 // as it stands: going through a JSON value would copy a long note twice more.
 QString blockLineText(const QString &type, const QString &content)
@@ -89,9 +59,9 @@ QString blockLineText(const QString &type, const QString &content)
     QString line;
     line.reserve(content.size() + content.size() / 8 + type.size() + 24);
     line += QLatin1String(R"({"type":)");
-    appendQuoted(line, type);
+    base::appendJsonString(line, type);
     line += QLatin1String(R"(,"content":)");
-    appendQuoted(line, content);
+    base::appendJsonString(line, content);
     line += u'}';
     return line;
 }

@@ -23,8 +23,11 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace editor {
@@ -728,34 +731,62 @@ cmark_node *parseCommonMark(const QByteArray &utf8)
     return cmark_parser_finish(parser.get());
 }
 
+// The blocks of a Markdown text read off its parsed tree a few at a time;
+// each part of the tree read is let go, so the tree and the blocks made of
+// it are not both held whole.
+class BlockReader final
+{
+public:
+    BlockReader(const QString &source, QStringList &cuts, bool keepCodeMarks)
+        : _cuts(cuts), _keepCodeMarks(keepCodeMarks)
+    {
+        QList<qint64> cutLines;
+        const QString markdown = markEscapedDollars(boundLines(source, cutLines));
+        if (!cutLines.isEmpty())
+            cuts.push_back(MarkdownBounds::lineCut(cutLines));
+        const QByteArray utf8 = markdown.toUtf8();
+        // Rows of thousands of cells are cut first (the parser is quadratic in
+        // them); if the cut reached anything but tables, the text is parsed whole.
+        _wide = WideTableRows::cut(utf8);
+        _root.reset(parseCommonMark(_wide ? _wide->source() : utf8));
+        if (_wide && !_wide->onlyTablesCut(_root.get())) {
+            _wide.reset();
+            _root.reset(parseCommonMark(utf8));
+        }
+        // The parser cuts text at characters like "_" that open no emphasis; a
+        // formula is found only in whole runs of text.
+        cmark_consolidate_text_nodes(_root.get());
+    }
+
+    // The elements of up to `blocks` more blocks of the text; none at its end.
+    PryxElements next(std::size_t blocks)
+    {
+        PryxElements out;
+        for (std::size_t n = 0; n < blocks; ++n) {
+            cmark_node *block = cmark_node_first_child(_root.get());
+            if (!block)
+                break;
+            ParseVisitor visitor(false, _wide ? &*_wide : nullptr, _keepCodeMarks);
+            visitor.visit(block);
+            for (PryxElementPtr &element : visitor.elements())
+                out.push_back(std::move(element));
+            _cuts += visitor.takeCuts();
+            cmark_node_free(block);
+        }
+        return out;
+    }
+
+private:
+    QStringList &_cuts;
+    bool _keepCodeMarks;
+    std::optional<WideTableRows> _wide;
+    std::unique_ptr<cmark_node, NodeDeleter> _root;
+};
+
 PryxElements buildElements(const QString &source, QStringList &cuts, bool keepCodeMarks)
 {
-    QList<qint64> cutLines;
-    const QString markdown = markEscapedDollars(boundLines(source, cutLines));
-    if (!cutLines.isEmpty())
-        cuts.push_back(MarkdownBounds::lineCut(cutLines));
-    const QByteArray utf8 = markdown.toUtf8();
-    // Rows of thousands of cells are cut first (the parser is quadratic in
-    // them); if the cut reached anything but tables, the text is parsed whole.
-    std::optional<WideTableRows> wide = WideTableRows::cut(utf8);
-    std::unique_ptr<cmark_node, NodeDeleter> root(parseCommonMark(wide ? wide->source() : utf8));
-    if (wide && !wide->onlyTablesCut(root.get())) {
-        wide.reset();
-        root.reset(parseCommonMark(utf8));
-    }
-    // The parser cuts text at characters like "_" that open no emphasis; a
-    // formula is found only in whole runs of text.
-    cmark_consolidate_text_nodes(root.get());
-
-    PryxElements out;
-    for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
-        ParseVisitor visitor(false, wide ? &*wide : nullptr, keepCodeMarks);
-        visitor.visit(block);
-        for (PryxElementPtr &element : visitor.elements())
-            out.push_back(std::move(element));
-        cuts += visitor.takeCuts();
-    }
-    return out;
+    BlockReader reader(source, cuts, keepCodeMarks);
+    return reader.next(std::numeric_limits<std::size_t>::max());
 }
 
 bool unresolvedImage(const PryxElementPtr &element)
@@ -953,6 +984,24 @@ QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &asset
     if (cuts)
         *cuts = std::move(cut);
     co_return out;
+}
+
+QCoro::Task<void> parseMarkdownInBatches(ZoltAssetsImporter &assets, QString markdown, QString baseFolder,
+                                         HtmlOrigin origin, std::size_t batchBlocks,
+                                         std::function<QCoro::Task<void>(std::vector<PryxElementPtr>)> take,
+                                         QStringList *cuts)
+{
+    // What the bounds cut comes first, then the images left out, as parseMarkdown tells them.
+    QStringList bounds;
+    QStringList images;
+    BlockReader reader(markdown, bounds, origin.kind == HtmlOrigin::Kind::tool);
+    markdown = QString();
+    for (PryxElements batch = reader.next(batchBlocks); !batch.empty(); batch = reader.next(batchBlocks)) {
+        co_await readImageFile(assets, baseFolder, origin, batch, images);
+        co_await take(std::move(batch));
+    }
+    if (cuts)
+        *cuts = bounds + images;
 }
 
 } // namespace editor

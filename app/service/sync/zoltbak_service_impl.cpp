@@ -36,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <tuple>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -56,6 +58,49 @@ QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
 {
     static QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> bridges;
     return bridges;
+}
+
+// A change-log line, {"type": ..., "content": ...}, made from the row's text
+// as it stands: going through a JSON value would copy a long note twice more.
+QString blockLineText(const QString &type, const QString &content)
+{
+    QString line;
+    line.reserve(content.size() + content.size() / 8 + type.size() + 24);
+    line += QLatin1String(R"({"type":)");
+    base::appendJsonString(line, type);
+    line += QLatin1String(R"(,"content":)");
+    base::appendJsonString(line, content);
+    line += u'}';
+    return line;
+}
+
+// The message's text with its rows' own texts for its list of rows, as
+// its JSON would be written out with them: the rows are not written out a
+// second time.
+QString messageText(const ZoltbakSyncMessage &message, std::vector<QString> rowTexts)
+{
+    ZoltbakSyncMessage empty = message;
+    empty.dataList = std::vector<SyncRow>{};
+    const QString text = base::jsonToString(empty.toJson());
+    // The first one is the key: no text value holds a bare quote, and the
+    // keys after it follow it.
+    const QString list = QStringLiteral(R"("dataList":[)");
+    const qsizetype at = text.indexOf(list + u']');
+    if (at < 0)
+        throw std::logic_error("sync message without its list of rows");
+    qsizetype size = text.size() + qsizetype(rowTexts.size());
+    for (const QString &row : rowTexts)
+        size += row.size();
+    QString out;
+    out.reserve(size);
+    out += QStringView(text).left(at + list.size());
+    for (std::size_t i = 0; i < rowTexts.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += std::exchange(rowTexts[i], {});
+    }
+    out += QStringView(text).mid(at + list.size());
+    return out;
 }
 
 QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> defaultClient(SpaceConfig space)
@@ -424,11 +469,32 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
     const PendingPushes::Versions versions = PendingPushes::versionsOf(rows);
+    const std::size_t rowCount = rows.size();
+    // Each row written out once, and off the window's thread: the merge
+    // store, the change log and the message all take that text, so a long
+    // note is not written out again for each of them.
+    std::vector<QString> texts;
+    auto inOrder = co_await _recordLock.scopedLock();
+    std::tie(rows, texts) = co_await base::runInBackground([rows = std::move(rows)]() mutable {
+        std::vector<QString> written;
+        written.reserve(rows.size());
+        for (const base::Json &row : rows)
+            written.push_back(base::jsonToString(row));
+        return std::make_pair(std::move(rows), std::move(written));
+    });
     try {
-        co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows);
+        co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows, texts);
+        // A long row's state goes to disk before its text is copied on into
+        // the change log and the message: the store would hold it meanwhile.
+        qsizetype written = 0;
+        for (const QString &text : texts)
+            written += text.size();
+        if (written >= ZoltbakRowMergeHelper::kHistoryTextLimit)
+            co_await ZoltbakRowMergeHelper::getInstance(_spaceId).flush();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("记录本地数据失败: ") + what(e));
     }
+    inOrder.unlock();
     // No peers to tell: spare copying every row into a message nobody reads.
     if (!uuids.isEmpty() && LanSyncService::instance().hasSender()) {
         ZoltbakSyncMessage lanMessage = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
@@ -438,6 +504,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
             LogUtil::error(QStringLiteral("[LanSync] 发送失败: ") + what(e));
         }
     }
+    // From here on the texts are all that is needed.
+    rows = {};
     if (!co_await isConfigured()) {
         // No storage, no change log: nothing is owed to one.
         co_await settlePending(type, versions);
@@ -452,8 +520,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     std::optional<QString> failure;
     try {
         QList<BackupDataRow> backupRows;
-        for (const auto &row : rows)
-            backupRows.append(BackupDataRow{typeName, base::fromStd(row.dump())});
+        for (const QString &text : texts)
+            backupRows.append(BackupDataRow{typeName, text});
         _sendFailure.reset();
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
@@ -464,14 +532,14 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
             co_await settlePending(type, versions);
             bool queued = false;
             if (!uuids.isEmpty()) {
-                ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
-                const Delivery delivery = co_await deliverMessage(std::move(message));
+                ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate({}, typeName, uuids, fromSpaceId);
+                const Delivery delivery = co_await deliverMessage(std::move(message), std::exchange(texts, {}));
                 if (delivery == Delivery::failed && !uploadFailure)
                     uploadFailure = _sendFailure;
                 queued = delivery == Delivery::queued;
             }
             failure = std::move(uploadFailure);
-            const QString sent = QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ")
+            const QString sent = QStringLiteral("发送 ") + QString::number(rowCount) + QStringLiteral(" 条 ")
                                  + typeName + QStringLiteral(" 数据到 zoltbak ");
             // The rows are in the change log either way; the log says success only when they went up
             // too. A queued message's own failure, if it comes, is told when its upload runs.
@@ -539,13 +607,15 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     co_return co_await deliverMessage(std::move(message)) != Delivery::failed;
 }
 
-QCoro::Task<ZoltbakServiceImpl::Delivery> ZoltbakServiceImpl::deliverMessage(ZoltbakSyncMessage message)
+QCoro::Task<ZoltbakServiceImpl::Delivery> ZoltbakServiceImpl::deliverMessage(ZoltbakSyncMessage message,
+                                                                             std::vector<QString> rowTexts)
 {
     const auto alive = keepAlive();
     if (!co_await initializeClient() || !co_await isConfigured())
         co_return Delivery::failed;
     try {
-        const QString text = base::jsonToString(message.toJson());
+        const QString text = rowTexts.empty() ? base::jsonToString(message.toJson())
+                                              : messageText(message, std::exchange(rowTexts, {}));
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
                         + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         bool queued = false;
@@ -587,11 +657,9 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
             const QDateTime now = base::Clock::current().nowLocal();
             const QString fileType = zoltbakDataTypeName(ZoltbakDataType::file);
             for (const BackupDataRow &row : rows) {
-                base::Json line = base::Json::object();
-                line["type"] = base::toStd(row.type);
                 // Importers and the packed cache hand their rows in here directly.
-                line["content"] = base::toStd(row.type == fileType ? withoutLocalPaths(row.content) : row.content);
-                lines.append(backup::ZoltbakDataLine{now, base::jsonToString(line)});
+                lines.append(backup::ZoltbakDataLine{
+                    now, blockLineText(row.type, row.type == fileType ? withoutLocalPaths(row.content) : row.content)});
             }
             co_await _client->addBackupDataList(std::move(lines));
         }

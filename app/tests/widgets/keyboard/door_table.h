@@ -73,5 +73,6 @@ const DoorTable &employeeSkillFormDoors();
 const DoorTable &mapPageDoors();
 const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
+const DoorTable &employeeChatMoreDoors();
 
 } // namespace tavrio::test::doors

@@ -33,6 +33,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"map", &mapPageDoors},
         {"todo", &todoListDoors},
         {"task_timer", &taskTimerDoors},
+        {"employee_chat_more", &employeeChatMoreDoors},
     };
     return tables;
 }
@@ -81,9 +82,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
                         "PendingFilesPopup::show"),
          kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
-                        "EmployeeChatHeader::showEmployeeDetail › open"),
-         kEmployeeDetail},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
          kNoEntry},
@@ -95,9 +93,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
                         "showDesktopDialog"),
          kAiPages},
-        {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
-                        "FullContentDialog::showFullContentDialog › showDesktopDialog"),
-         kReplyViewer},
         {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
                         "ImagePreviewDialog::show"),
          kAiPages},

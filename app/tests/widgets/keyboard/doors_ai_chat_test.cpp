@@ -3,6 +3,8 @@
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 
+#include "ui_kit/tests/gallery.h"
+
 #include <QTest>
 
 namespace tavrio::test::doors {
@@ -43,6 +45,29 @@ TEST_F(AiChatDoorsTest, TheConversationsDoorsGiveTheKeysBackToTheMessage)
                                       [composer] { return composer->editController(); });
     ASSERT_TRUE(keys.widget);
     runDoors(employeeChatMoreDoors(), keys, QStringLiteral("employee_chat_more"));
+}
+
+// 切换运行设备 once it has read the devices: its list where the loading ring
+// was, nothing of the ring left turning over the description.
+TEST_F(AiChatDoorsTest, TheDeviceSwitchShowsNoRingOnceItsDevicesAreRead)
+{
+    ASSERT_TRUE(openChat());
+    const QList<QPointer<QWidget>> before = shownTakers();
+    ai_doors::pressNamed(QStringLiteral("更多操作"), {QStringLiteral("切换设备")}, true)(*this);
+    QPointer<QWidget> dialog = newTaker(before);
+    ASSERT_TRUE(dialog);
+    // Read as the list first shows, before anything deferred ran.
+    bool ringWithList = false;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!dialog || !named(dialog, QStringLiteral("未发现其他在线设备"), 0))
+            return false;
+        ringWithList = named(dialog, QStringLiteral("加载中"), 0) != nullptr;
+        return true;
+    }));
+    EXPECT_FALSE(ringWithList) << "the loading ring shows over the list";
+    EXPECT_TRUE(dialog->window()->grab().save(ui_kit::test::galleryPath(QStringLiteral("door_device_switch_loaded"))));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return isGone(dialog); }));
 }
 
 } // namespace

@@ -53,13 +53,7 @@ const QString kPhonePages = QStringLiteral("a phone page the tables do not build
 const QString kAiPages = QStringLiteral(
     "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
     "request, token usage, a spec or todo record) or a phone chat's tool sheet");
-const QString kEmployeeDetail = QStringLiteral(
-    "driven, it fails on a busy machine: in 员工详情 Tab goes from 配置 past 技能, MCP and 权限 and stays once on "
-    "更换设备 while the tabs build again; to mend in the employee tabs");
 const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
-const QString kReplyViewer = QStringLiteral(
-    "driven, it fails: 查看全部 takes the click's keyboard and the reply's text blocks take Tab one by one, "
-    "nameless; the reply's view is the chat's own work");
 const QString kSettingsPanes = QStringLiteral(
     "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
     "a published update or the LAN host's storage");

@@ -40,8 +40,12 @@ namespace {
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Hidden now: the deferred delete may wait for an outer event
+            // loop, and the loading ring would go on turning over the list.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }

@@ -258,16 +258,21 @@ QLineEdit *fieldOfDialog(const QString &name)
     return found;
 }
 
-TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsName)
+// The keys in the folder's path, clicked after its text is set, as a person
+// edits a path they pasted.
+TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsFolderPath)
 {
     openApp(QStringLiteral("/ai/employee"));
     click(named(root.get(), kEmployee));
     ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备"), 20000));
     ai_doors::goTo(QStringLiteral("技能"))(*this);
     ai_doors::pressNamed(QStringLiteral("添加技能"), {QStringLiteral("导入 Folder 技能")})(*this);
-    QLineEdit *name = fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）"));
-    ASSERT_TRUE(name);
-    runDoors(employeeSkillFormDoors(), lineEditKeys(name), QStringLiteral("employee_skill_form"));
+    ASSERT_TRUE(fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）")));
+    QLineEdit *path = fieldOfDialog(QStringLiteral("技能文件夹路径"));
+    ASSERT_TRUE(path);
+    const KeysPlace keys = lineEditKeys(path);
+    ASSERT_TRUE(waitUntil([&] { return path->hasFocus(); })) << "the click left the keys on " << keyboardPlace();
+    runDoors(employeeSkillFormDoors(), keys, QStringLiteral("employee_skill_form"));
 }
 
 TEST_F(AiDoorsTest, TheSkillShopsDoorsGiveTheKeysBack)

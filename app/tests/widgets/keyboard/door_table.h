@@ -74,5 +74,6 @@ const DoorTable &mapPageDoors();
 const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
 const DoorTable &employeeChatMoreDoors();
+const DoorTable &employeeTurnDoors();
 
 } // namespace tavrio::test::doors

@@ -1,10 +1,29 @@
+#include "app/service/ai/ai_device_client.h"
+#include "app/tests/widgets/ai/file_message/media_clips.h"
 #include "app/tests/widgets/keyboard/ai_doors_fixture.h"
+#include "app/view/desktop/ai/employee/chat/chat_input_section.h"
+#include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
+#include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/ai/file_message/file_message_card.h"
+#include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+
+#include "agent/src/service/message_store_service.h"
+
+
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 
 #include "ui_kit/tests/gallery.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tavrio::test::doors {
@@ -32,6 +51,200 @@ const DoorTable &employeeChatMoreDoors()
     };
     return doors;
 }
+
+namespace {
+
+// The visible widget of the chat's message list of type T whose object name is `name`.
+template <typename T = QWidget>
+T *inThread(AppDoorsTest &t, const QString &name)
+{
+    T *found = nullptr;
+    waitUntil([&] {
+        auto *stack = t.root->findChild<DesktopEmployeeChatStack *>();
+        if (!stack)
+            return false;
+        for (T *w : stack->findChildren<T *>(name))
+            if (w->isVisible())
+                found = w;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A press on the control read as `control` in the seeded file card `card`,
+// then on each entry of `entries` in the menu it opens.
+std::function<QWidget *(AppDoorsTest &)> inFileCard(const char *card, const QString &control, QStringList entries = {})
+{
+    return [card, control, entries](AppDoorsTest &t) -> QWidget * {
+        if (auto *stack = t.root->findChild<DesktopEmployeeChatStack *>())
+            stack->chatView()->scrollToEnd();
+        QWidget *box = inThread(t, QStringLiteral("fileCard_") + QString::fromLatin1(card));
+        QPointer<QWidget> pressed = named(box, control);
+        click(pressed);
+        if (!entries.isEmpty())
+            choose(entries);
+        return pressed.data();
+    };
+}
+
+// The entry of the turn's done calls in the thread, "已完成1个操作".
+QWidget *pressTheDoneCalls(AppDoorsTest &t)
+{
+    auto *panel = inThread<ToolCallsPanel>(t, QStringLiteral("completedActionPanel"));
+    QPointer<QWidget> entry = panel ? panel->findChild<QAbstractButton *>() : nullptr;
+    click(entry);
+    return entry.data();
+}
+
+// A viewer over the whole window: a press on its backdrop beside the picture.
+DoorClose backdrop()
+{
+    return {"a click beside the picture", [](AppDoorsTest &, QWidget *taker) { click(taker, QPoint(8, 8)); }};
+}
+
+std::vector<DoorClose> viewerCloses()
+{
+    return {escape(), cancel(QStringLiteral("关闭")), backdrop()};
+}
+
+} // namespace
+
+// The doors of what a turn left in the chat: its files, its tool call and
+// its token figures, and the files waiting to be sent; the keys in the message.
+const DoorTable &employeeTurnDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"image_preview",
+         {opener("app/widgets/ai/file_message/file_message_card.cpp",
+                 "FileMessageCard::showImagePreview › ImagePreviewDialog::show")},
+         inFileCard("f-image", QStringLiteral("查看大图")),
+         viewerCloses()},
+        {"file_menu",
+         {opener("app/widgets/ai/file_message/file_action_menu.cpp", "FileActionMenu::show › showPopupWindow")},
+         inFileCard("f-image", QStringLiteral("更多操作"))},
+        {"image_read",
+         {opener("app/widgets/ai/file_message/file_action_handlers.cpp",
+                 "FileActionHandlers::openReader › ImagePreviewDialog::show")},
+         inFileCard("f-image", QStringLiteral("更多操作"), {QStringLiteral("阅读文件")}),
+         viewerCloses()},
+        {"markdown_read",
+         {opener("app/widgets/ai/file_message/markdown_reader_page.cpp",
+                 "MarkdownReaderPage::showAsDialog › showDesktopDialog")},
+         inFileCard("f-markdown", QStringLiteral("更多操作"), {QStringLiteral("阅读文件")})},
+        {"file_save",
+         {opener("app/widgets/ai/file_message/file_action_handlers.cpp",
+                 "FileActionHandlers::saveToLocal › FileDialogService::saveFile")},
+         inFileCard("f-markdown", QStringLiteral("更多操作"), {QStringLiteral("保存到本地")})},
+        {"done_calls",
+         {opener("app/widgets/ai/tool_calls_panel/tool_calls_panel.cpp",
+                 "ToolCallsPanel::showMobileBottomSheet › showDesktopDialog")},
+         pressTheDoneCalls},
+        {"token_usage",
+         {opener("app/widgets/ai/token_usage_badge/token_usage_badge.cpp",
+                 "TokenUsageBadge::showDetailPopup › showMouseDropMenu")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QPointer<QWidget> badge;
+             EXPECT_TRUE(waitUntil([&] {
+                 badge = t.root->findChild<QWidget *>(QStringLiteral("headerTokenBadge"));
+                 return badge && badge->isVisible();
+             }));
+             click(badge);
+             return badge.data();
+         }},
+        {"pending_files",
+         {opener("app/view/desktop/ai/employee/chat/chat_input_section.cpp",
+                 "ChatInputSection::tapSendFile › PendingFilesPopup::show")},
+         ai_doors::pressNamed(QStringLiteral("已选择 1 个文件，点击查看"))},
+    };
+    return doors;
+}
+
+namespace {
+
+// The chat over what one turn left in the store: a command the model ran
+// and its long output, the token figures of its answer, a picture, a
+// Markdown file and a clip it sent.
+class AiTurnDoorsTest : public ai_doors::AiDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ai_doors::AiDoorsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(files.isValid());
+        const QString folder = files.path();
+        QImage picture(240, 160, QImage::Format_RGB32);
+        picture.fill(QColor(0x2E, 0x7D, 0x6B));
+        ASSERT_TRUE(picture.save(folder + QStringLiteral("/图表.png")));
+        QFile markdown(folder + QStringLiteral("/说明.md"));
+        ASSERT_TRUE(markdown.open(QIODevice::WriteOnly));
+        markdown.write("# 说明\n\n本周完成了三项工作。\n");
+        markdown.close();
+        const QString device = this->device->deviceId();
+        const QString employee = QStringLiteral("emp-1");
+        agent::ToolCall call;
+        call.id = QStringLiteral("c1");
+        call.name = QStringLiteral("bash");
+        call.arguments = base::Json{{"command", "make check"}};
+        agent::ChatMessage ask = agent::ChatMessage::assistant(QStringLiteral("m-3"), employee,
+                                                               QStringLiteral("我先运行检查。"),
+                                                               QList<agent::ToolCall>{call});
+        ask.inputTokens = 1200;
+        ask.outputTokens = 340;
+        QStringList lines;
+        for (int i = 1; i <= 14; ++i)
+            lines << QStringLiteral("检查 %1 通过").arg(i);
+        agent::ChatMessage result;
+        result.id = QStringLiteral("m-4");
+        result.employeeId = employee;
+        result.role = agent::MessageRole::tool;
+        result.type = QStringLiteral("text");
+        result.toolCallId = QStringLiteral("c1");
+        result.toolName = QStringLiteral("bash");
+        result.content = base::jsonToString(
+            base::Json{{"command", "make check"}, {"exitCode", 0}, {"stdout", lines.join(u'\n').toStdString()}});
+        result.createdAt = base::DateTime::now();
+        const auto sent = [&](const char *id, const QString &name, const QString &mime) {
+            agent::ChatMessage::FileFacts facts;
+            facts.fileId = QString::fromLatin1(id);
+            facts.fileName = name;
+            facts.filePath = folder + u'/' + name;
+            facts.fileSize = QFileInfo(facts.filePath).size();
+            facts.mimeType = mime;
+            return agent::ChatMessage::file(QString::fromLatin1(id), employee, agent::MessageRole::assistant, facts);
+        };
+        QList<agent::ChatMessage> rows{ask, result, sent("f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
+                                       sent("f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown"))};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            rows[i].seq = i + 3;
+            rows[i].deviceId = device;
+            rows[i].isRead = true;
+        }
+        base::test::wait(agent::MessageStoreServiceImpl::getInstance(device).addMessages(device, rows));
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(AiTurnDoorsTest, TheTurnsDoorsGiveTheKeysBackToTheMessage)
+{
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(inThread(*this, QStringLiteral("fileCard_f-markdown")));
+    // A file chosen to go with the next message, waiting beside the composer.
+    auto *stack = root->findChild<DesktopEmployeeChatStack *>();
+    ASSERT_TRUE(stack && stack->controller());
+    base::test::wait(stack->controller()->addPendingFile(files.filePath(QStringLiteral("说明.md"))));
+    ASSERT_EQ(stack->controller()->pendingFileCount(), 1);
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(employeeTurnDoors(), keys, QStringLiteral("employee_turn"));
+}
+
+} // namespace
 
 namespace {
 

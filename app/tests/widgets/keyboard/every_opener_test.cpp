@@ -34,6 +34,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"todo", &todoListDoors},
         {"task_timer", &taskTimerDoors},
         {"employee_chat_more", &employeeChatMoreDoors},
+        {"employee_turn", &employeeTurnDoors},
     };
     return tables;
 }

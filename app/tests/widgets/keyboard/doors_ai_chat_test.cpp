@@ -10,6 +10,7 @@
 #include "app/widgets/ai/file_message/file_message_card.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
 #include "agent/src/service/message_store_service.h"
 
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tavrio::test::doors {
 
@@ -54,20 +56,32 @@ const DoorTable &employeeChatMoreDoors()
 
 namespace {
 
-// The visible widget of the chat's message list of type T whose object name is `name`.
+// The widget of the chat's message list of type T whose object name is
+// `name`, shown whole: the list scrolled to its end, then up by the wheel as
+// a person looks for it.
 template <typename T = QWidget>
 T *inThread(AppDoorsTest &t, const QString &name)
 {
-    T *found = nullptr;
-    waitUntil([&] {
-        auto *stack = t.root->findChild<DesktopEmployeeChatStack *>();
-        if (!stack)
-            return false;
+    auto *stack = t.root->findChild<DesktopEmployeeChatStack *>();
+    if (!stack)
+        return nullptr;
+    QWidget *list = stack->chatView()->list()->viewport();
+    stack->chatView()->scrollToEnd();
+    const auto whole = [&]() -> T * {
         for (T *w : stack->findChildren<T *>(name))
-            if (w->isVisible())
-                found = w;
-        return found != nullptr;
-    });
+            if (w->isVisible() && QRect(w->mapTo(list, QPoint()), w->size()).intersected(list->rect()) == QRect(w->mapTo(list, QPoint()), w->size()))
+                return w;
+        return nullptr;
+    };
+    T *found = nullptr;
+    // Once the list is laid out at its end.
+    waitUntil([&] { return !stack->findChildren<T *>(name).isEmpty(); }, 3000);
+    for (int step = 0; step < 40 && !waitUntil([&] { return (found = whole()) != nullptr; }, 150); ++step) {
+        const QPoint at = list->rect().center();
+        QWheelEvent wheel(at, list->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+    }
     return found;
 }
 
@@ -76,8 +90,6 @@ T *inThread(AppDoorsTest &t, const QString &name)
 std::function<QWidget *(AppDoorsTest &)> inFileCard(const char *card, const QString &control, QStringList entries = {})
 {
     return [card, control, entries](AppDoorsTest &t) -> QWidget * {
-        if (auto *stack = t.root->findChild<DesktopEmployeeChatStack *>())
-            stack->chatView()->scrollToEnd();
         QWidget *box = inThread(t, QStringLiteral("fileCard_") + QString::fromLatin1(card));
         QPointer<QWidget> pressed = named(box, control);
         click(pressed);
@@ -140,6 +152,14 @@ const DoorTable &employeeTurnDoors()
          {opener("app/widgets/ai/tool_calls_panel/tool_calls_panel.cpp",
                  "ToolCallsPanel::showMobileBottomSheet › showDesktopDialog")},
          pressTheDoneCalls},
+        {"full_output",
+         {opener("app/widgets/ai/function_result_renderers/result_text_dialog.cpp",
+                 "ResultTextDialog::open › showDesktopDialog")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QPointer<QWidget> link = inThread(t, QStringLiteral("fullViewLink"));
+             click(link);
+             return link.data();
+         }},
         {"token_usage",
          {opener("app/widgets/ai/token_usage_badge/token_usage_badge.cpp",
                  "TokenUsageBadge::showDetailPopup › showMouseDropMenu")},
@@ -215,8 +235,16 @@ protected:
             facts.mimeType = mime;
             return agent::ChatMessage::file(QString::fromLatin1(id), employee, agent::MessageRole::assistant, facts);
         };
-        QList<agent::ChatMessage> rows{ask, result, sent("f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
-                                       sent("f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown"))};
+        // A result whose call is no longer in the store (cut from an older
+        // page) shows as a card of its own, its long output behind 查看完整输出.
+        agent::ChatMessage orphan = result;
+        orphan.id = QStringLiteral("m-9");
+        orphan.toolCallId = QStringLiteral("c0");
+        QList<agent::ChatMessage> rows{ask,
+                                       result,
+                                       sent("f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
+                                       sent("f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown")),
+                                       orphan};
         for (qsizetype i = 0; i < rows.size(); ++i) {
             rows[i].seq = i + 3;
             rows[i].deviceId = device;

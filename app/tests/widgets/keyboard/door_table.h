@@ -75,5 +75,7 @@ const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
 const DoorTable &employeeChatMoreDoors();
 const DoorTable &employeeTurnDoors();
+const DoorTable &doneCallsSheetDoors();
+const DoorTable &employeeClipDoors();
 
 } // namespace tavrio::test::doors

@@ -8,6 +8,7 @@
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
+#include "app/widgets/ai/tool_calls_panel/tool_call_timeline_item.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
@@ -180,6 +181,47 @@ const DoorTable &employeeTurnDoors()
     return doors;
 }
 
+// In the open sheet of the turn's done calls.
+const DoorTable &doneCallsSheetDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"call_detail",
+         {opener("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp", "ToolCallDetailSheet::show › showDesktopDialog")},
+         [](AppDoorsTest &) -> QWidget * {
+             QPointer<QWidget> card;
+             EXPECT_TRUE(waitUntil([&] {
+                 if (DesktopDialogHost *sheet = shownDialog())
+                     for (auto *c : sheet->findChildren<ToolCallTimelineCard *>())
+                         if (c->isVisible())
+                             card = c;
+                 return card != nullptr;
+             }));
+             click(card);
+             return card.data();
+         }},
+    };
+    return doors;
+}
+
+// The clip the turn sent, where ffmpeg could make one.
+const DoorTable &employeeClipDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"clip_play",
+         {opener("app/widgets/ai/file_message/video_message_card.cpp", "VideoMessageCard::onPlay › FullscreenVideoDialog::open")},
+         inFileCard("f-clip", QStringLiteral("播放视频")),
+         // Over the whole window: a press on it shows or hides its controls.
+         {escape(), cancel(QStringLiteral("关闭"))}},
+        {"clip_save",
+         {opener("app/widgets/ai/file_message/video_message_card.cpp",
+                 "VideoMessageCard::saveToLocal › FileDialogService::saveFile")},
+         inFileCard("f-clip", QStringLiteral("保存到本地"))},
+    };
+    return doors;
+}
+
 namespace {
 
 // The chat over what one turn left in the store: a command the model ran
@@ -202,7 +244,6 @@ protected:
         ASSERT_TRUE(markdown.open(QIODevice::WriteOnly));
         markdown.write("# 说明\n\n本周完成了三项工作。\n");
         markdown.close();
-        const QString device = this->device->deviceId();
         const QString employee = QStringLiteral("emp-1");
         agent::ToolCall call;
         call.id = QStringLiteral("c1");
@@ -226,15 +267,6 @@ protected:
         result.content = base::jsonToString(
             base::Json{{"command", "make check"}, {"exitCode", 0}, {"stdout", lines.join(u'\n').toStdString()}});
         result.createdAt = base::DateTime::now();
-        const auto sent = [&](const char *id, const QString &name, const QString &mime) {
-            agent::ChatMessage::FileFacts facts;
-            facts.fileId = QString::fromLatin1(id);
-            facts.fileName = name;
-            facts.filePath = folder + u'/' + name;
-            facts.fileSize = QFileInfo(facts.filePath).size();
-            facts.mimeType = mime;
-            return agent::ChatMessage::file(QString::fromLatin1(id), employee, agent::MessageRole::assistant, facts);
-        };
         // A result whose call is no longer in the store (cut from an older
         // page) shows as a card of its own, its long output behind 查看完整输出.
         agent::ChatMessage orphan = result;
@@ -242,15 +274,34 @@ protected:
         orphan.toolCallId = QStringLiteral("c0");
         QList<agent::ChatMessage> rows{ask,
                                        result,
-                                       sent("f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
-                                       sent("f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown")),
+                                       sent(folder, "f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
+                                       sent(folder, "f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown")),
                                        orphan};
+
+        store(rows, 3);
+    }
+
+    void store(QList<agent::ChatMessage> rows, int seq)
+    {
+        const QString device = this->device->deviceId();
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            rows[i].seq = i + 3;
+            rows[i].seq = seq + i;
             rows[i].deviceId = device;
             rows[i].isRead = true;
         }
         base::test::wait(agent::MessageStoreServiceImpl::getInstance(device).addMessages(device, rows));
+    }
+
+    static agent::ChatMessage sent(const QString &folder, const char *id, const QString &name, const QString &mime)
+    {
+        agent::ChatMessage::FileFacts facts;
+        facts.fileId = QString::fromLatin1(id);
+        facts.fileName = name;
+        facts.filePath = folder + u'/' + name;
+        facts.fileSize = QFileInfo(facts.filePath).size();
+        facts.mimeType = mime;
+        return agent::ChatMessage::file(QString::fromLatin1(id), QStringLiteral("emp-1"), agent::MessageRole::assistant,
+                                        facts);
     }
 
     QTemporaryDir files;
@@ -270,6 +321,32 @@ TEST_F(AiTurnDoorsTest, TheTurnsDoorsGiveTheKeysBackToTheMessage)
                                       [composer] { return composer->editController(); });
     ASSERT_TRUE(keys.widget);
     runDoors(employeeTurnDoors(), keys, QStringLiteral("employee_turn"));
+}
+
+// The done calls' sheet open over the chat: a call's card opens its detail,
+// and closed any way the keys are back in the sheet.
+TEST_F(AiTurnDoorsTest, TheDoneCallsSheetsDoorsKeepTheKeysInIt)
+{
+    ASSERT_TRUE(openChat());
+    const QList<QPointer<QWidget>> before = shownTakers();
+    ASSERT_TRUE(pressTheDoneCalls(*this));
+    ASSERT_TRUE(newTaker(before));
+    runDoors(doneCallsSheetDoors(), {}, QStringLiteral("done_calls"));
+}
+
+TEST_F(AiTurnDoorsTest, TheClipsDoorsGiveTheKeysBackToTheMessage)
+{
+    const QString clip = haveFfmpeg() ? makeClip(files.path(), QStringLiteral("演示.mp4"), 2, 160, 90) : QString();
+    if (clip.isEmpty())
+        GTEST_SKIP() << "no ffmpeg to make a clip with";
+    store({sent(files.path(), "f-clip", QStringLiteral("演示.mp4"), QStringLiteral("video/mp4"))}, 20);
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(inThread(*this, QStringLiteral("fileCard_f-clip")));
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(employeeClipDoors(), keys, QStringLiteral("employee_clip"));
 }
 
 } // namespace

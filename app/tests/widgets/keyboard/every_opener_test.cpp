@@ -35,6 +35,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_timer", &taskTimerDoors},
         {"employee_chat_more", &employeeChatMoreDoors},
         {"employee_turn", &employeeTurnDoors},
+        {"done_calls", &doneCallsSheetDoors},
+        {"employee_clip", &employeeClipDoors},
     };
     return tables;
 }
@@ -74,9 +76,6 @@ const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
-                        "PendingFilesPopup::show"),
-         kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
          kNoEntry},
@@ -86,29 +85,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.cpp show › showDropMenu"),
          kAiPages},
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
-                        "ImagePreviewDialog::show"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_menu.cpp FileActionMenu::show › showPopupWindow"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_message_card.cpp FileMessageCard::showImagePreview › "
-                        "ImagePreviewDialog::show"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/markdown_reader_page.cpp MarkdownReaderPage::showAsDialog › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::onPlay › "
-                        "FullscreenVideoDialog::open"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/function_result_renderers/result_text_dialog.cpp ResultTextDialog::open › "
                         "showDesktopDialog"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/permission/custom_permission_rule_dialog.cpp CustomPermissionRuleDialog::show "
@@ -127,15 +103,6 @@ const std::map<QString, QString> &notDoors()
                         "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/selectors/model_selector_view.cpp ModelSelectorView::showMenu › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/token_usage_badge/token_usage_badge.cpp TokenUsageBadge::showDetailPopup › "
-                        "showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp ToolCallDetailSheet::show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_calls_panel.cpp ToolCallsPanel::showMobileBottomSheet › "
-                        "showDesktopDialog"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
                         "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),

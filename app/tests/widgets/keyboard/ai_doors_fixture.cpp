@@ -104,6 +104,7 @@ void AiDoorsTest::SetUp()
     agent::AiEmployeeEntity employee;
     employee.uuid = QStringLiteral("emp-1");
     employee.name = kEmployee;
+    describeEmployee(employee);
     base::test::wait(device->createEmployee(employee));
     base::test::wait(device->getOrCreateSession(QStringLiteral("emp-1")));
     // A question and a reply long enough to be cut, with its 查看全部.

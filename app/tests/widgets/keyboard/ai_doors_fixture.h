@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace agent {
+struct AiEmployeeEntity;
+}
+
 namespace tavrio {
 class AIDeviceClient;
 class ChatInputEditor;
@@ -41,6 +45,8 @@ protected:
 
     // The employee's chat, its 消息输入框 with the keys.
     ChatInputEditor *openChat();
+    // What the employee is before it is stored: a table may give it a model.
+    virtual void describeEmployee(agent::AiEmployeeEntity &) {}
 
     static inline const QString kEmployee = QStringLiteral("助手");
     FakeSkillShop shop;

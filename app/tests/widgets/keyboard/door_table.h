@@ -77,5 +77,6 @@ const DoorTable &employeeChatMoreDoors();
 const DoorTable &employeeTurnDoors();
 const DoorTable &doneCallsSheetDoors();
 const DoorTable &employeeClipDoors();
+const DoorTable &employeeModelDoors();
 
 } // namespace tavrio::test::doors

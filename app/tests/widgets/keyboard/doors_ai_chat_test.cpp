@@ -1,3 +1,4 @@
+#include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_device_client.h"
 #include "app/tests/widgets/ai/file_message/media_clips.h"
 #include "app/tests/widgets/keyboard/ai_doors_fixture.h"
@@ -8,12 +9,15 @@
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
+#include "app/widgets/ai/permission/permission_request_card.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_timeline_item.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
+#include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/tests/fakes/fake_llm_server.h"
 
 
 #include "editor/crdt/ys_edit_controller.h"
@@ -352,6 +356,110 @@ TEST_F(AiTurnDoorsTest, TheClipsDoorsGiveTheKeysBackToTheMessage)
 } // namespace
 
 namespace {
+
+// A press on the control `name` of the card asking to run the command.
+std::function<QWidget *(AppDoorsTest &)> onTheCard(const QString &name, QStringList entries = {})
+{
+    return [name, entries](AppDoorsTest &t) -> QWidget * {
+        PermissionRequestCard *card = inThread<PermissionRequestCard>(t, QString());
+        QPointer<QWidget> pressed = named(card, name);
+        click(pressed);
+        if (!entries.isEmpty())
+            choose(entries);
+        return pressed.data();
+    };
+}
+
+} // namespace
+
+// A chat whose employee has a model: the card of a command the model wants
+// to run, waiting for the person, and the composer's model chip.
+const DoorTable &employeeModelDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"permission_menu",
+         {opener("app/widgets/ai/permission/permission_request_card.cpp",
+                 "PermissionRequestCard::openMenu › showCustomDropMenu")},
+         onTheCard(QStringLiteral("允许一次"))},
+        {"permission_detail",
+         {opener("app/widgets/ai/permission/permission_detail_sheet.cpp", "PermissionDetailSheet::show › showDesktopDialog")},
+         onTheCard(QStringLiteral("详情"))},
+        {"permission_custom_rule",
+         {opener("app/widgets/ai/permission/custom_permission_rule_dialog.cpp",
+                 "CustomPermissionRuleDialog::show › showDesktopDialog")},
+         onTheCard(QStringLiteral("允许一次"), {QStringLiteral("自定义规则...")})},
+        {"model_menu",
+         {opener("app/widgets/ai/selectors/model_selector_view.cpp", "ModelSelectorView::showMenu › showDropMenu")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QPointer<QWidget> chip;
+             EXPECT_TRUE(waitUntil([&] {
+                 auto *stack = t.root->findChild<DesktopEmployeeChatStack *>();
+                 chip = stack ? stack->inputSection()->findChild<QWidget *>(QStringLiteral("modelSelectorView")) : nullptr;
+                 // Once it has read the space's configurations.
+                 return chip && chip->isVisible() && !chip->accessibleName().isEmpty();
+             }));
+             click(chip);
+             return chip.data();
+         }},
+    };
+    return doors;
+}
+
+namespace {
+
+using agent::test::FakeLlmServer;
+
+// The employee on the loopback fake model, whose first answer asks to run a
+// command: the turn waits on the person's answer to its permission card.
+class AiPermissionDoorsTest : public ai_doors::AiDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ai_doors::AiDoorsTest::SetUp();
+        AIConfigInfo config;
+        config.uuid = QStringLiteral("cfg-1");
+        config.name = QStringLiteral("周报模型");
+        config.apiKey = QStringLiteral("sk-test");
+        config.baseUrl = server.baseUrl();
+        config.model = QStringLiteral("m1");
+        config.isSelected = true;
+        base::test::wait(AIConfigService::instance(spaceId).saveConfig(config));
+    }
+    void describeEmployee(agent::AiEmployeeEntity &employee) override
+    {
+        employee.provider = QStringLiteral("openai");
+        employee.model = QStringLiteral("m1");
+        employee.apiKey = QStringLiteral("sk-test");
+        employee.apiBaseUrl = server.baseUrl();
+    }
+
+    FakeLlmServer server{[](const FakeLlmServer::Request &) {
+        return FakeLlmServer::Reply{
+            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"command_execute","arguments":"{\"command\":\"make check\"}"}}]}}]})",
+                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+    }};
+};
+
+// The message sent, the model asks to run a command: the card's menu, its
+// details and its custom rule, closed any way, give the keys back to the
+// message being written next, and the command never runs.
+TEST_F(AiPermissionDoorsTest, ThePermissionCardsDoorsGiveTheKeysBackToTheMessage)
+{
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    click(composer->surface());
+    ASSERT_TRUE(waitUntil([&] { return composer->surface()->hasFocus(); }));
+    type(QStringLiteral("check"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(inThread<PermissionRequestCard>(*this, QString())) << "no permission card";
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(employeeModelDoors(), keys, QStringLiteral("employee_model"));
+    EXPECT_EQ(server.requests.size(), 1) << "the command ran and the model was asked again";
+}
 
 using AiChatDoorsTest = ai_doors::AiDoorsTest;
 

@@ -37,6 +37,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_turn", &employeeTurnDoors},
         {"done_calls", &doneCallsSheetDoors},
         {"employee_clip", &employeeClipDoors},
+        {"employee_model", &employeeModelDoors},
     };
     return tables;
 }
@@ -87,22 +88,11 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
                         "showDesktopDialog"),
          kAiPages},
-        {QStringLiteral("app/widgets/ai/permission/custom_permission_rule_dialog.cpp CustomPermissionRuleDialog::show "
-                        "› showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/widgets/ai/permission/permission_detail_sheet.cpp PermissionDetailSheet::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/permission/permission_request_card.cpp PermissionRequestCard::openMenu › "
-                        "showCustomDropMenu"),
-         kAiPages},
         {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
                         "DialogProjectSelectorPrompts::askWorkPath › open"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
                         "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/model_selector_view.cpp ModelSelectorView::showMenu › showDropMenu"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
                         "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),

@@ -78,5 +78,6 @@ const DoorTable &employeeTurnDoors();
 const DoorTable &doneCallsSheetDoors();
 const DoorTable &employeeClipDoors();
 const DoorTable &employeeModelDoors();
+const DoorTable &employeeSpecDoors();
 
 } // namespace tavrio::test::doors

@@ -7,6 +7,7 @@
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
+#include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_item_row.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
@@ -15,7 +16,10 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
+#include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/persistence/entities/todo_entities.h"
+#include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 
@@ -407,6 +411,104 @@ const DoorTable &employeeModelDoors()
 }
 
 namespace {
+
+// The panel beside the chat: the spec's row of its list, or its detail.
+SpecItemRow *specRow(AppDoorsTest &t)
+{
+    // Once the panel has slid in: the row's far end, where its ⋮ is, shows.
+    SpecItemRow *row = nullptr;
+    waitUntil([&] {
+        row = nullptr;
+        for (auto *r : t.root->findChildren<SpecItemRow *>()) {
+            QWidget *window = r->window();
+            QWidget *end = r->isVisible() ? window->childAt(r->mapTo(window, QPoint(r->width() - 12, r->height() / 2)))
+                                          : nullptr;
+            if (end && (end == r || r->isAncestorOf(end)))
+                row = r;
+        }
+        return row != nullptr;
+    });
+    return row;
+}
+
+} // namespace
+
+// The spec the employee keeps, in the panel beside the chat that 规格 opens.
+const DoorTable &employeeSpecDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"spec_row_menu",
+         {opener("app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.cpp", "show › showDropMenu")},
+         [](AppDoorsTest &t) -> QWidget * {
+             SpecItemRow *row = specRow(t);
+             if (!row)
+                 return nullptr;
+             // Its ⋮ shows while the pointer is over the row.
+             QWidget *window = row->window();
+             QTest::mouseMove(window->windowHandle(), row->mapTo(window, row->rect().center()));
+             QPointer<QWidget> more = named(row, SpecItemRow::kMenuName);
+             click(more);
+
+             return more.data();
+         }},
+        {"spec_full_content",
+         {opener("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp",
+                 "show › showDesktopDialog")},
+         [](AppDoorsTest &t) -> QWidget * {
+             // The spec's own, not a reply's of the thread.
+             QPointer<QWidget> read = named(named(t.root.get(), QStringLiteral("规格详情")), QStringLiteral("阅读全文"));
+             click(read);
+             return read.data();
+         },
+         {},
+         [](AppDoorsTest &t) {
+             // The spec's detail, opened from its row, holds it.
+             if (named(t.root.get(), QStringLiteral("规格详情"), 0))
+                 return;
+             SpecItemRow *row = specRow(t);
+             ASSERT_TRUE(row);
+             click(row, QPoint(60, row->height() / 2));
+             ASSERT_TRUE(named(t.root.get(), QStringLiteral("规格详情")));
+         }},
+    };
+    return doors;
+}
+
+namespace {
+
+class AiSpecDoorsTest : public ai_doors::AiDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ai_doors::AiDoorsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        agent::SpecItemEntity spec;
+        spec.id = QStringLiteral("s1");
+        spec.employeeId = QStringLiteral("emp-1");
+        spec.title = QStringLiteral("登录流程");
+        spec.content = QStringLiteral("## 目标\n\n用户用邮箱登录。\n\n- 输入邮箱\n- 输入密码");
+        spec.status = QStringLiteral("in_progress");
+        spec.createTime = spec.updateTime = QDateTime::currentMSecsSinceEpoch();
+        base::test::wait(agent::SpecStore(agent::DatabaseManager::getInstance(device->deviceId())).save(spec));
+    }
+};
+
+// 规格 1 opens the panel with the employee's spec: its row's menu and its
+// full text, closed any way, give the keys back to the message.
+TEST_F(AiSpecDoorsTest, TheSpecPanelsDoorsGiveTheKeysBackToTheMessage)
+{
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    click(named(root.get(), QStringLiteral("规格 1"), 20000));
+    ASSERT_TRUE(specRow(*this));
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(employeeSpecDoors(), keys, QStringLiteral("employee_spec"));
+}
 
 using agent::test::FakeLlmServer;
 

@@ -38,6 +38,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"done_calls", &doneCallsSheetDoors},
         {"employee_clip", &employeeClipDoors},
         {"employee_model", &employeeModelDoors},
+        {"employee_spec", &employeeSpecDoors},
     };
     return tables;
 }
@@ -82,11 +83,6 @@ const std::map<QString, QString> &notDoors()
          kNoEntry},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
                         "SkillPushProgress::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.cpp show › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
-                        "showDesktopDialog"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
                         "DialogProjectSelectorPrompts::askWorkPath › open"),

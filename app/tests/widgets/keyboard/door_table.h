@@ -79,5 +79,7 @@ const DoorTable &doneCallsSheetDoors();
 const DoorTable &employeeClipDoors();
 const DoorTable &employeeModelDoors();
 const DoorTable &employeeSpecDoors();
+const DoorTable &employeeProjectDoors();
+const DoorTable &workPathDoors();
 
 } // namespace tavrio::test::doors

@@ -21,6 +21,7 @@
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/stores/spec_store.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/project_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 
 
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -508,6 +510,89 @@ TEST_F(AiSpecDoorsTest, TheSpecPanelsDoorsGiveTheKeysBackToTheMessage)
                                       [composer] { return composer->editController(); });
     ASSERT_TRUE(keys.widget);
     runDoors(employeeSpecDoors(), keys, QStringLiteral("employee_spec"));
+}
+
+} // namespace
+
+// A project chosen in 选择项目 that has no work path on this device asks for one.
+const DoorTable &employeeProjectDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"work_path",
+         {opener("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp",
+                 "DialogProjectSelectorPrompts::askWorkPath › open")},
+         [](AppDoorsTest &t) -> QWidget * {
+             QPointer<QWidget> chip = t.root->findChild<QWidget *>(QStringLiteral("projectSelectorView"));
+             click(chip);
+             QPointer<DesktopDialogHost> picker;
+             EXPECT_TRUE(waitUntil([&] { return (picker = shownDialog()) != nullptr; }));
+             click(named(picker, QStringLiteral("周报项目")));
+             return chip.data();
+         }},
+    };
+    return doors;
+}
+
+// In the open 工作路径 dialog, the keys in its path.
+const DoorTable &workPathDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"work_path_folder",
+         {opener("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp",
+                 "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory")},
+         [](AppDoorsTest &) -> QWidget * {
+             QPointer<QWidget> browse = namedAnywhere(QStringLiteral("浏览..."));
+             click(browse);
+             return browse.data();
+         }},
+    };
+    return doors;
+}
+
+namespace {
+
+class AiProjectDoorsTest : public ai_doors::AiDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ai_doors::AiDoorsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        agent::ProjectEntity project;
+        project.uuid = QStringLiteral("p-1");
+        project.title = QStringLiteral("周报项目");
+        project.description = QStringLiteral("每周的工作总结");
+        base::test::wait(agent::ProjectManagerImpl::getInstance(device->deviceId()).createProject(project));
+    }
+};
+
+// 选择项目, a project without a work path here: the dialog asking for one,
+// closed any way, gives the keys back to the message.
+TEST_F(AiProjectDoorsTest, TheWorkPathQuestionGivesTheKeysBackToTheMessage)
+{
+    ChatInputEditor *composer = openChat();
+    ASSERT_TRUE(composer);
+    const KeysPlace keys = editorKeys([composer] { return composer->surface(); },
+                                      [composer] { return composer->editController(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(employeeProjectDoors(), keys, QStringLiteral("employee_project"));
+}
+
+// The 工作路径 dialog's 浏览... opens the folder picker; closed any way, the
+// keys go back to the path.
+TEST_F(AiProjectDoorsTest, TheWorkPathDialogsPickerGivesTheKeysBackToItsPath)
+{
+    ASSERT_TRUE(openChat());
+    const QList<QPointer<QWidget>> before = shownTakers();
+    employeeProjectDoors().front().open(*this);
+    QWidget *dialog = newTaker(before);
+    ASSERT_TRUE(dialog);
+    QLineEdit *path = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (path = qobject_cast<QLineEdit *>(named(dialog, QStringLiteral("工作路径"), 0))); }));
+    runDoors(workPathDoors(), lineEditKeys(path), QStringLiteral("work_path"));
 }
 
 using agent::test::FakeLlmServer;

@@ -39,6 +39,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_clip", &employeeClipDoors},
         {"employee_model", &employeeModelDoors},
         {"employee_spec", &employeeSpecDoors},
+        {"employee_project", &employeeProjectDoors},
+        {"work_path", &workPathDoors},
     };
     return tables;
 }
@@ -83,12 +85,6 @@ const std::map<QString, QString> &notDoors()
          kNoEntry},
         {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
                         "SkillPushProgress::open › open"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
-                        "DialogProjectSelectorPrompts::askWorkPath › open"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
-                        "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory"),
          kAiPages},
         {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
                         "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),

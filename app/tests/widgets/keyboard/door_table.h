@@ -81,5 +81,6 @@ const DoorTable &employeeModelDoors();
 const DoorTable &employeeSpecDoors();
 const DoorTable &employeeProjectDoors();
 const DoorTable &workPathDoors();
+const DoorTable &employeeSkillPushDoors();
 
 } // namespace tavrio::test::doors

@@ -20,6 +20,8 @@
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/stores/spec_store.h"
+#include "agent/src/persistence/entities/skill_entity.h"
+#include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/project_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
@@ -30,6 +32,7 @@
 
 #include "ui_kit/tests/gallery.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +40,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QWheelEvent>
 
 namespace tavrio::test::doors {
@@ -593,6 +597,77 @@ TEST_F(AiProjectDoorsTest, TheWorkPathDialogsPickerGivesTheKeysBackToItsPath)
     QLineEdit *path = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (path = qobject_cast<QLineEdit *>(named(dialog, QStringLiteral("工作路径"), 0))); }));
     runDoors(workPathDoors(), lineEditKeys(path), QStringLiteral("work_path"));
+}
+
+} // namespace
+
+// An employee's 技能 tab: global skills added to it report their push.
+const DoorTable &employeeSkillPushDoors()
+{
+    using namespace ai_doors;
+    static const DoorTable doors{
+        {"skill_push",
+         {opener("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp",
+                 "SkillPushProgress::open › open")},
+         [](AppDoorsTest &t) -> QWidget * {
+             // The first global skill the employee has not got yet, added.
+             QWidget *add = pressNamed(QStringLiteral("添加技能"), {QStringLiteral("从全局技能库选择")})(t);
+             QPointer<DesktopDialogHost> picker;
+             QWidget *box = nullptr;
+             EXPECT_TRUE(waitUntil([&] {
+                 picker = shownDialog();
+                 box = nullptr;
+                 for (auto *b : picker ? picker->findChildren<QCheckBox *>() : QList<QCheckBox *>())
+                     if (b->isVisible() && !box)
+                         box = b;
+                 return box != nullptr;
+             })) << [&] {
+                 std::string seen;
+                 for (auto *w : picker ? picker->findChildren<QWidget *>() : QList<QWidget *>())
+                     if (w->isVisible() && !w->accessibleName().isEmpty())
+                         seen += " [" + w->accessibleName().toStdString() + "]";
+                 return (picker ? std::string(picker->metaObject()->className()) : std::string("no dialog")) + seen;
+             }();
+             click(box);
+             click(named(picker, QStringLiteral("确认添加")));
+             return add;
+         },
+         // It has no 取消: its 完成 shows once the push ended.
+         {escape(), cancel(QStringLiteral("完成")), clickOutside()},
+         goTo(QStringLiteral("技能"))},
+    };
+    return doors;
+}
+
+namespace {
+
+class AiSkillPushDoorsTest : public ai_doors::AiDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ai_doors::AiDoorsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // One for each way it closes and one more: an added skill leaves the picker.
+        for (const QString &name : {QStringLiteral("周报"), QStringLiteral("月报"), QStringLiteral("日报"),
+                                    QStringLiteral("年报")}) {
+            agent::GlobalSkillEntity skill;
+            skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            skill.name = name + QStringLiteral("技能");
+            skill.description = QStringLiteral("写") + name;
+            skill.config = QStringLiteral("{}");
+            base::test::wait(agent::GlobalSkillManagerImpl::getInstance(device->deviceId()).createSkill(skill));
+        }
+    }
+};
+
+TEST_F(AiSkillPushDoorsTest, TheSkillPushGivesTheKeysBack)
+{
+    openApp(QStringLiteral("/ai/employee"));
+    click(named(root.get(), kEmployee, 20000));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备"), 20000));
+    runDoors(employeeSkillPushDoors(), {}, QStringLiteral("employee_skill_push"));
 }
 
 using agent::test::FakeLlmServer;

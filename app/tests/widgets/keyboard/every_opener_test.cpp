@@ -41,6 +41,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_spec", &employeeSpecDoors},
         {"employee_project", &employeeProjectDoors},
         {"work_path", &workPathDoors},
+        {"employee_skill_push", &employeeSkillPushDoors},
     };
     return tables;
 }
@@ -83,9 +84,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
                         "MessageAnalysisDialog::show › showDesktopDialog"),
          kNoEntry},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
-                        "SkillPushProgress::open › open"),
-         kAiPages},
         {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
                         "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),
          kAiPages},

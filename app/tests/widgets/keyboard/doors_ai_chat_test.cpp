@@ -5,6 +5,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
+#include "app/view/desktop/ai/employee/chat/employee_chat_header.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
 #include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/view/desktop/ai/employee/message_tab/detail_panel/spec_item_row.h"
@@ -61,6 +62,18 @@ const DoorTable &employeeChatMoreDoors()
          },
          // A frame of the employee's tabs with no button of its own to close it.
          {escape(), clickOutside()}},
+        {"message_analysis",
+         {opener("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp",
+                 "MessageAnalysisDialog::show › showDesktopDialog")},
+         // No entry of the header's menu carries the value "analyze": its
+         // handler, the one the menu's entries run, takes it from code alone.
+         [](AppDoorsTest &t) -> QWidget * {
+             auto *header = t.root->findChild<EmployeeChatHeader *>();
+             EXPECT_TRUE(header);
+             if (header)
+                 header->handleMenuValue(QStringLiteral("analyze"));
+             return nullptr;
+         }},
         {"full_reply",
          {opener("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp",
                  "FullContentDialog::showFullContentDialog › showDesktopDialog")},

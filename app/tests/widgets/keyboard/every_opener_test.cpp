@@ -61,7 +61,6 @@ const QString kPhonePages = QStringLiteral("a phone page the tables do not build
 const QString kAiPages = QStringLiteral(
     "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
     "request, token usage, a spec or todo record) or a phone chat's tool sheet");
-const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
 const QString kSettingsPanes = QStringLiteral(
     "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
     "a published update or the LAN host's storage");
@@ -81,9 +80,6 @@ const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
-                        "MessageAnalysisDialog::show › showDesktopDialog"),
-         kNoEntry},
         {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
                         "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),
          kAiPages},

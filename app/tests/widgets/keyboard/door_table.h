@@ -114,5 +114,7 @@ const DoorTable &phoneTodoDoors();
 const DoorTable &phoneProjectDoors();
 const DoorTable &phoneMessageDoors();
 const DoorTable &phoneStdioQuestionDoors();
+const DoorTable &phoneWorkTrayDoors();
+const DoorTable &phoneTodoStatusDoors();
 
 } // namespace tavrio::test::doors

@@ -73,6 +73,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_projects", &phoneProjectDoors},
         {"phone_chat_message", &phoneMessageDoors},
         {"phone_chat_stdio", &phoneStdioQuestionDoors},
+        {"phone_work_trays", &phoneWorkTrayDoors},
+        {"phone_todo_status", &phoneTodoStatusDoors},
     };
     return tables;
 }
@@ -91,9 +93,6 @@ const QString kPairedDevice = QStringLiteral("a door of another device's files o
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
-const QString kAiPages = QStringLiteral(
-    "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
-    "request, token usage, a spec or todo record) or a phone chat's tool sheet");
 const QString kSettingsPanes = QStringLiteral(
     "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
     "a published update or the LAN host's storage");
@@ -113,16 +112,6 @@ const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
-                        "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/spec_bottom_sheet_button.cpp "
-                        "SpecBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/status_views.cpp showStatusPicker › showDesktopDialog"), kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/todo_bottom_sheet_button.cpp "
-                        "TodoBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},

@@ -82,6 +82,8 @@ const DoorTable &employeeSpecDoors();
 const DoorTable &employeeProjectDoors();
 const DoorTable &workPathDoors();
 const DoorTable &employeeSkillPushDoors();
+const DoorTable &settingsPaneDoors();
+const DoorTable &fileManagementDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

@@ -42,6 +42,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_project", &employeeProjectDoors},
         {"work_path", &workPathDoors},
         {"employee_skill_push", &employeeSkillPushDoors},
+        {"settings_panes", &settingsPaneDoors},
+        {"file_management", &fileManagementDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -259,21 +261,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},
-        {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
-                        "AboutSettingsController::checkUpdate › UpdateDialog::show"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp previewImage › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp showReferences › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/widgets/file_card.cpp FileCard::FileCard › popup"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/lan/lan_settings_controller.cpp "
-                        "LanSettingsController::pickStorageDir › FileDialogService::pickFolder"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
                         "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),
          kSettingsPanes},

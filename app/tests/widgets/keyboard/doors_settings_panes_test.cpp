@@ -1,0 +1,205 @@
+#include "app/service/ai/ai_config_service.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/file/file_manager_service_impl.h"
+#include "app/service/file/zolt_file_service_impl.h"
+#include "app/service/note/note_service_impl.h"
+#include "app/service/version/app_version_service.h"
+#include "app/tests/fakes/fake_version_service.h"
+#include "app/tests/widgets/keyboard/settings_doors_steps.h"
+#include "app/view/desktop/settings/files/widgets/file_card.h"
+#include "app/view/desktop/settings/settings_view.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tavrio::test::doors {
+
+using namespace settings_doors;
+
+namespace {
+
+const QString kSettings = QStringLiteral("app/view/desktop/settings/");
+
+// The file management dialog that shows over the settings window.
+DesktopDialogHost *filesDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible() && named(host, QStringLiteral("图表.png"), 0))
+            return host;
+    return nullptr;
+}
+
+// The picture's card in the file management dialog: its ⋮, then `entry` in
+// the menu of Qt's it opens.
+std::function<QWidget *(AppDoorsTest &)> onTheCard(const QString &entry = {})
+{
+    return [entry](AppDoorsTest &) -> QWidget * {
+        FileCard *card = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            DesktopDialogHost *dialog = filesDialog();
+            card = dialog ? dialog->findChild<FileCard *>() : nullptr;
+            return card && card->isVisible();
+        }));
+        if (!card)
+            return nullptr;
+        QPointer<QWidget> more = named(card, QStringLiteral("更多"));
+        if (!more)
+            more = card->findChild<QAbstractButton *>();
+        click(more);
+        if (entry.isEmpty())
+            return more.data();
+        QMenu *menu = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (menu = card->findChild<QMenu *>()) && menu->isVisible(); }));
+        QAction *chosen = nullptr;
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            if (action->text() == entry)
+                chosen = action;
+        EXPECT_TRUE(chosen) << "no " << entry.toStdString();
+        if (chosen)
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        return more.data();
+    };
+}
+
+} // namespace
+
+// The settings panes' doors that need what the space keeps: an AI
+// configuration, a published update, a stored file, the LAN host's storage.
+const DoorTable &settingsPaneDoors()
+{
+    static const DoorTable doors{
+        {"ai_config_edit",
+         {kSettings + QStringLiteral("ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog")},
+         [](AppDoorsTest &) -> QWidget * {
+             // The card's header, which opens its edit, not the card around it that reads alike.
+             QPointer<QWidget> header;
+             EXPECT_TRUE(waitUntil([&] {
+                 for (auto *b : settingsWindow()->findChildren<QAbstractButton *>())
+                     if (b->isVisible() && b->accessibleName() == QStringLiteral("周报模型"))
+                         header = b;
+                 return header != nullptr;
+             }));
+             click(header);
+             return header.data();
+         },
+         {},
+         settingsPane(QStringLiteral("AI"), 0)},
+        {"update_check",
+         {kSettings + QStringLiteral("about/about_settings_controller.cpp AboutSettingsController::checkUpdate › "
+                                     "UpdateDialog::show")},
+         pressInSettings(QStringLiteral("检查更新")),
+         // Escape and a press beside it leave it to its own buttons.
+         {cancel(QStringLiteral("稍后提醒"))},
+         settingsPane(QStringLiteral("关于"))},
+        {"lan_storage",
+         {kSettings + QStringLiteral("lan/lan_settings_controller.cpp LanSettingsController::pickStorageDir › "
+                                     "FileDialogService::pickFolder")},
+         pressInSettings(QStringLiteral("选择")),
+         {},
+         settingsPane(QStringLiteral("局域网"), 1)},
+    };
+    return doors;
+}
+
+// In the open file management dialog: a stored picture's card.
+const DoorTable &fileManagementDoors()
+{
+    static const DoorTable doors{
+        {"file_card_menu", {kSettings + QStringLiteral("files/widgets/file_card.cpp FileCard::FileCard › popup")},
+         onTheCard()},
+        {"file_preview",
+         {kSettings + QStringLiteral("files/file_management_view.cpp previewImage › showDesktopDialog")},
+         onTheCard(QStringLiteral("预览图片"))},
+        {"file_references",
+         {kSettings + QStringLiteral("files/file_management_view.cpp showReferences › showDesktopDialog")},
+         onTheCard(QStringLiteral("关联来源"))},
+    };
+    return doors;
+}
+
+namespace {
+
+// The settings window over a space that keeps an AI configuration, a picture
+// a note holds, and a version service that has an update.
+class SettingsPaneDoorsTest : public AppDoorsTest
+{
+protected:
+    void SetUp() override
+    {
+        AppDoorsTest::SetUp();
+        AIConfigInfo config;
+        config.uuid = QStringLiteral("cfg-1");
+        config.name = QStringLiteral("周报模型");
+        config.apiKey = QStringLiteral("sk-test");
+        config.baseUrl = QStringLiteral("http://127.0.0.1:9/v1");
+        config.model = QStringLiteral("m1");
+        config.isSelected = true;
+        base::test::wait(AIConfigService::instance(spaceId).saveConfig(config));
+        versions.latest = {{"code", 0},
+                           {"data",
+                            {{"id", 7},
+                             {"title", "Tavrio 2.4"},
+                             {"version_code", "99.0.0"},
+                             {"content", "- 修复若干问题"},
+                             {"is_latest", true}}}};
+        ConfigServiceImpl::instance().writeConfig(AppVersionService::kServiceUrlKey, versions.apiBase());
+        ASSERT_TRUE(folder.isValid());
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(0x2E, 0x7D, 0x6B));
+        const QString path = folder.filePath(QStringLiteral("图表.png"));
+        ASSERT_TRUE(picture.save(path));
+        local_store::ZoltFileInfo info;
+        info.uuid = QStringLiteral("00000000-0000-4000-8000-000000000001");
+        info.name = QStringLiteral("图表.png");
+        info.path = path;
+        info.size = QFileInfo(path).size();
+        info.storageType = QStringLiteral("local");
+        base::test::wait(ZoltFileServiceImpl::getInstance(spaceId).createFile(info));
+        cloud_client::ZoltNote note;
+        note.title = QStringLiteral("带图的笔记");
+        note.noteType = QStringLiteral("richtext");
+        note.noteContent = base::jsonToString(base::Json::array(
+            {base::Json{{"type", "image"}, {"level", 0}, {"file", info.uuid.toStdString()}, {"width", 10}}}));
+        ASSERT_TRUE(base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note)));
+        base::test::wait(FileManagerServiceImpl::getInstance(spaceId).scanLocalFiles());
+    }
+    void openSettings()
+    {
+        openApp(QStringLiteral("/ai/chat"));
+        SettingsView::show(root.get(), std::nullopt);
+        ASSERT_TRUE(waitUntil([] { return settingsWindow() && settingsWindow()->isActiveWindow(); }));
+    }
+
+    FakeVersionService versions;
+    QTemporaryDir folder;
+};
+
+// In the settings window, each pane's door over what the space keeps: closed
+// any way, the keys are back where they were, never on the window's 关闭.
+TEST_F(SettingsPaneDoorsTest, ThePanesDoorsOverStoredDataGiveTheKeysBack)
+{
+    openSettings();
+    if (HasFatalFailure())
+        return;
+    runDoors(settingsPaneDoors(), {}, QStringLiteral("settings_panes"));
+}
+
+// 打开文件管理, then the stored picture's card: its menu, its preview and the
+// notes that hold it, closed any way, leave the keys in the dialog.
+TEST_F(SettingsPaneDoorsTest, TheFileManagementsDoorsKeepTheKeysInIt)
+{
+    openSettings();
+    if (HasFatalFailure())
+        return;
+    settingsPane(QStringLiteral("文件"))(*this);
+    click(named(settingsWindow(), QStringLiteral("打开文件管理")));
+    ASSERT_TRUE(waitUntil([] { return filesDialog() != nullptr; }));
+    runDoors(fileManagementDoors(), {}, QStringLiteral("file_management"));
+}
+
+} // namespace
+} // namespace tavrio::test::doors

@@ -84,6 +84,8 @@ const DoorTable &workPathDoors();
 const DoorTable &employeeSkillPushDoors();
 const DoorTable &settingsPaneDoors();
 const DoorTable &fileManagementDoors();
+const DoorTable &spacePaneDoors();
+const DoorTable &spaceDetailDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

@@ -3,6 +3,7 @@
 #include "app/service/file/file_manager_service_impl.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
 #include "app/tests/widgets/keyboard/settings_doors_steps.h"
@@ -123,6 +124,64 @@ const DoorTable &fileManagementDoors()
 
 namespace {
 
+const QString kSpace = QStringLiteral("app/view/desktop/settings/space/");
+
+// The card header of the space named `name` in the 空间 pane, which opens its detail.
+std::function<QWidget *(AppDoorsTest &)> spaceCardControl(const QString &space, const QString &control = {})
+{
+    return [space, control](AppDoorsTest &) -> QWidget * {
+        QPointer<QWidget> pressed;
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *header : settingsWindow()->findChildren<QAbstractButton *>())
+                if (header->isVisible() && header->accessibleName() == space
+                    && QByteArray(header->metaObject()->className()) == "tavrio::SpaceCardHeader")
+                    pressed = control.isEmpty() ? header : named(header->parentWidget(), control, 0);
+            return pressed != nullptr;
+        }));
+        click(pressed);
+        return pressed.data();
+    };
+}
+
+} // namespace
+
+// The 空间 pane's doors over a second space with a key: its detail, the
+// questions before switching to it or deleting it, and its key's dialog.
+const DoorTable &spacePaneDoors()
+{
+    static const DoorTable doors{
+        {"space_detail",
+         {kSpace + QStringLiteral("dialogs/space_detail_dialog.cpp SpaceDetailDialog::show › showDesktopDialog")},
+         spaceCardControl(QStringLiteral("备用空间")),
+         {},
+         settingsPane(QStringLiteral("空间"))},
+        {"space_switch", {kSpace + QStringLiteral("pane/space_alerts.cpp ask › showDesktopDialog")},
+         spaceCardControl(QStringLiteral("备用空间"), QStringLiteral("切换")),
+         {},
+         settingsPane(QStringLiteral("空间"))},
+        {"space_delete", {}, spaceCardControl(QStringLiteral("备用空间"), QStringLiteral("删除")), {},
+         settingsPane(QStringLiteral("空间"))},
+    };
+    return doors;
+}
+
+// In the second space's open detail: its key.
+const DoorTable &spaceDetailDoors()
+{
+    static const DoorTable doors{
+        {"space_key",
+         {kSpace + QStringLiteral("wizard/key_config_dialog.cpp KeyConfigDialog::show › showDesktopDialog")},
+         [](AppDoorsTest &) -> QWidget * {
+             QPointer<QWidget> card = namedAnywhere(QStringLiteral("密钥类型"));
+             click(card);
+             return card.data();
+         }},
+    };
+    return doors;
+}
+
+namespace {
+
 // The settings window over a space that keeps an AI configuration, a picture
 // a note holds, and a version service that has an update.
 class SettingsPaneDoorsTest : public AppDoorsTest
@@ -166,6 +225,13 @@ protected:
             {base::Json{{"type", "image"}, {"level", 0}, {"file", info.uuid.toStdString()}, {"width", 10}}}));
         ASSERT_TRUE(base::test::wait(NoteServiceImpl::getInstance(spaceId).createNote(note)));
         base::test::wait(FileManagerServiceImpl::getInstance(spaceId).scanLocalFiles());
+        // A second space on this device, its data encrypted with a key of its own.
+        SpaceConfig other;
+        other.uuid = QStringLiteral("00000000-0000-4000-8000-0000000000b2");
+        other.name = QStringLiteral("备用空间");
+        other.storagePath = folder.filePath(QStringLiteral("other"));
+        other.keyConfig = QStringLiteral(R"({"isPublic":false,"secretKey":"k-1","secret":"s3cr3t-value"})");
+        base::test::wait(SpaceConfigService::instance().addConfig(other));
     }
     void openSettings()
     {
@@ -199,6 +265,29 @@ TEST_F(SettingsPaneDoorsTest, TheFileManagementsDoorsKeepTheKeysInIt)
     click(named(settingsWindow(), QStringLiteral("打开文件管理")));
     ASSERT_TRUE(waitUntil([] { return filesDialog() != nullptr; }));
     runDoors(fileManagementDoors(), {}, QStringLiteral("file_management"));
+}
+
+// The 空间 pane with a second space: its detail and the questions before a
+// switch or a delete, closed any way, give the keys back in the window.
+TEST_F(SettingsPaneDoorsTest, TheSpacePanesDoorsGiveTheKeysBack)
+{
+    openSettings();
+    if (HasFatalFailure())
+        return;
+    runDoors(spacePaneDoors(), {}, QStringLiteral("space_pane"));
+}
+
+// The second space's detail open: its key's dialog keeps the keys in it.
+TEST_F(SettingsPaneDoorsTest, TheSpaceDetailsKeyKeepsTheKeysInIt)
+{
+    openSettings();
+    if (HasFatalFailure())
+        return;
+    settingsPane(QStringLiteral("空间"))(*this);
+    const QList<QPointer<QWidget>> before = shownTakers();
+    spaceCardControl(QStringLiteral("备用空间"))(*this);
+    ASSERT_TRUE(newTaker(before));
+    runDoors(spaceDetailDoors(), {}, QStringLiteral("space_detail"));
 }
 
 } // namespace

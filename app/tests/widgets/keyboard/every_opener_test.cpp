@@ -44,6 +44,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"employee_skill_push", &employeeSkillPushDoors},
         {"settings_panes", &settingsPaneDoors},
         {"file_management", &fileManagementDoors},
+        {"space_pane", &spacePaneDoors},
+        {"space_detail", &spaceDetailDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -267,16 +269,8 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp "
                         "ServerConfigDialog::showFollowUpAlert › showDesktopDialog"),
          kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/dialogs/space_detail_dialog.cpp SpaceDetailDialog::show › "
-                        "showDesktopDialog"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/pages/desktop_space_create_controller.cpp "
                         "DesktopSpaceCreateController::selectFolder › FilePickerService::pickDirectory"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/pane/space_alerts.cpp ask › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_config_dialog.cpp KeyConfigDialog::show › showDesktopDialog"),
          kSettingsPanes},
         {QStringLiteral(
              "app/view/desktop/settings/space/wizard/key_dialogs.cpp ImportKeyDialog::show › showDesktopDialog"),

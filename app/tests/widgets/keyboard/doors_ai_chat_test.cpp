@@ -55,10 +55,10 @@ const DoorTable &employeeChatMoreDoors()
          {opener("app/view/desktop/ai/employee/chat/employee_chat_header.cpp",
                  "EmployeeChatHeader::showEmployeeDetail › open")},
          [](AppDoorsTest &t) {
-             QWidget *more = pressNamed(QStringLiteral("更多操作"), {QStringLiteral("员工详情")}, true)(t);
+             QPointer<QWidget> more = pressNamed(QStringLiteral("更多操作"), {QStringLiteral("员工详情")}, true)(t);
              // Once it has read the employee, its tabs shown.
              EXPECT_TRUE(waitUntil([] { return named(shownDialog(), QStringLiteral("更换设备"), 0) != nullptr; }));
-             return more;
+             return more.data();
          },
          // A frame of the employee's tabs with no button of its own to close it.
          {escape(), clickOutside()}},
@@ -624,7 +624,8 @@ const DoorTable &employeeSkillPushDoors()
                  "SkillPushProgress::open › open")},
          [](AppDoorsTest &t) -> QWidget * {
              // The first global skill the employee has not got yet, added.
-             QWidget *add = pressNamed(QStringLiteral("添加技能"), {QStringLiteral("从全局技能库选择")})(t);
+             // The tab is read again as the skills load: its 添加技能 may go while the picker is open.
+             QPointer<QWidget> add = pressNamed(QStringLiteral("添加技能"), {QStringLiteral("从全局技能库选择")})(t);
              QPointer<DesktopDialogHost> picker;
              QWidget *box = nullptr;
              EXPECT_TRUE(waitUntil([&] {
@@ -643,7 +644,7 @@ const DoorTable &employeeSkillPushDoors()
              }();
              click(box);
              click(named(picker, QStringLiteral("确认添加")));
-             return add;
+             return add.data();
          },
          // It has no 取消: its 完成 shows once the push ended.
          {escape(), cancel(QStringLiteral("完成")), clickOutside()},

@@ -86,6 +86,9 @@ const DoorTable &settingsPaneDoors();
 const DoorTable &fileManagementDoors();
 const DoorTable &spacePaneDoors();
 const DoorTable &spaceDetailDoors();
+const DoorTable &createSpaceDialogDoors();
+const DoorTable &spaceCreatePageDoors();
+const DoorTable &spaceCreateKeyDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

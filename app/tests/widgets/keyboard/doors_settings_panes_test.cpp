@@ -6,12 +6,15 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/version/app_version_service.h"
 #include "app/tests/fakes/fake_version_service.h"
+#include "app/tests/widgets/keyboard/ai_doors_fixture.h"
 #include "app/tests/widgets/keyboard/settings_doors_steps.h"
 #include "app/view/desktop/settings/files/widgets/file_card.h"
 #include "app/view/desktop/settings/settings_view.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "backup/tests/remote_peers.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 namespace tavrio::test::doors {
 
 using namespace settings_doors;
+using ai_doors::shownDialog;
 
 namespace {
 
@@ -182,6 +186,75 @@ const DoorTable &spaceDetailDoors()
 
 namespace {
 
+// The line field that assistive tools read as `name` in `in`, once it shows.
+QLineEdit *lineField(QWidget *in, const QString &name)
+{
+    QLineEdit *found = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLineEdit *edit : in ? in->findChildren<QLineEdit *>() : QList<QLineEdit *>())
+            if (!found && edit->isVisible() && edit->accessibleName().startsWith(name))
+                found = edit;
+        return found != nullptr;
+    })) << "no field " << name.toStdString();
+    return found;
+}
+
+// The control of the shown space creation page that reads as `name`.
+std::function<QWidget *(AppDoorsTest &)> onThePage(const QString &name)
+{
+    return [name](AppDoorsTest &t) -> QWidget * {
+        QPointer<QWidget> found = named(t.root.get(), name);
+        click(found);
+        return found.data();
+    };
+}
+
+} // namespace
+
+// In 创建配置's first step, its folder.
+const DoorTable &createSpaceDialogDoors()
+{
+    static const DoorTable doors{
+        {"create_space_folder",
+         {kSpace + QStringLiteral("dialogs/create_space_dialog_controller.cpp CreateSpaceDialogController::selectFolder › "
+                                  "FilePickerService::pickDirectory")},
+         [](AppDoorsTest &) -> QWidget * {
+             QPointer<QWidget> choose = named(shownDialog(), QStringLiteral("选择"));
+             click(choose);
+             return choose.data();
+         }},
+    };
+    return doors;
+}
+
+// The first space's page: its folder in the first step.
+const DoorTable &spaceCreatePageDoors()
+{
+    static const DoorTable doors{
+        {"space_page_folder",
+         {kSpace + QStringLiteral("pages/desktop_space_create_controller.cpp DesktopSpaceCreateController::selectFolder › "
+                                  "FilePickerService::pickDirectory")},
+         onThePage(QStringLiteral("选择"))},
+    };
+    return doors;
+}
+
+// The page's key step of a private key: its import and its help.
+const DoorTable &spaceCreateKeyDoors()
+{
+    static const DoorTable doors{
+        {"space_page_import_key",
+         {kSpace + QStringLiteral("wizard/key_dialogs.cpp ImportKeyDialog::show › showDesktopDialog")},
+         onThePage(QStringLiteral("导入密钥"))},
+        {"space_page_key_help",
+         {kSpace + QStringLiteral("wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog")},
+         onThePage(QStringLiteral("密钥帮助"))},
+    };
+    return doors;
+}
+
+namespace {
+
 // The settings window over a space that keeps an AI configuration, a picture
 // a note holds, and a version service that has an update.
 class SettingsPaneDoorsTest : public AppDoorsTest
@@ -288,6 +361,76 @@ TEST_F(SettingsPaneDoorsTest, TheSpaceDetailsKeyKeepsTheKeysInIt)
     spaceCardControl(QStringLiteral("备用空间"))(*this);
     ASSERT_TRUE(newTaker(before));
     runDoors(spaceDetailDoors(), {}, QStringLiteral("space_detail"));
+}
+
+// 创建配置 open: its folder's picker, closed any way, gives the keys back to its 选择.
+TEST_F(SettingsPaneDoorsTest, TheCreateSpaceDialogsFolderGivesTheKeysBack)
+{
+    openSettings();
+    if (HasFatalFailure())
+        return;
+    settingsPane(QStringLiteral("空间"))(*this);
+    const QList<QPointer<QWidget>> before = shownTakers();
+    click(named(settingsWindow(), QStringLiteral("创建配置")));
+    ASSERT_TRUE(newTaker(before));
+    runDoors(createSpaceDialogDoors(), {}, QStringLiteral("create_space"));
+}
+
+class SpaceCreatePageDoorsTest : public AppDoorsTest
+{
+protected:
+    // The page's field read as `name`, clicked into.
+    QLineEdit *fieldClicked(const QString &name)
+    {
+        QLineEdit *edit = lineField(root.get(), name);
+        if (!edit)
+            return nullptr;
+        click(edit);
+        return waitUntil([&] { return edit->hasFocus(); }) ? edit : nullptr;
+    }
+    void next()
+    {
+        QPointer<QWidget> button = named(root.get(), QStringLiteral("下一步"));
+        ASSERT_TRUE(button && waitUntil([&] { return button && button->isEnabled(); }));
+        click(button);
+    }
+};
+
+// The page of a new space: the folder's picker, closed any way, gives the keys back to its 选择.
+TEST_F(SpaceCreatePageDoorsTest, TheFolderGivesTheKeysBack)
+{
+    openApp(QStringLiteral("/desktop/space/create"));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("空间名称")));
+    runDoors(spaceCreatePageDoors(), {}, QStringLiteral("space_page"));
+}
+
+// Over a WebDAV folder whose test passed, a private key: its import and its
+// help, closed any way, give the keys back to the control that opened them.
+TEST_F(SpaceCreatePageDoorsTest, TheKeysImportAndHelpGiveTheKeysBack)
+{
+    auto *peer = backup::test::WebDavPeer::instance();
+    if (!peer)
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    openApp(QStringLiteral("/desktop/space/create"));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("空间名称")));
+    next();
+    click(named(root.get(), QStringLiteral("WebDAV同步")));
+    next();
+    const backup::test::WebDavPeer::Folder folder = peer->makeFolder("doors");
+    for (const auto &[field, text] : {std::pair{QStringLiteral("服务器地址"), folder.url},
+                                      {QStringLiteral("用户名"), QStringLiteral("u")},
+                                      {QStringLiteral("密码"), QStringLiteral("p")}}) {
+        ASSERT_TRUE(fieldClicked(field));
+        type(text);
+    }
+    QPointer<QWidget> test = named(root.get(), QStringLiteral("测试连接"));
+    ASSERT_TRUE(test && waitUntil([&] { return test && test->isEnabled(); }));
+    click(test);
+    ASSERT_TRUE(named(root.get(), QStringLiteral("连接测试成功！服务器配置正确。"), 20000));
+    next();
+    click(named(root.get(), QStringLiteral("非公开")));
+    ASSERT_TRUE(named(root.get(), QStringLiteral("导入密钥")));
+    runDoors(spaceCreateKeyDoors(), {}, QStringLiteral("space_page_key"));
 }
 
 } // namespace

@@ -46,6 +46,9 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"file_management", &fileManagementDoors},
         {"space_pane", &spacePaneDoors},
         {"space_detail", &spaceDetailDoors},
+        {"create_space", &createSpaceDialogDoors},
+        {"space_page", &spaceCreatePageDoors},
+        {"space_page_key", &spaceCreateKeyDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -97,9 +100,9 @@ const QString kPairedDevice = QStringLiteral("a door of another device's files o
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
-const QString kSettingsPanes = QStringLiteral(
-    "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
-    "a published update or the LAN host's storage");
+const QString kFollowUp = QStringLiteral(
+    "the notice that a saved sync configuration could not pack the space's data or start its sync: "
+    "it needs the space's own database or sync queue to fail after the save, which nothing outside them makes");
 const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
@@ -263,21 +266,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},
-        {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
-                        "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp "
                         "ServerConfigDialog::showFollowUpAlert › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/pages/desktop_space_create_controller.cpp "
-                        "DesktopSpaceCreateController::selectFolder › FilePickerService::pickDirectory"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_dialogs.cpp ImportKeyDialog::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog"),
-         kSettingsPanes},
+         kFollowUp},
         {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::exportAsMarkdown › "
                         "FileDialogService::saveFile"),
          kSharePage},

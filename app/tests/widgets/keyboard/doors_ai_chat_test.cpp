@@ -12,6 +12,7 @@
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
 #include "app/widgets/ai/file_message/file_message_card.h"
 #include "app/widgets/ai/permission/permission_request_card.h"
+#include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_timeline_item.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
@@ -541,6 +542,11 @@ const DoorTable &employeeProjectDoors()
                  "DialogProjectSelectorPrompts::askWorkPath › open")},
          [](AppDoorsTest &t) -> QWidget * {
              QPointer<QWidget> chip = t.root->findChild<QWidget *>(QStringLiteral("projectSelectorView"));
+             // A press while it reads the projects, its ring turning, opens nothing.
+             EXPECT_TRUE(waitUntil([&] {
+                 auto *ring = chip ? chip->findChild<ToolCallSpinner *>() : nullptr;
+                 return ring && !ring->isVisible();
+             }, 20000));
              click(chip);
              QPointer<DesktopDialogHost> picker;
              EXPECT_TRUE(waitUntil([&] { return (picker = shownDialog()) != nullptr; }));

@@ -134,14 +134,19 @@ ChatInputEditor *AiDoorsTest::openChat()
     openApp(QStringLiteral("/ai/employee"));
     // A busy machine reads the list and builds the employee's page slowly.
     click(named(root.get(), kEmployee, 20000));
-    click(named(root.get(), QStringLiteral("发送消息"), 20000));
     ChatInputEditor *composer = nullptr;
-    waitUntil([&] {
+    const auto ready = [&] {
         auto *stack = root->findChild<DesktopEmployeeChatStack *>();
         composer = stack && stack->inputSection() ? stack->inputSection()->editor() : nullptr;
         return composer && composer->isReady() && composer->surface() && composer->surface()->isVisible();
-    });
-    return composer;
+    };
+    // The employee's page with its 发送消息, or its chat when the page goes there itself.
+    QWidget *send = nullptr;
+    waitUntil([&] { return ready() || (send = named(root.get(), QStringLiteral("发送消息"), 0)); }, 20000);
+    if (!ready() && send)
+        click(send);
+    waitUntil(ready);
+    return ready() ? composer : nullptr;
 }
 
 } // namespace tavrio::test::doors::ai_doors

@@ -15,6 +15,7 @@
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_timeline_item.h"
 #include "app/widgets/ai/tool_calls_panel/tool_calls_panel.h"
+#include "app/widgets/app/progress_ring.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/utils/indexed_list/indexed_list_view.h"
 
@@ -773,6 +774,12 @@ TEST_F(AiChatDoorsTest, TheDeviceSwitchShowsNoRingOnceItsDevicesAreRead)
         return true;
     }));
     EXPECT_FALSE(ringWithList) << "the loading ring shows over the list";
+    // Nor once it has shown whole: no ring left behind draws over the description.
+    waitWhole(dialog);
+    int rings = 0;
+    for (ProgressRing *ring : dialog->findChildren<ProgressRing *>())
+        rings += ring->isVisible();
+    EXPECT_EQ(rings, 0) << "a loading ring draws over the list";
     EXPECT_TRUE(dialog->window()->grab().save(ui_kit::test::galleryPath(QStringLiteral("door_device_switch_loaded"))));
     press(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return isGone(dialog); }));

@@ -10,6 +10,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/app/progress_ring.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -156,7 +157,17 @@ const DoorTable &employeeChatDoors()
         {"switch_device",
          {opener("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp",
                  "DeviceSwitchDialog::show › showDesktopDialog")},
-         pressNamed(QStringLiteral("更多操作"), {QStringLiteral("切换设备")}, true)},
+         pressNamed(QStringLiteral("更多操作"), {QStringLiteral("切换设备")}, true),
+         // Read whole before its first close: no loading ring left draws over its list.
+         {{"Escape",
+           [](AppDoorsTest &t, QWidget *taker) {
+               int rings = 0;
+               for (ProgressRing *ring : taker->findChildren<ProgressRing *>())
+                   rings += ring->isVisible();
+               EXPECT_EQ(rings, 0) << "a loading ring draws over the list";
+               escape().close(t, taker);
+           }},
+          cancel(QStringLiteral("取消")), clickOutside()}},
         {"export",
          {opener("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp",
                  "exportSessionToFile › FileDialogService::saveFile")},

@@ -40,12 +40,10 @@ namespace {
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Hidden now: the deferred delete may wait for an outer event
-            // loop, and the loading ring would go on turning over the list.
-            w->hide();
-            w->deleteLater();
-        }
+        // Gone at once: a ring hidden and left for a deferred delete could still
+        // show over the list. Only the dialog's own loading rebuilds, never a
+        // handler of these widgets.
+        delete item->widget();
         delete item;
     }
 }

@@ -21,6 +21,7 @@
 #include "agent/src/shared/chat_message.h"
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/device/device_client_fixture.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "agent/tests/lan/lan_test_support.h"
 
@@ -41,73 +42,6 @@ namespace agent {
 namespace {
 
 using base::Json;
-
-// Device clients of one process on a real loopback host, each with its own
-// storage folder and an agent that answers from a fake model.
-class DeviceClientTest : public test::LanLoopbackTest
-{
-protected:
-    void SetUp() override
-    {
-        base::resetAllForTesting();
-        test::LanLoopbackTest::SetUp();
-        model = std::make_shared<test::GatedChatClient>();
-    }
-
-    void TearDown() override
-    {
-        for (DeviceClient *client : clients) {
-            if (!client->isInitialized())
-                continue;
-            base::test::wait(client->disconnect());
-            base::test::wait(client->context().agentManager().disposeAll());
-        }
-        test::settle(30);
-        clients.clear();
-        // The host goes down with the fixture; the device layer is reset while it is still stopped cleanly.
-        if (host().isRunning())
-            base::test::wait(host().stop());
-        base::resetAllForTesting();
-        test::LanLoopbackTest::TearDown();
-    }
-
-    DeviceClient &device(const QString &id, std::optional<QByteArray> secret = std::nullopt)
-    {
-        DeviceClient &client = DeviceClient::getInstance(id);
-        LanClientSettings settings = clientSettings();
-        if (secret)
-            settings.pairingSecret = *secret;
-        client.setClientSettings(settings);
-        DeviceClientConfig config;
-        config.storagePath = _home->file(id);
-        config.host = QStringLiteral("127.0.0.1");
-        config.port = host().isRunning() ? host().hostPort() : 9;
-        config.topic = QStringLiteral("t");
-        base::test::wait(client.initialize(config));
-        client.context().agentManager().setAdapterFactory([this](const AiEmployeeEntity &) {
-            auto adapter = std::make_shared<LlmChatAdapter>();
-            adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
-            adapter->setChatCapability(model, std::nullopt);
-            return adapter;
-        });
-        clients.push_back(&client);
-        return client;
-    }
-
-    void storeEmployee(const QString &device, const QString &id, const QString &currentDevice)
-    {
-        AiEmployeeEntity record;
-        record.uuid = id;
-        record.name = QStringLiteral("助手");
-        record.deviceId = device;
-        record.currentDeviceId = currentDevice;
-        record.createTime = record.updateTime = 100;
-        base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
-    }
-
-    std::shared_ptr<test::GatedChatClient> model;
-    std::vector<DeviceClient *> clients;
-};
 
 TEST_F(DeviceClientTest, AMessageOnOneDeviceRunsOnTheEmployeesDeviceAndItsEventsAndUnreadCountComeBack)
 {

@@ -333,6 +333,13 @@ void DeviceClientAdapter::removeRemoteModelConfigUpdatedCallback(int token)
     _client.removeRemoteModelConfigUpdatedCallback(token);
 }
 
+QCoro::Task<std::optional<QString>> DeviceClientAdapter::streamedReplyOnDevice(QString employeeId, QString deviceId)
+{
+    if (!_client.isInitialized())
+        co_return std::nullopt;
+    co_return co_await _client.streamedReplyOnDevice(std::move(employeeId), std::move(deviceId));
+}
+
 QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxyWithoutSession(
     QString employeeId, std::optional<QString> deviceId)
 {

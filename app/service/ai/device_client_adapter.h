@@ -71,6 +71,7 @@ public:
     void clearCurrentOpenSession() override;
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback) override;
     void removeRemoteModelConfigUpdatedCallback(int token) override;
+    QCoro::Task<std::optional<QString>> streamedReplyOnDevice(QString employeeId, QString deviceId) override;
 
     QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxyWithoutSession(
         QString employeeId, std::optional<QString> deviceId) override;

@@ -21,14 +21,13 @@
 
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/employee_entity.h"
+#include "agent/src/persistence/entities/skill_entity.h"
 #include "agent/src/persistence/entities/todo_entities.h"
 #include "agent/src/persistence/stores/spec_store.h"
-#include "agent/src/persistence/entities/skill_entity.h"
 #include "agent/src/service/global_skill_manager.h"
 #include "agent/src/service/message_store_service.h"
 #include "agent/src/service/project_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
-
 
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -57,10 +56,10 @@ const DoorTable &employeeChatMoreDoors()
          {opener("app/view/desktop/ai/employee/chat/employee_chat_header.cpp",
                  "EmployeeChatHeader::showEmployeeDetail › open")},
          [](AppDoorsTest &t) {
-             QPointer<QWidget> more = pressNamed(QStringLiteral("更多操作"), {QStringLiteral("员工详情")}, true)(t);
-             // Once it has read the employee, its tabs shown.
-             EXPECT_TRUE(waitUntil([] { return named(shownDialog(), QStringLiteral("更换设备"), 0) != nullptr; }));
-             return more.data();
+        QPointer<QWidget> more = pressNamed(QStringLiteral("更多操作"), {QStringLiteral("员工详情")}, true)(t);
+        // Once it has read the employee, its tabs shown.
+        EXPECT_TRUE(waitUntil([] { return named(shownDialog(), QStringLiteral("更换设备"), 0) != nullptr; }));
+        return more.data();
          },
          // A frame of the employee's tabs with no button of its own to close it.
          {escape(), clickOutside()}},
@@ -80,7 +79,7 @@ const DoorTable &employeeChatMoreDoors()
          {opener("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp",
                  "FullContentDialog::showFullContentDialog › showDesktopDialog")},
          pressNamed(QStringLiteral("阅读全文"))},
-    };
+        };
     return doors;
 }
 
@@ -99,7 +98,9 @@ T *inThread(AppDoorsTest &t, const QString &name)
     stack->chatView()->scrollToEnd();
     const auto whole = [&]() -> T * {
         for (T *w : stack->findChildren<T *>(name))
-            if (w->isVisible() && QRect(w->mapTo(list, QPoint()), w->size()).intersected(list->rect()) == QRect(w->mapTo(list, QPoint()), w->size()))
+            if (w->isVisible()
+                && QRect(w->mapTo(list, QPoint()), w->size()).intersected(list->rect())
+                       == QRect(w->mapTo(list, QPoint()), w->size()))
                 return w;
         return nullptr;
     };
@@ -216,7 +217,8 @@ const DoorTable &doneCallsSheetDoors()
     using namespace ai_doors;
     static const DoorTable doors{
         {"call_detail",
-         {opener("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp", "ToolCallDetailSheet::show › showDesktopDialog")},
+         {opener("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp",
+                 "ToolCallDetailSheet::show › showDesktopDialog")},
          [](AppDoorsTest &) -> QWidget * {
              QPointer<QWidget> card;
              EXPECT_TRUE(waitUntil([&] {
@@ -239,7 +241,8 @@ const DoorTable &employeeClipDoors()
     using namespace ai_doors;
     static const DoorTable doors{
         {"clip_play",
-         {opener("app/widgets/ai/file_message/video_message_card.cpp", "VideoMessageCard::onPlay › FullscreenVideoDialog::open")},
+         {opener("app/widgets/ai/file_message/video_message_card.cpp",
+                 "VideoMessageCard::onPlay › FullscreenVideoDialog::open")},
          inFileCard("f-clip", QStringLiteral("播放视频")),
          // Over the whole window: a press on it shows or hides its controls.
          {escape(), cancel(QStringLiteral("关闭"))}},
@@ -278,9 +281,8 @@ protected:
         call.id = QStringLiteral("c1");
         call.name = QStringLiteral("bash");
         call.arguments = base::Json{{"command", "make check"}};
-        agent::ChatMessage ask = agent::ChatMessage::assistant(QStringLiteral("m-3"), employee,
-                                                               QStringLiteral("我先运行检查。"),
-                                                               QList<agent::ToolCall>{call});
+        agent::ChatMessage ask = agent::ChatMessage::assistant(
+            QStringLiteral("m-3"), employee, QStringLiteral("我先运行检查。"), QList<agent::ToolCall>{call});
         ask.inputTokens = 1200;
         ask.outputTokens = 340;
         QStringList lines;
@@ -301,11 +303,9 @@ protected:
         agent::ChatMessage orphan = result;
         orphan.id = QStringLiteral("m-9");
         orphan.toolCallId = QStringLiteral("c0");
-        QList<agent::ChatMessage> rows{ask,
-                                       result,
-                                       sent(folder, "f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
-                                       sent(folder, "f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown")),
-                                       orphan};
+        QList<agent::ChatMessage> rows{
+            ask, result, sent(folder, "f-image", QStringLiteral("图表.png"), QStringLiteral("image/png")),
+            sent(folder, "f-markdown", QStringLiteral("说明.md"), QStringLiteral("text/markdown")), orphan};
 
         store(rows, 3);
     }
@@ -408,7 +408,8 @@ const DoorTable &employeeModelDoors()
                  "PermissionRequestCard::openMenu › showCustomDropMenu")},
          onTheCard(QStringLiteral("允许一次"))},
         {"permission_detail",
-         {opener("app/widgets/ai/permission/permission_detail_sheet.cpp", "PermissionDetailSheet::show › showDesktopDialog")},
+         {opener("app/widgets/ai/permission/permission_detail_sheet.cpp",
+                 "PermissionDetailSheet::show › showDesktopDialog")},
          onTheCard(QStringLiteral("详情"))},
         {"permission_custom_rule",
          {opener("app/widgets/ai/permission/custom_permission_rule_dialog.cpp",
@@ -420,7 +421,8 @@ const DoorTable &employeeModelDoors()
              QPointer<QWidget> chip;
              EXPECT_TRUE(waitUntil([&] {
                  auto *stack = t.root->findChild<DesktopEmployeeChatStack *>();
-                 chip = stack ? stack->inputSection()->findChild<QWidget *>(QStringLiteral("modelSelectorView")) : nullptr;
+                 chip = stack ? stack->inputSection()->findChild<QWidget *>(QStringLiteral("modelSelectorView"))
+                              : nullptr;
                  // Once it has read the space's configurations.
                  return chip && chip->isVisible() && !chip->accessibleName().isEmpty();
              }));
@@ -478,21 +480,22 @@ const DoorTable &employeeSpecDoors()
                  "show › showDesktopDialog")},
          [](AppDoorsTest &t) -> QWidget * {
              // The spec's own, not a reply's of the thread.
-             QPointer<QWidget> read = named(named(t.root.get(), QStringLiteral("规格详情")), QStringLiteral("阅读全文"));
+             QPointer<QWidget> read = named(named(t.root.get(), QStringLiteral("规格详情")),
+                                            QStringLiteral("阅读全文"));
              click(read);
              return read.data();
          },
          {},
          [](AppDoorsTest &t) {
-             // The spec's detail, opened from its row, holds it.
-             if (named(t.root.get(), QStringLiteral("规格详情"), 0))
-                 return;
-             SpecItemRow *row = specRow(t);
-             ASSERT_TRUE(row);
-             click(row, QPoint(60, row->height() / 2));
-             ASSERT_TRUE(named(t.root.get(), QStringLiteral("规格详情")));
+        // The spec's detail, opened from its row, holds it.
+        if (named(t.root.get(), QStringLiteral("规格详情"), 0))
+            return;
+        SpecItemRow *row = specRow(t);
+        ASSERT_TRUE(row);
+        click(row, QPoint(60, row->height() / 2));
+        ASSERT_TRUE(named(t.root.get(), QStringLiteral("规格详情")));
          }},
-    };
+        };
     return doors;
 }
 
@@ -544,10 +547,12 @@ const DoorTable &employeeProjectDoors()
          [](AppDoorsTest &t) -> QWidget * {
              QPointer<QWidget> chip = t.root->findChild<QWidget *>(QStringLiteral("projectSelectorView"));
              // A press while it reads the projects, its ring turning, opens nothing.
-             EXPECT_TRUE(waitUntil([&] {
-                 auto *ring = chip ? chip->findChild<ToolCallSpinner *>() : nullptr;
-                 return ring && !ring->isVisible();
-             }, 20000));
+             EXPECT_TRUE(waitUntil(
+                 [&] {
+            auto *ring = chip ? chip->findChild<ToolCallSpinner *>() : nullptr;
+            return ring && !ring->isVisible();
+                 },
+                 20000));
              click(chip);
              QPointer<DesktopDialogHost> picker;
              EXPECT_TRUE(waitUntil([&] { return (picker = shownDialog()) != nullptr; }));
@@ -615,7 +620,8 @@ TEST_F(AiProjectDoorsTest, TheWorkPathDialogsPickerGivesTheKeysBackToItsPath)
     QWidget *dialog = newTaker(before);
     ASSERT_TRUE(dialog);
     QLineEdit *path = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (path = qobject_cast<QLineEdit *>(named(dialog, QStringLiteral("工作路径"), 0))); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (path = qobject_cast<QLineEdit *>(named(dialog, QStringLiteral("工作路径"), 0))); }));
     runDoors(workPathDoors(), lineEditKeys(path), QStringLiteral("work_path"));
 }
 
@@ -642,12 +648,13 @@ const DoorTable &employeeSkillPushDoors()
                      if (b->isVisible() && !box)
                          box = b;
                  return box != nullptr;
-             })) << [&] {
-                 std::string seen;
-                 for (auto *w : picker ? picker->findChildren<QWidget *>() : QList<QWidget *>())
-                     if (w->isVisible() && !w->accessibleName().isEmpty())
-                         seen += " [" + w->accessibleName().toStdString() + "]";
-                 return (picker ? std::string(picker->metaObject()->className()) : std::string("no dialog")) + seen;
+             })) <<
+                 [&] {
+            std::string seen;
+            for (auto *w : picker ? picker->findChildren<QWidget *>() : QList<QWidget *>())
+                if (w->isVisible() && !w->accessibleName().isEmpty())
+                    seen += " [" + w->accessibleName().toStdString() + "]";
+            return (picker ? std::string(picker->metaObject()->className()) : std::string("no dialog")) + seen;
              }();
              click(box);
              click(named(picker, QStringLiteral("确认添加")));
@@ -671,8 +678,8 @@ protected:
         if (HasFatalFailure())
             return;
         // One for each way it closes and one more: an added skill leaves the picker.
-        for (const QString &name : {QStringLiteral("周报"), QStringLiteral("月报"), QStringLiteral("日报"),
-                                    QStringLiteral("年报")}) {
+        for (const QString &name :
+             {QStringLiteral("周报"), QStringLiteral("月报"), QStringLiteral("日报"), QStringLiteral("年报")}) {
             agent::GlobalSkillEntity skill;
             skill.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
             skill.name = name + QStringLiteral("技能");
@@ -720,8 +727,10 @@ protected:
 
     FakeLlmServer server{[](const FakeLlmServer::Request &) {
         return FakeLlmServer::Reply{
-            200, FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"command_execute","arguments":"{\"command\":\"make check\"}"}}]}}]})",
-                                     R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+            200,
+            FakeLlmServer::sse(
+                {R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function","function":{"name":"command_execute","arguments":"{\"command\":\"make check\"}"}}]}}]})",
+                 R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
     }};
 };
 

@@ -161,13 +161,14 @@ const DoorTable &employeeChatDoors()
          // Read whole before its first close: no loading ring left draws over its list.
          {{"Escape",
            [](AppDoorsTest &t, QWidget *taker) {
-               int rings = 0;
-               for (ProgressRing *ring : taker->findChildren<ProgressRing *>())
-                   rings += ring->isVisible();
-               EXPECT_EQ(rings, 0) << "a loading ring draws over the list";
-               escape().close(t, taker);
+        int rings = 0;
+        for (ProgressRing *ring : taker->findChildren<ProgressRing *>())
+            rings += ring->isVisible();
+        EXPECT_EQ(rings, 0) << "a loading ring draws over the list";
+        escape().close(t, taker);
            }},
-          cancel(QStringLiteral("取消")), clickOutside()}},
+          cancel(QStringLiteral("取消")),
+          clickOutside()}},
         {"export",
          {opener("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp",
                  "exportSessionToFile › FileDialogService::saveFile")},
@@ -190,7 +191,7 @@ const DoorTable &employeeChatDoors()
          false,
          true},
 
-    };
+        };
     return doors;
 }
 

@@ -14,8 +14,8 @@
 #include "backup/tests/remote_peers.h"
 
 #include <QAbstractButton>
-#include <QLineEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,7 +33,8 @@ const QString kSettings = QStringLiteral("app/view/desktop/settings/");
 DesktopDialogHost *filesDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible() && named(host, QStringLiteral("图表.png"), 0))
+        if (auto *host = qobject_cast<DesktopDialogHost *>(w);
+            host && host->isVisible() && named(host, QStringLiteral("图表.png"), 0))
             return host;
     return nullptr;
 }
@@ -94,15 +95,17 @@ const DoorTable &settingsPaneDoors()
          {},
          settingsPane(QStringLiteral("AI"), 0)},
         {"update_check",
-         {kSettings + QStringLiteral("about/about_settings_controller.cpp AboutSettingsController::checkUpdate › "
-                                     "UpdateDialog::show")},
+         {kSettings
+          + QStringLiteral("about/about_settings_controller.cpp AboutSettingsController::checkUpdate › "
+                           "UpdateDialog::show")},
          pressInSettings(QStringLiteral("检查更新")),
          // Escape and a press beside it leave it to its own buttons.
          {cancel(QStringLiteral("稍后提醒"))},
          settingsPane(QStringLiteral("关于"))},
         {"lan_storage",
-         {kSettings + QStringLiteral("lan/lan_settings_controller.cpp LanSettingsController::pickStorageDir › "
-                                     "FileDialogService::pickFolder")},
+         {kSettings
+          + QStringLiteral("lan/lan_settings_controller.cpp LanSettingsController::pickStorageDir › "
+                           "FileDialogService::pickFolder")},
          pressInSettings(QStringLiteral("选择")),
          {},
          settingsPane(QStringLiteral("局域网"), 1)},
@@ -114,7 +117,8 @@ const DoorTable &settingsPaneDoors()
 const DoorTable &fileManagementDoors()
 {
     static const DoorTable doors{
-        {"file_card_menu", {kSettings + QStringLiteral("files/widgets/file_card.cpp FileCard::FileCard › popup")},
+        {"file_card_menu",
+         {kSettings + QStringLiteral("files/widgets/file_card.cpp FileCard::FileCard › popup")},
          onTheCard()},
         {"file_preview",
          {kSettings + QStringLiteral("files/file_management_view.cpp previewImage › showDesktopDialog")},
@@ -159,11 +163,15 @@ const DoorTable &spacePaneDoors()
          spaceCardControl(QStringLiteral("备用空间")),
          {},
          settingsPane(QStringLiteral("空间"))},
-        {"space_switch", {kSpace + QStringLiteral("pane/space_alerts.cpp ask › showDesktopDialog")},
+        {"space_switch",
+         {kSpace + QStringLiteral("pane/space_alerts.cpp ask › showDesktopDialog")},
          spaceCardControl(QStringLiteral("备用空间"), QStringLiteral("切换")),
          {},
          settingsPane(QStringLiteral("空间"))},
-        {"space_delete", {}, spaceCardControl(QStringLiteral("备用空间"), QStringLiteral("删除")), {},
+        {"space_delete",
+         {},
+         spaceCardControl(QStringLiteral("备用空间"), QStringLiteral("删除")),
+         {},
          settingsPane(QStringLiteral("空间"))},
     };
     return doors;
@@ -195,7 +203,8 @@ QLineEdit *lineField(QWidget *in, const QString &name)
             if (!found && edit->isVisible() && edit->accessibleName().startsWith(name))
                 found = edit;
         return found != nullptr;
-    })) << "no field " << name.toStdString();
+    })) << "no field "
+        << name.toStdString();
     return found;
 }
 
@@ -216,8 +225,9 @@ const DoorTable &createSpaceDialogDoors()
 {
     static const DoorTable doors{
         {"create_space_folder",
-         {kSpace + QStringLiteral("dialogs/create_space_dialog_controller.cpp CreateSpaceDialogController::selectFolder › "
-                                  "FilePickerService::pickDirectory")},
+         {kSpace
+          + QStringLiteral("dialogs/create_space_dialog_controller.cpp CreateSpaceDialogController::selectFolder › "
+                           "FilePickerService::pickDirectory")},
          [](AppDoorsTest &) -> QWidget * {
              QPointer<QWidget> choose = named(shownDialog(), QStringLiteral("选择"));
              click(choose);
@@ -232,8 +242,9 @@ const DoorTable &spaceCreatePageDoors()
 {
     static const DoorTable doors{
         {"space_page_folder",
-         {kSpace + QStringLiteral("pages/desktop_space_create_controller.cpp DesktopSpaceCreateController::selectFolder › "
-                                  "FilePickerService::pickDirectory")},
+         {kSpace
+          + QStringLiteral("pages/desktop_space_create_controller.cpp DesktopSpaceCreateController::selectFolder › "
+                           "FilePickerService::pickDirectory")},
          onThePage(QStringLiteral("选择"))},
     };
     return doors;

@@ -10,12 +10,10 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-
-#include <utility>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <utility>
-#include <QVBoxLayout>
 
 namespace tavrio {
 

@@ -150,8 +150,12 @@ void runPhoneTable(AppDoorsTest &driver, QSize size, const DoorTable &doors, con
                 // A layer of the window, never a window of its own: the keys
                 // typed the moment it shows reach it.
                 EXPECT_FALSE(taker->isWindow()) << id << " opens a window of its own";
-                if (qobject_cast<DesktopDialogHost *>(taker))
+                if (auto *host = qobject_cast<DesktopDialogHost *>(taker)) {
                     EXPECT_TRUE(holds(taker, keyTarget())) << id << " shows without the keys: " << keyboardPlace();
+                    // Sheets and centred dialogs alike dim the page behind them.
+                    EXPECT_GT(host->barrierColor().alpha(), 0) << id << " leaves the page undimmed";
+                    EXPECT_EQ(host->geometry(), t.root->rect()) << id << " dims only part of the window";
+                }
                 // Laid out as it first shows: a sheet fitting its content, a drawer slid in.
                 waitUntil([&] {
                     auto *left = qobject_cast<MobileEdgeDrawer *>(taker);

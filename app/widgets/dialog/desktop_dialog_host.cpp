@@ -59,7 +59,8 @@ bool ownsShortcut(QWidget *host, const QKeyEvent *key)
 {
     const QKeySequence pressed(key->keyCombination());
     const auto list = host->findChildren<QShortcut *>();
-    if (std::any_of(list.begin(), list.end(), [&](QShortcut *s) { return s->isEnabled() && s->keys().contains(pressed); }))
+    if (std::any_of(list.begin(), list.end(),
+                    [&](QShortcut *s) { return s->isEnabled() && s->keys().contains(pressed); }))
         return true;
     QList<QWidget *> widgets = host->findChildren<QWidget *>();
     widgets << host;

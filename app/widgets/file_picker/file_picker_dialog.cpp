@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
@@ -9,7 +10,6 @@
 #include "app/widgets/file_picker/storage_source_selector.h"
 #include "app/widgets/layout/wrap_layout.h"
 #include "base/platform/local_roots.h"
-#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/utils/platform.h"
 

@@ -342,8 +342,9 @@ TEST(KeyboardKeeperTest, ALateAnswerForAClosedWindowLeavesTheKeysOnARowTappedSin
     ASSERT_TRUE(row->hasFocus());
     ASSERT_TRUE(waitFor([&] { return answered; }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(row->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                                 : "nowhere");
+    EXPECT_TRUE(row->hasFocus()) << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "nowhere");
     type(" ");
     delete dialog;
 }
@@ -375,8 +376,9 @@ TEST(KeyboardKeeperTest, ARowItsListBuiltAnewMeanwhileTakesTheKeysBack)
     row->deleteLater();
     QWidget *fresh = makeRow();
     layer->hide();
-    EXPECT_TRUE(fresh->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                                   : "nowhere");
+    EXPECT_TRUE(fresh->hasFocus()) << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->metaObject()->className()
+                                           : "nowhere");
 }
 
 // A widget with its own caret is asked to put it back before it has the keyboard again.

@@ -149,10 +149,9 @@ QList<QPointer<QWidget>> shownTakers()
         if (auto *popup = qobject_cast<ui_kit::PopupWindowWidget *>(w); popup && popup->isClosed())
             continue;
         if (qobject_cast<ui_kit::PopupWindowWidget *>(w) || qobject_cast<ui_kit::CustomMenuLayer *>(w)
-            || qobject_cast<DesktopDialogHost *>(w)
-            || qobject_cast<ImageViewer *>(w) || qobject_cast<MobileEdgeDrawer *>(w)
-            || qobject_cast<MobileRightDrawer *>(w) || qobject_cast<MobileFullScreenHost *>(w)
-            || (qobject_cast<PinnedView *>(w) && w->width() > 0))
+            || qobject_cast<DesktopDialogHost *>(w) || qobject_cast<ImageViewer *>(w)
+            || qobject_cast<MobileEdgeDrawer *>(w) || qobject_cast<MobileRightDrawer *>(w)
+            || qobject_cast<MobileFullScreenHost *>(w) || (qobject_cast<PinnedView *>(w) && w->width() > 0))
             shown << w;
     }
     return shown;

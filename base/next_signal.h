@@ -50,8 +50,13 @@ public:
     template<typename Sender, typename Signal>
     void arm(Sender *sender, Signal signal, std::optional<std::chrono::milliseconds> limit)
     {
-        _signal = QObject::connect(sender, signal, this,
-                                   [this](auto &&...args) { settle(Args(std::forward<decltype(args)>(args)...)); });
+        _signal = QObject::connect(sender, signal, this, [this](auto &&...args) {
+            // No arguments kept: the signal alone is the answer.
+            if constexpr (std::is_same_v<Args, std::tuple<>>)
+                settle(Args());
+            else
+                settle(Args(std::forward<decltype(args)>(args)...));
+        });
         _destroyed = QObject::connect(sender, &QObject::destroyed, this, [this] { settle(std::nullopt); });
         if (limit) {
             QObject::connect(&_timer, &QTimer::timeout, this, [this] { settle(std::nullopt); });

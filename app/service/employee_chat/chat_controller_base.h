@@ -135,6 +135,9 @@ public:
     // The reply the agent is streaming, as far as it has come, while the
     // stored messages do not hold it yet; the thread shows it after the groups.
     const ChatMessage *streamedReply() const { return _liveReply ? &_liveReply->message : nullptr; }
+    // Moves with every change of the streamed reply's text and never comes
+    // back: a row tells a grown reply by it instead of reading the whole text.
+    quint64 streamedReplyRevision() const { return _liveRevision; }
     // Moves whenever a message's token usage is set or cleared.
     int tokenUsageRevision() const { return _tokenUsageRevision; }
 
@@ -334,6 +337,7 @@ private:
         bool closed = false;
     };
     std::optional<LiveReply> _liveReply;
+    quint64 _liveRevision = 0;
 };
 
 } // namespace tavrio

@@ -21,6 +21,7 @@ void ChatControllerBase::_onStreamDelta(const QString &text)
     // Each grows on its own: sharing one text, every piece would copy the whole reply.
     m.streamingContent += text;
     m.content += text;
+    ++_liveRevision;
     // At once: the view makes one rebuild of all the updates of a turn of the loop.
     updateView();
 }
@@ -39,6 +40,7 @@ void ChatControllerBase::_resumeLiveReply(const QString &streamedSoFar)
     message.streamingContent = streamedSoFar;
     message.content = streamedSoFar;
     _liveReply = LiveReply{std::move(message), false};
+    ++_liveRevision;
     scheduleUpdateView();
 }
 

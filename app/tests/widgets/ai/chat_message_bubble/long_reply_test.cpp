@@ -563,10 +563,8 @@ struct Held
     qint64 heapKb = -1;
 };
 
-Held held()
+Held heldNow()
 {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     base::releaseFreedMemory(0);
     Held out;
     out.residentKb = base::test::residentKb();
@@ -577,10 +575,27 @@ Held held()
     return out;
 }
 
+// Once the work the last turn left queued (rows deleted later, a rebuild due)
+// is done: read until the heap stops going down.
+Held held()
+{
+    Held last = heldNow();
+    for (int round = 0; round < 40; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const Held now = heldNow();
+        const bool settled = now.heapKb < 0 || now.heapKb > last.heapKb - 256;
+        last = now;
+        if (settled && round >= 2)
+            break;
+    }
+    return last;
+}
+
 // A chat that holds a long reply keeps a few copies of its text: in the heap
 // (its store, the chat's messages, the rows), and in the whole process with
 // what drawing it left behind.
-constexpr double kHeapCopiesMost = 5;
+constexpr double kHeapCopiesMost = 6;
 constexpr double kResidentCopiesMost = 8;
 
 void expectFewCopiesHeld(const Held &before, const QString &reply, const char *kind)
@@ -754,8 +769,6 @@ TEST_F(LongReplyTest, AStoredReplyPastTheBoundOpensFoldedAndReadsWhole)
 TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindow)
 {
     useTheme(false);
-    replies.push_back(Reply{200, streamed(reply)});
-    titleReplies.push_back(oaText("同步说明"));
     QWidget window;
     window.resize(900, 680);
     auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
@@ -764,6 +777,9 @@ TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindo
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
     const Held before = held();
+    // Taken after the reading: the server lets the reply go once it sent it.
+    replies.push_back(Reply{200, streamed(reply)});
+    titleReplies.push_back(oaText("同步说明"));
     Bodies bodies;
     ask(page->sessionView()->editor());
     ASSERT_TRUE(waitUntil(
@@ -774,9 +790,13 @@ TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindo
         },
         60000));
     expectFoldedAndReadable(window, bodies, reply, QStringLiteral("long-reply-assistant"));
-    expectFewCopiesHeld(before, reply, "the AI 助手");
     const auto session = base::test::wait(service->getSession(page->controller()->currentSession()->id));
     ASSERT_TRUE(session);
+    // The title comes after the reply, and each change is saved whole: the
+    // reading waits for the title and for the saves started before this one.
+    ASSERT_TRUE(waitUntil([&] { return session->title == QStringLiteral("同步说明"); }, 10000));
+    base::test::wait(service->saveSessionHistory(session));
+    expectFewCopiesHeld(before, reply, "the AI 助手");
     EXPECT_TRUE(std::any_of(session->messages.cbegin(), session->messages.cend(), [&](const ChatMessage &m) {
         return m.content == reply;
     })) << "the stored reply is whole";

@@ -417,9 +417,14 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
 
 QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employeeId)
 {
-    if (AgentImpl *agent = getLocalAgent(employeeId))
-        co_return agent;
     QPointer<DeviceAgentManager> self(this);
+    if (QPointer<AgentImpl> agent = getLocalAgent(employeeId)) {
+        // A model made since the agent was built is the one its page shows now.
+        co_await _followDefaultProvider(agent, employeeId);
+        if (!self || !agent)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        co_return agent;
+    }
     std::optional<AiEmployeeEntity> employee = co_await _services.employees.getEmployee(employeeId);
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
@@ -444,18 +449,21 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employee
 
 std::optional<ProviderConfig> DeviceAgentManager::selectedProviderOf(const QList<base::Json> &configs)
 {
-    for (const base::Json &config : configs) {
-        if (!config.is_object() || config.value("isSelected", false) != true)
-            continue;
-        base::Json map{{"provider", config.value("type", std::string("openai"))}};
-        for (const char *key : {"model", "apiKey", "baseUrl"})
-            if (config.contains(key) && config[key].is_string())
-                map[key] = config[key];
-        if (config.contains("maxTokens") && config["maxTokens"].is_number_integer())
-            map["options"] = base::Json{{"maxTokens", config["maxTokens"]}};
-        return ProviderConfig::fromMap(map);
-    }
-    return std::nullopt;
+    auto chosen = std::find_if(configs.cbegin(), configs.cend(), [](const base::Json &config) {
+        return config.is_object() && config.value("isSelected", false) == true;
+    });
+    if (chosen == configs.cend())
+        chosen = std::find_if(configs.cbegin(), configs.cend(), [](const base::Json &c) { return c.is_object(); });
+    if (chosen == configs.cend())
+        return std::nullopt;
+    const base::Json &config = *chosen;
+    base::Json map{{"provider", config.value("type", std::string("openai"))}};
+    for (const char *key : {"model", "apiKey", "baseUrl"})
+        if (config.contains(key) && config[key].is_string())
+            map[key] = config[key];
+    if (config.contains("maxTokens") && config["maxTokens"].is_number_integer())
+        map["options"] = base::Json{{"maxTokens", config["maxTokens"]}};
+    return ProviderConfig::fromMap(map);
 }
 
 QCoro::Task<void> DeviceAgentManager::_followDefaultProvider(QPointer<AgentImpl> agent, QString employeeId)

@@ -68,7 +68,9 @@ public:
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
     // An employee without a model of its own (使用默认模型) runs on it.
     void setDefaultProviderSource(DefaultProviderSource source) { _defaultProvider = std::move(source); }
-    // The selected one of a device's model configurations, as the agent takes it.
+    // The model configuration a device's chip and employee page show for an
+    // employee without its own, as the agent takes it: the selected one,
+    // else the first listed.
     static std::optional<ProviderConfig> selectedProviderOf(const QList<base::Json> &configs);
     // Pushes the employee record to a remote proxy's device; without one that push is skipped.
     void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }

@@ -284,6 +284,9 @@ private:
     void _closeLiveReply();
     // After a load: a closed reply goes once the stored one is there, or once the agent is idle.
     void _settleLiveReply();
+    // The streamed reply goes, and the rendering of it the cache keeps under
+    // its id: the stored reply shows under an id of its own.
+    void _dropLiveReply();
 
     // Permissions.
     QCoro::Task<void> _tryInjectPendingPermissionRequest();

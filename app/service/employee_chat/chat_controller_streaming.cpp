@@ -65,7 +65,18 @@ void ChatControllerBase::_settleLiveReply()
     // A stopped or failed turn keeps none of its text: it goes with the turn.
     const auto snapshot = stateSnapshot();
     if (stored || !snapshot || snapshot->status == agent::AgentStatus::idle)
-        _liveReply.reset();
+        _dropLiveReply();
+}
+
+void ChatControllerBase::_dropLiveReply()
+{
+    if (!_liveReply)
+        return;
+    const QString id = _liveReply->message.id;
+    _liveReply.reset();
+    // A bubble still showing it keeps its own reference until it goes.
+    for (auto it = _markdownControllers.begin(); it != _markdownControllers.end();)
+        it = it->first.startsWith(id) ? _markdownControllers.erase(it) : std::next(it);
 }
 
 } // namespace tavrio

@@ -595,8 +595,8 @@ Held held()
 // A chat that holds a long reply keeps a few copies of its text: in the heap
 // (its store, the chat's messages, the rows), and in the whole process with
 // what drawing it left behind.
-constexpr double kHeapCopiesMost = 6;
-constexpr double kResidentCopiesMost = 8;
+constexpr double kHeapCopiesMost = 4;
+constexpr double kResidentCopiesMost = 7;
 
 void expectFewCopiesHeld(const Held &before, const QString &reply, const char *kind)
 {

@@ -761,6 +761,34 @@ TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
     EXPECT_EQ(shape(*wait(service->getSession(session->id))), QStringList({"user/text/在吗"}));
 }
 
+// A model asked without tools streams its reply a piece at a time: the pieces
+// are one stored reply, and the end of the turn none.
+TEST_F(ChatServiceTest, AReplyStreamedInPiecesWithoutToolsIsStoredOnceWhole)
+{
+    configure();
+    struct NoTools final : ChatToolRunner
+    {
+        QList<FunctionCallDefinition> definitions() const override { return {}; }
+        QCoro::Task<ChatToolResult> executeFunction(QString, base::Json, std::optional<QString>,
+                                                    std::optional<QString>, QString) override
+        {
+            co_return ChatToolResult{false, std::nullopt, QStringLiteral("无工具")};
+        }
+    };
+    service = std::make_unique<ChatServiceImpl>(QStringLiteral("sp"), std::make_shared<NoTools>(), tools.get());
+    replies.push_back(Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"周报"})"), oaChunk(R"({"content":"分三"})"),
+                                                     oaChunk(R"({"content":"部分"})"), oaChunk("{}", "stop"), "[DONE]"})});
+    EXPECT_EQ(turn(QStringLiteral("写周报")),
+              QStringList({"text:写周报", "text:周报", "text:分三", "text:部分", "done"}));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(shape(*session), QStringList({"user/text/写周报", "assistant/text/周报分三部分"}));
+    const QString id = session->id;
+    service = std::make_unique<ChatServiceImpl>(QStringLiteral("sp"), std::make_shared<NoTools>(), tools.get());
+    local_store::LocalAIChatService::resetForTesting();
+    EXPECT_EQ(shape(*wait(service->getSession(id))), QStringList({"user/text/写周报", "assistant/text/周报分三部分"}));
+}
+
 // Earlier builds stored the end of each reply as a reply of no text: such a
 // row is not shown after a restart, and the next save leaves it out.
 TEST_F(ChatServiceTest, AStoredReplyOfNoTextIsNotShownAndTheNextSaveDropsIt)

@@ -1,6 +1,7 @@
 #include "app/tests/widgets/keyboard/door_steps.h"
 
 #include "app/tests/support/timed_wait.h"
+#include "app/view/desktop/ai/employee/chat/pending_files_popup.h"
 #include "app/view/desktop/note/image_viewer.h"
 #include "app/view/mobile/search/mobile_right_drawer.h"
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
@@ -150,6 +151,7 @@ QList<QPointer<QWidget>> shownTakers()
         if (qobject_cast<ui_kit::PopupWindowWidget *>(w) || qobject_cast<ui_kit::CustomMenuLayer *>(w)
             || qobject_cast<ImageViewer *>(w) || qobject_cast<MobileEdgeDrawer *>(w)
             || qobject_cast<MobileRightDrawer *>(w) || qobject_cast<MobileFullScreenHost *>(w)
+            || qobject_cast<PendingFilesPopup *>(w)
             || (qobject_cast<PinnedView *>(w) && w->width() > 0))
             shown << w;
     }

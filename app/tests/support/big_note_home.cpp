@@ -135,13 +135,29 @@ cloud_client::ZoltNote BigNoteHome::storeBigNote(int lines)
     return id;
 }
 
+namespace {
+
+// The sanitizer's red zones and quarantine make a process hold several times
+// what it uses, so its peaks say nothing of the copies a write makes.
+constexpr bool underAddressSanitizer()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+} // namespace
+
 WriteCost BigNoteHome::measure(const std::function<void()> &write)
 {
     WriteCost cost;
     EXPECT_TRUE(waitSettled());
     base::releaseFreedMemory(0);
     const qint64 before = base::test::residentKb();
-    cost.known = before >= 0 && base::test::resetPeakResident();
+    cost.known = before >= 0 && base::test::resetPeakResident() && !underAddressSanitizer();
     QElapsedTimer timer;
     timer.start();
     write();

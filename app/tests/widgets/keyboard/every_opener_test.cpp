@@ -217,6 +217,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › open"),
          kOtherPages},
         {QStringLiteral(
+             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
+         kOtherPages},
+        {QStringLiteral(
              "app/widgets/nav/window_drag_to_move_area.cpp WindowDragToMoveArea::openWindowMenu › showMouseDropMenu"),
          kOtherPages},
         {QStringLiteral(

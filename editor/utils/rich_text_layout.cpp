@@ -492,8 +492,11 @@ private:
         const Qt::Alignment alignment = format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment()
                                                                                         : option.alignment();
         option.setAlignment(QStyle::visualAlignment(direction, alignment));
-        if (_width < 0)
+        if (_width < 0) {
             option.setWrapMode(QTextOption::ManualWrap);
+            // Without a width there is nothing to centre in.
+            option.setAlignment(Qt::AlignLeft);
+        }
         laidOut.setTextOption(option);
         laidOut.beginLayout();
         qint64 lines = 0;

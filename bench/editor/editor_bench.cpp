@@ -13,7 +13,8 @@
 // bytes and the HTML import alone, peak memory against the input size.
 // With --long-block: a note whose paragraph is a pasted log of 40,000 lines
 // (or `lines`; `paragraphs` of them), opened, Control+End and typed into at
-// its end and at line 10, against a QTextEdit holding the same text.
+// its end and at line 10, against a QTextEdit holding the same text; then the
+// same with its paragraphs centred.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
 //        editor_bench --long-block [lines [keys [paragraphs]]]
@@ -633,6 +634,8 @@ void longBlockBench(int lines, int keys, int paragraphs)
     }();
     constexpr int frames = 20;
     constexpr int asked = 5;
+    // The editor's run, left-aligned as a pasted log is, or with the paragraphs centred.
+    const auto runEditor = [&](std::optional<QString> alignment) {
     LongBlockTimes editorTimes;
     {
         auto doc = std::make_shared<crdt::YDoc>();
@@ -640,7 +643,7 @@ void longBlockBench(int lines, int keys, int paragraphs)
         crdt::AnyList maps{
             crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap())};
         for (int i = 0; i < paragraphs; ++i)
-            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap()));
+            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text, .alignment = alignment})->getYMap()));
         doc->getArray()->insert(0, maps);
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -706,6 +709,10 @@ void longBlockBench(int lines, int keys, int paragraphs)
         if (blocks.back()->length() != typedFrom + keys)
             std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - typedFrom, keys);
     }
+    return editorTimes;
+    };
+    const LongBlockTimes editorTimes = runEditor(std::nullopt);
+    const LongBlockTimes centred = runEditor(QStringLiteral("center"));
     LongBlockTimes editTimes;
     {
         QString all = QStringLiteral("日志");
@@ -758,6 +765,11 @@ void longBlockBench(int lines, int keys, int paragraphs)
     report("QTextEdit accessible round", editTimes.accessible);
     std::printf("  editor read through in 200 jumps: %.0f ms, %.1f MB more resident\n", editorTimes.readThrough,
                 editorTimes.readMb);
+    std::printf(" centred:\n  open to first paint %.1f ms, Control+End to paint %.1f ms\n", centred.open,
+                centred.toEnd);
+    report("centred key to paint at the end (wall)", centred.keys.wall);
+    report("centred key to paint at line 10 (wall)", centred.line10.wall);
+    report("centred idle frame", centred.frames);
 }
 
 // The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm

@@ -549,6 +549,12 @@ struct LongBlockTimes
     std::vector<double> accessible;
     double readThrough = 0;
     double readMb = 0;
+    // The note page's save of the whole note after a key: the elements read from
+    // the document, their stored JSON, and the search text (Markdown) of each.
+    double saveRead = 0;
+    double saveJson = 0;
+    double saveMarkdown = 0;
+    double savedMb = 0;
 };
 
 QString logLines(int lines)
@@ -708,6 +714,23 @@ void longBlockBench(int lines, int keys, int paragraphs)
             editorTimes.line10.add(keyToPaint(surface, surface, typed[i % typed.size()]));
         if (blocks.back()->length() != typedFrom + keys)
             std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - typedFrom, keys);
+        t.restart();
+        const std::vector<editor::PryxElementPtr> elements = editor::yDocToPryxElements(*doc);
+        editorTimes.saveRead = ms(t);
+        t.restart();
+        auto list = decltype(elements.front()->toJson())::array();
+        for (const auto &element : elements)
+            list.push_back(element->toJson());
+        const std::string json = list.dump();
+        editorTimes.saveJson = ms(t);
+        editorTimes.savedMb = double(json.size()) / (1 << 20);
+        t.restart();
+        editor::MarkdownOptions searchForm;
+        searchForm.escapeText = false;
+        QString markdown;
+        for (const auto &element : elements)
+            markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
+        editorTimes.saveMarkdown = ms(t);
     }
     return editorTimes;
     };
@@ -765,6 +788,9 @@ void longBlockBench(int lines, int keys, int paragraphs)
     report("QTextEdit accessible round", editTimes.accessible);
     std::printf("  editor read through in 200 jumps: %.0f ms, %.1f MB more resident\n", editorTimes.readThrough,
                 editorTimes.readMb);
+    std::printf("  the page's save of the whole note (%.1f MiB of JSON): elements read %.0f ms, JSON %.0f ms, "
+                "search text %.0f ms\n",
+                editorTimes.savedMb, editorTimes.saveRead, editorTimes.saveJson, editorTimes.saveMarkdown);
     std::printf(" centred:\n  open to first paint %.1f ms, Control+End to paint %.1f ms\n", centred.open,
                 centred.toEnd);
     report("centred key to paint at the end (wall)", centred.keys.wall);

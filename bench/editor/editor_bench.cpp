@@ -18,6 +18,7 @@
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
 //        editor_bench --long-block [lines [keys [paragraphs]]]
+//        editor_bench --long-line [lines [keys]]  (the log as one line of about 20 MB)
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
@@ -625,9 +626,10 @@ void reportPair(const char *what, const KeyTimes &editor, const KeyTimes &edit)
 // end must then be in view), a key to its paint at the end and at the end of
 // the last paragraph's line 10, a frame with nothing changed (the caret's
 // blink) and a round of the questions a screen reader asks of an idle editor.
-void longBlockBench(int lines, int keys, int paragraphs)
+void longBlockBench(int lines, int keys, int paragraphs, bool oneLine = false)
 {
-    const QString text = logLines(lines);
+    // One line: the log's lines joined by spaces, with no line break at all.
+    const QString text = oneLine ? logLines(lines).replace(QLatin1Char('\n'), QLatin1Char(' ')) : logLines(lines);
     const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     std::printf("long block: %d paragraph(s) of %d lines, %lld chars each; %d keys at the end and at line 10, a "
                 "paint per key\n",
@@ -636,7 +638,7 @@ void longBlockBench(int lines, int keys, int paragraphs)
         qint64 at = 0;
         for (int i = 0; i < 10; ++i)
             at = text.indexOf(QLatin1Char('\n'), at) + 1;
-        return at - 1;
+        return std::max<qint64>(0, at - 1);
     }();
     constexpr int frames = 20;
     constexpr int asked = 5;
@@ -735,6 +737,15 @@ void longBlockBench(int lines, int keys, int paragraphs)
     return editorTimes;
     };
     const LongBlockTimes editorTimes = runEditor(std::nullopt);
+    if (oneLine) {
+        // QTextEdit lays out a line of tens of MB whole; only the editor runs.
+        const LongBlockTimes one = runEditor(std::nullopt);
+        std::printf("  open to first paint %.1f ms, Control+End to paint %.1f ms\n", one.open, one.toEnd);
+        report("key to paint at the end (wall)", one.keys.wall);
+        report("key to paint near the start (wall)", one.line10.wall);
+        report("idle frame", one.frames);
+        return;
+    }
     const LongBlockTimes centred = runEditor(QStringLiteral("center"));
     LongBlockTimes editTimes;
     {
@@ -999,6 +1010,11 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "--long-block") {
         longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200,
                        argc > 4 ? QByteArray(argv[4]).toInt() : 1);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--long-line") {
+        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 220'000, argc > 3 ? QByteArray(argv[3]).toInt() : 20, 1,
+                       true);
         return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--paste") {

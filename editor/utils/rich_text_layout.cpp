@@ -498,6 +498,10 @@ private:
             option.setAlignment(Qt::AlignLeft);
         }
         laidOut.setTextOption(option);
+        // The engine drops what it measured of a paragraph once laid out, and measures it
+        // all again for every caret, hit and paint after: for one line of megabytes that is
+        // a third of a second a frame. A long paragraph keeps it.
+        laidOut.setCacheEnabled(block.length() > kCachedLayoutCharacters);
         laidOut.beginLayout();
         qint64 lines = 0;
         double y = 0;
@@ -533,6 +537,7 @@ private:
     }
 
     static constexpr int kChangedLayoutBlocks = 256;
+    static constexpr int kCachedLayoutCharacters = 4096;
 
     double _width = -1;
     qint64 _strut64 = 0;

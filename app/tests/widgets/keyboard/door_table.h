@@ -73,6 +73,22 @@ const DoorTable &employeeSkillFormDoors();
 const DoorTable &mapPageDoors();
 const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
+const DoorTable &employeeChatMoreDoors();
+const DoorTable &employeeTurnDoors();
+const DoorTable &doneCallsSheetDoors();
+const DoorTable &employeeClipDoors();
+const DoorTable &employeeModelDoors();
+const DoorTable &employeeSpecDoors();
+const DoorTable &employeeProjectDoors();
+const DoorTable &workPathDoors();
+const DoorTable &employeeSkillPushDoors();
+const DoorTable &settingsPaneDoors();
+const DoorTable &fileManagementDoors();
+const DoorTable &spacePaneDoors();
+const DoorTable &spaceDetailDoors();
+const DoorTable &createSpaceDialogDoors();
+const DoorTable &spaceCreatePageDoors();
+const DoorTable &spaceCreateKeyDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();
@@ -105,5 +121,7 @@ const DoorTable &phoneTodoDoors();
 const DoorTable &phoneProjectDoors();
 const DoorTable &phoneMessageDoors();
 const DoorTable &phoneStdioQuestionDoors();
+const DoorTable &phoneWorkTrayDoors();
+const DoorTable &phoneTodoStatusDoors();
 
 } // namespace tavrio::test::doors

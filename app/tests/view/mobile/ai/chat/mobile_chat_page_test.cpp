@@ -371,7 +371,7 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
     struct Row
     {
         MessageProcessingStatus status;
-        QString text; // what assistive tools read
+        QString text; // what the line reads, and assistive tools with it
         QString pill; // empty: none
     };
     const QList<Row> rows{{MessageProcessingStatus::queued, kQueued, {}},
@@ -397,12 +397,18 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
         auto *indicator = item->findChild<QWidget *>(QStringLiteral("statusIndicator"));
         ASSERT_NE(indicator, nullptr) << i;
         EXPECT_EQ(indicator->accessibleName(), rows[i].text) << i;
+        auto *line = item->findChild<QAbstractButton *>(QStringLiteral("statusLine"));
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_EQ(line->text(), rows[i].text) << i;
+        // More than the bare 16 px icon: the words are drawn beside it.
+        EXPECT_GT(line->width(), 20) << i;
         auto *pill = item->findChild<QAbstractButton *>(QStringLiteral("retryButton"));
         EXPECT_EQ(pill ? pill->text() : QString(), rows[i].pill) << i;
     }
     QWidget *todo = page->list()->hostedWidget(MobileChatListItem::kKeyPrefix + "assistant:s0:");
     ASSERT_NE(todo, nullptr);
     EXPECT_EQ(todo->height(), 0);
+    savePng(QStringLiteral("mobile_chat_status_lines"));
 }
 
 TEST_F(MobileChatPageTest, OnlyRowsNearTheViewportAreBuiltAndKeysKeepTheirWidgets)
@@ -689,8 +695,12 @@ TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
                     picker = p;
             return picker && picker->shownNames().contains(QStringLiteral("weekly.txt"));
         });
-        // The sheet is a window of its own: the keys reach it once the window system made it active.
-        waitUntil([&] { return picker && picker->isAncestorOf(QApplication::focusWidget()); });
+        // A layer of the window: the keys are in its sheet the moment it shows.
+        QWidget *focus = QApplication::focusWidget();
+        bool inSheet = false;
+        for (QWidget *w = focus; w && !inSheet; w = w->parentWidget())
+            inSheet = qobject_cast<MobileDimmedSheetHost *>(w) && w->isAncestorOf(picker);
+        EXPECT_TRUE(inSheet) << (focus ? focus->metaObject()->className() : "nowhere");
         return picker;
     };
 
@@ -705,8 +715,11 @@ TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
 
     picker = openPicker();
     ASSERT_TRUE(picker);
-    auto *host = qobject_cast<MobileDimmedSheetHost *>(picker->window());
+    MobileDimmedSheetHost *host = nullptr;
+    for (QWidget *w = picker; w && !host; w = w->parentWidget())
+        host = qobject_cast<MobileDimmedSheetHost *>(w);
     ASSERT_TRUE(host);
+    EXPECT_FALSE(host->isWindow());
     EXPECT_GT(host->barrierColor().alpha(), 0) << "the page behind is dimmed";
     const QRect window(page->mapToGlobal(QPoint()), page->size());
     const QRect sheet(picker->mapToGlobal(QPoint()), picker->size());

@@ -46,7 +46,6 @@ const QString kBlocking = QStringLiteral(
     "cannot close; it should move to the app's file service");
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
-const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
 const QString kAiPages = QStringLiteral(
@@ -529,8 +528,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
          kTagPage},
-        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
-        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
     };
     return exempt;
 }

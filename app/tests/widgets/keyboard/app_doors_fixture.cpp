@@ -8,6 +8,7 @@
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "editor/block/element/pryx_element.h"
 #include "editor/block/zolt_block.h"
@@ -35,6 +36,8 @@ void AppDoorsTest::SetUp()
     GlobalSearchTest::SetUp();
     installChatSelectors();
     SettingsView::install();
+    // The editor's file dialogs are the app's, as main gives them.
+    FileDialogService::installIntoEditor();
 }
 
 void AppDoorsTest::TearDown()

@@ -73,5 +73,7 @@ const DoorTable &employeeSkillFormDoors();
 const DoorTable &mapPageDoors();
 const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
+const DoorTable &editorPartDoors();
+const DoorTable &appearanceFileDoors();
 
 } // namespace tavrio::test::doors

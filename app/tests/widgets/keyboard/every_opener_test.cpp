@@ -33,6 +33,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"map", &mapPageDoors},
         {"todo", &todoListDoors},
         {"task_timer", &taskTimerDoors},
+        {"editor_parts", &editorPartDoors},
+        {"appearance_files", &appearanceFileDoors},
     };
     return tables;
 }
@@ -41,9 +43,6 @@ namespace {
 
 // Why an opener of the sources is in no table of doors yet. Each names the
 // page a table must build, or what keeps a door out of reach of these tests.
-const QString kBlocking = QStringLiteral(
-    "a blocking static dialog of Qt's: it runs an event loop of its own, which a door run from the test's turn "
-    "cannot close; it should move to the app's file service");
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
@@ -159,12 +158,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::pickFiles › "
-                        "QFileDialog::getOpenFileNames"),
-         kBlocking},
-        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_controller.cpp "
-                        "AppearanceSettingsController::AppearanceSettingsController › QFileDialog::getOpenFileName"),
-         kBlocking},
         {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
                         "FileDialogService::openFiles"),
          kPhonePages},
@@ -173,27 +166,17 @@ const std::map<QString, QString> &notDoors()
          kPhonePages},
         {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
          kOtherPages},
-        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
-        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getSaveFileName"), kBlocking},
-        {QStringLiteral("ui_kit/utils/link_opener.cpp LinkOpener::open › QMessageBox::question"), kBlocking},
         {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
          kRepositories},
         {QStringLiteral(
-             "editor/block/table/table_toolbar.cpp TableToolBar::showAdjustTableDialog › showEditorCustomDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/crdt/ys_edit_controller_link.cpp YsEditController::editFormula › FormulaWidget::ask"),
-         kEditorParts},
-        {QStringLiteral(
              "editor/toolbar/zolt_edit_mobile_toolbar.cpp MobileEditStrip::showHeadingMenu › showEditorDropMenu"),
          kEditorParts},
-        {QStringLiteral("editor/widget/link_panel.cpp LinkBar::editLink › LinkDialog::ask"), kEditorParts},
         {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
                         "ZoltEditMobileToolbarController::showBackgroundColorPicker › showEditorDropMenu"),
          kEditorParts},
         {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
                         "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
          kEditorParts},
-        {QStringLiteral("editor/widget/pryx_popup_tool.cpp PryxPopupTool::open › showPopupWindow"), kEditorParts},
         {QStringLiteral("app/view/desktop/search/link_card/link_note_popup.cpp showLinkNotePopup › showCustomDropMenu"),
          kLinkSets},
         {QStringLiteral(
@@ -256,7 +239,6 @@ const std::map<QString, QString> &notDoors()
          kOtherPages},
         {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showTextInput › showDesktopDialog"),
          kOtherPages},
-        {QStringLiteral("app/widgets/file/file_dialog_service.cpp run › open"), kOtherPages},
         {QStringLiteral("app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › open"),
          kOtherPages},
         {QStringLiteral(

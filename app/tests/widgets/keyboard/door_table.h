@@ -75,5 +75,6 @@ const DoorTable &todoListDoors();
 const DoorTable &taskTimerDoors();
 const DoorTable &editorPartDoors();
 const DoorTable &appearanceFileDoors();
+const DoorTable &tagDoors();
 
 } // namespace tavrio::test::doors

@@ -35,6 +35,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"task_timer", &taskTimerDoors},
         {"editor_parts", &editorPartDoors},
         {"appearance_files", &appearanceFileDoors},
+        {"tags", &tagDoors},
     };
     return tables;
 }
@@ -223,8 +224,6 @@ const std::map<QString, QString> &notDoors()
          kOtherPages},
         {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
                         "› ImageViewer::openFrom"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/search/tag_link_dialog.cpp TagLinkDialog::show › showDesktopDialog"),
          kOtherPages},
         {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::selectDirectory › "
                         "FileDialogService::pickFolder"),
@@ -504,12 +503,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/startup/update_dialog_scheduler.cpp UpdateDialogScheduler::UpdateDialogScheduler › "
                         "UpdateDialog::show"),
          kStartUp},
-        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showDropMenu"), kTagPage},
-        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showMouseDropMenu"), kTagPage},
-        {QStringLiteral("app/view/desktop/tag/tag_edit_dialog.cpp TagEditDialog::show › showDesktopDialog"), kTagPage},
-        {QStringLiteral(
-             "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
-         kTagPage},
     };
     return exempt;
 }

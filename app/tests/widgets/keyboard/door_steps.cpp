@@ -6,6 +6,7 @@
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/widgets/pinned_view/pinned_view.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/popup/caret_keeping.h"
 #include "ui_kit/popup/custom_menu_anchor.h"
 #include "ui_kit/popup/custom_menu_layer.h"
@@ -359,6 +360,12 @@ void tab(bool forward)
     QWidget *target = keyTarget();
     if (!target)
         return;
+    // The block editor indents on Tab and is left with Control held.
+    if (dynamic_cast<editor::EditSurface *>(target)) {
+        QTest::keyClick(target, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        return;
+    }
     const bool keepsTab =
         (qobject_cast<QPlainTextEdit *>(target) && !static_cast<QPlainTextEdit *>(target)->tabChangesFocus())
         || (qobject_cast<QTextEdit *>(target) && !static_cast<QTextEdit *>(target)->tabChangesFocus());

@@ -76,5 +76,6 @@ const DoorTable &taskTimerDoors();
 const DoorTable &editorPartDoors();
 const DoorTable &appearanceFileDoors();
 const DoorTable &tagDoors();
+const DoorTable &linkSetDoors();
 
 } // namespace tavrio::test::doors

@@ -36,6 +36,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"editor_parts", &editorPartDoors},
         {"appearance_files", &appearanceFileDoors},
         {"tags", &tagDoors},
+        {"link_sets", &linkSetDoors},
     };
     return tables;
 }
@@ -178,29 +179,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
                         "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
          kEditorParts},
-        {QStringLiteral("app/view/desktop/search/link_card/link_note_popup.cpp showLinkNotePopup › showCustomDropMenu"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_card/zolt_link_card_frame.cpp ZoltLinkCardFrame::showMenu › showDropMenu"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp "
-                        "QuickCreateNoteView::rebuild › ImageViewer::openFrom"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp QuickCreateNoteView::show "
-                        "› showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.cpp "
-                        "ZoltLinkSetDetailView::showQuickCreateTask › showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.cpp "
-                        "CreateEditZoltLinkSetDialog::show › showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_set_list/zolt_link_set_card.cpp ZoltLinkSetCard::openMenu › showDropMenu"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
-         kLinkSets},
         {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
                         "› showDesktopDialog"),
@@ -219,9 +197,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/view/desktop/note/note_mixin.cpp NoteMixin::saveBytes › FileDialogService::saveFile"),
          kOtherPages},
         {QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenuAt › showMouseDropMenu"), kOtherPages},
-        {QStringLiteral("app/view/desktop/note/small_note_edit_controller.cpp SmallNoteEditController::insertImage › "
-                        "FileDialogService::openFile"),
-         kOtherPages},
         {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
                         "› ImageViewer::openFrom"),
          kOtherPages},

@@ -13,6 +13,8 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace agent {
 
@@ -33,11 +35,43 @@ std::unique_ptr<SQLite::Database> openAgentFile(const QString &path)
     return db;
 }
 
+// The managers alive, by address; never destroyed, as a store may be made
+// during static destruction.
+struct LiveManagers
+{
+    std::mutex lock;
+    std::map<const DatabaseManager *, std::weak_ptr<const int>> all;
+};
+
+LiveManagers &liveManagers()
+{
+    static LiveManagers *live = new LiveManagers;
+    return *live;
+}
+
 } // namespace
 
-DatabaseManager::DatabaseManager(QString deviceId) : _deviceId(std::move(deviceId)) {}
+DatabaseManager::DatabaseManager(QString deviceId) : _deviceId(std::move(deviceId))
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.all[this] = _life;
+}
 
-DatabaseManager::~DatabaseManager() = default;
+DatabaseManager::~DatabaseManager()
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.all.erase(this);
+}
+
+std::weak_ptr<const int> DatabaseManager::lifeAt(const DatabaseManager *manager)
+{
+    LiveManagers &live = liveManagers();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    const auto it = live.all.find(manager);
+    return it == live.all.end() ? std::weak_ptr<const int>() : it->second;
+}
 
 DatabaseManager &DatabaseManager::getInstance(const QString &deviceId)
 {
@@ -68,9 +102,14 @@ QCoro::Task<void> DatabaseManager::initialize(QString folder)
     // A failed earlier attempt left its handle; start over on a fresh one.
     _executor = std::make_unique<base::DbExecutor>(QDir(folder).filePath(QString::fromLatin1(kFileName)),
                                                    &openAgentFile);
+    // The manager may go (a reset, the app ending) while its file answers.
+    const std::weak_ptr<const int> life = _life;
     co_await _readDatabaseVersion();
-    co_await _runMigrations();
-    _initialized = true;
+    if (life.expired())
+        co_return;
+    co_await _runMigrations(life);
+    if (!life.expired())
+        _initialized = true;
 }
 
 QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
@@ -79,10 +118,13 @@ QCoro::Task<void> DatabaseManager::_readDatabaseVersion()
         const auto row = base::sql::queryFirst(db, QStringLiteral("PRAGMA user_version"));
         return row ? int(base::sql::intOr(*row, QStringLiteral("user_version"), 0)) : 0;
     };
-    _currentVersion = co_await _executor->run(std::move(job));
+    const std::weak_ptr<const int> life = _life;
+    const int version = co_await _executor->run(std::move(job));
+    if (!life.expired())
+        _currentVersion = version;
 }
 
-QCoro::Task<void> DatabaseManager::_runMigrations()
+QCoro::Task<void> DatabaseManager::_runMigrations(std::weak_ptr<const int> life)
 {
     log().info(QStringLiteral("当前数据库版本: ") % QString::number(_currentVersion) % QStringLiteral(", 目标版本: ")
                % QString::number(kTargetVersion));
@@ -109,6 +151,8 @@ QCoro::Task<void> DatabaseManager::_runMigrations()
             log().error(label % QStringLiteral(" 失败"), base::errorMessage(e));
             throw;
         }
+        if (life.expired())
+            co_return;
         _currentVersion = m->version();
         log().info(label % QStringLiteral(" 完成"));
     }

@@ -38,16 +38,22 @@ public:
     // The open database; a state error when none is open.
     base::DbExecutor &db();
     bool hasHandle() const { return _executor != nullptr; }
+    // Expires when the manager goes: what holds it weakly (a store) can tell.
+    std::weak_ptr<const int> life() const { return _life; }
+    // The life of the manager at this address, found without touching it: an
+    // expired one when no manager lives there (a reference kept past its end).
+    static std::weak_ptr<const int> lifeAt(const DatabaseManager *manager);
 
 private:
     explicit DatabaseManager(QString deviceId);
     QCoro::Task<void> _readDatabaseVersion();
-    QCoro::Task<void> _runMigrations();
+    QCoro::Task<void> _runMigrations(std::weak_ptr<const int> life);
 
     QString _deviceId;
     std::unique_ptr<base::DbExecutor> _executor;
     bool _initialized = false;
     int _currentVersion = 0;
+    std::shared_ptr<const int> _life = std::make_shared<const int>(0);
 };
 
 } // namespace agent

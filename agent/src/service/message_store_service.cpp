@@ -1,6 +1,7 @@
 #include "agent/src/service/message_store_service.h"
 
 #include "base/instance_map.h"
+#include "base/pending_work.h"
 
 #include <QPointer>
 
@@ -69,28 +70,41 @@ QCoro::Task<std::optional<ChatMessage>> MessageStoreServiceImpl::getMessage(QStr
     co_return co_await _messages.find(uuid);
 }
 
+// The coroutines below touch the service only before their first wait: it
+// may go (a space closed, the app ending) while the file's thread answers.
+// What they need after a wait are copies of its stores, which hold the
+// database weakly, and a guard for its signals. A write that takes more than
+// one job holds a ticket, so the exit waits for all of it.
 QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, ChatMessage message,
                                                              bool updateWatermark)
 {
+    const QPointer<MessageStoreServiceImpl> self(this);
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent message ") + message.id);
     const qint64 seq = co_await _messages.addWithDeviceId(deviceId, message, updateWatermark);
     // A deleted message's row stays as it was, and so does the summary of
     // its chat: no preview or unread count of it comes back.
     if (seq == 0)
         co_return message;
-    detached(_summaries.onMessageAdded(summaryInputOf(message, deviceId, seq)));
-    emit messageChanged({MessageChangeType::added, message.employeeId});
+    detached(summaries.onMessageAdded(summaryInputOf(message, deviceId, seq)));
+    if (self)
+        emit self->messageChanged({MessageChangeType::added, message.employeeId});
     co_return message;
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::addMessages(QString deviceId, QList<ChatMessage> messages)
 {
+    const QPointer<MessageStoreServiceImpl> self(this);
+    const MessageStore store = _messages;
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages"));
     // Stored first, so the summary sees the seq each message was given.
     QList<SummaryInput> inputs;
     QList<QString> employees;
     std::exception_ptr failure;
     for (const ChatMessage &m : messages) {
         try {
-            const qint64 seq = co_await _messages.addWithDeviceId(deviceId, m);
+            const qint64 seq = co_await store.addWithDeviceId(deviceId, m);
             if (seq == 0)
                 continue;
             inputs.append(summaryInputOf(m, deviceId, seq));
@@ -100,26 +114,31 @@ QCoro::Task<void> MessageStoreServiceImpl::addMessages(QString deviceId, QList<C
             break;
         }
     }
-    detached(_summaries.onMessagesAdded(inputs));
+    detached(summaries.onMessagesAdded(inputs));
     for (const QString &employee : employees)
-        emit messageChanged({MessageChangeType::added, employee});
+        if (self)
+            emit self->messageChanged({MessageChangeType::added, employee});
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::updateMessage(QString deviceId, ChatMessage message)
 {
+    const QPointer<MessageStoreServiceImpl> self(this);
     message.updatedAt = base::DateTime::now();
     co_await _messages.updateWithDeviceId(deviceId, message, false);
-    emit messageChanged({MessageChangeType::updated, message.employeeId});
+    if (self)
+        emit self->messageChanged({MessageChangeType::updated, message.employeeId});
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::updateMessageStatus(QString deviceId, QString uuid, MessageStatus status,
                                                                std::optional<QString> error)
 {
-    co_await _messages.updateStatus(deviceId, uuid, status, error);
-    if (auto stored = co_await _messages.find(uuid))
-        emit messageChanged({MessageChangeType::updated, stored->employeeId});
+    const QPointer<MessageStoreServiceImpl> self(this);
+    // The row's session comes back from the same job that wrote it.
+    const std::optional<QString> employeeId = co_await _messages.updateStatus(deviceId, uuid, status, error);
+    if (employeeId && self)
+        emit self->messageChanged({MessageChangeType::updated, *employeeId});
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::hardDeleteMessage(QString uuid)
@@ -129,47 +148,60 @@ QCoro::Task<void> MessageStoreServiceImpl::hardDeleteMessage(QString uuid)
 
 QCoro::Task<void> MessageStoreServiceImpl::softDeleteMessage(QString deviceId, QString uuid)
 {
-    const auto message = co_await _messages.find(uuid);
-    co_await _messages.softDeleteForSync(uuid, deviceId);
+    const QPointer<MessageStoreServiceImpl> self(this);
+    const MessageStore store = _messages;
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent message delete ") + uuid);
+    const auto message = co_await store.find(uuid);
+    co_await store.softDeleteForSync(uuid, deviceId);
     if (message)
-        co_await _afterDelete(deviceId, *message);
+        co_await _afterDelete(self, store, summaries, deviceId, *message);
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::removeMessage(QString deviceId, QString uuid)
 {
-    const auto message = co_await _messages.find(uuid);
-    co_await _messages.remove(uuid);
+    const QPointer<MessageStoreServiceImpl> self(this);
+    const MessageStore store = _messages;
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent message delete ") + uuid);
+    const auto message = co_await store.find(uuid);
+    co_await store.remove(uuid);
     if (message)
-        co_await _afterDelete(deviceId, *message);
+        co_await _afterDelete(self, store, summaries, deviceId, *message);
 }
 
-QCoro::Task<void> MessageStoreServiceImpl::_afterDelete(QString deviceId, ChatMessage message)
+QCoro::Task<void> MessageStoreServiceImpl::_afterDelete(QPointer<MessageStoreServiceImpl> self, MessageStore store,
+                                                        SessionSummaryStore summaries, QString deviceId,
+                                                        ChatMessage message)
 {
-    const auto summary = co_await _summaries.getSummary(message.employeeId, deviceId);
+    const auto summary = co_await summaries.getSummary(message.employeeId, deviceId);
     const bool wasLatest = summary && summary->lastMsgId == message.id;
     const bool wasUnread = !message.isRead && message.role == MessageRole::assistant;
     std::optional<SummaryLatest> newLatest;
     if (wasLatest) {
-        if (auto last = co_await _messages.getLastMessage(deviceId, message.employeeId))
+        if (auto last = co_await store.getLastMessage(deviceId, message.employeeId))
             newLatest = SummaryLatest{last->id, messageRoleName(last->role), last->content, last->createdAt.ms(),
                                       last->seq};
     }
-    detached(
-        _summaries.onMessageSoftDeleted(deviceId, message.employeeId, message.id, wasLatest, wasUnread, newLatest));
-    emit messageChanged({MessageChangeType::deleted, message.employeeId});
+    detached(summaries.onMessageSoftDeleted(deviceId, message.employeeId, message.id, wasLatest, wasUnread, newLatest));
+    if (self)
+        emit self->messageChanged({MessageChangeType::deleted, message.employeeId});
 }
 
 QCoro::Task<void> MessageStoreServiceImpl::deleteMessages(QString deviceId, QString employeeId)
 {
+    const SessionSummaryStore summaries = _summaries;
     co_await _messages.deleteBySession(deviceId, employeeId);
-    detached(_summaries.deleteSummary(employeeId, deviceId));
+    detached(summaries.deleteSummary(employeeId, deviceId));
 }
 
 QCoro::Task<int> MessageStoreServiceImpl::deleteMessagesBeforeSeq(QString deviceId, QString employeeId, qint64 seq)
 {
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages delete"));
     const int count = co_await _messages.deleteBeforeSeq(employeeId, seq, deviceId);
     if (count > 0)
-        co_await _summaries.rebuildSummary(employeeId, deviceId);
+        co_await summaries.rebuildSummary(employeeId, deviceId);
     co_return count;
 }
 
@@ -192,19 +224,19 @@ QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QStrin
 
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadInDb(QString deviceId, QString employeeId)
 {
-    QPointer<MessageStoreServiceImpl> self(this);
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages read"));
     const int count = co_await _messages.markAsReadByEmployee(employeeId, deviceId);
-    if (self)
-        co_await _summaries.markAsRead(employeeId, deviceId);
+    co_await summaries.markAsRead(employeeId, deviceId);
     co_return count;
 }
 
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadBySeqInDb(QString deviceId, QString employeeId, qint64 seq)
 {
-    QPointer<MessageStoreServiceImpl> self(this);
+    const SessionSummaryStore summaries = _summaries;
+    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages read"));
     const int count = co_await _messages.markAsReadBySeq(employeeId, seq, deviceId);
-    if (self)
-        co_await _summaries.decrementUnreadCount(employeeId, count, deviceId);
+    co_await summaries.decrementUnreadCount(employeeId, count, deviceId);
     co_return count;
 }
 

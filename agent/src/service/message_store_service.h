@@ -6,6 +6,7 @@
 #include "agent/src/service/change_events.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace agent {
 
@@ -70,7 +71,8 @@ signals:
     void messageChanged(const agent::MessageChangeEvent &event);
 
 private:
-    QCoro::Task<void> _afterDelete(QString deviceId, ChatMessage message);
+    static QCoro::Task<void> _afterDelete(QPointer<MessageStoreServiceImpl> self, MessageStore store,
+                                          SessionSummaryStore summaries, QString deviceId, ChatMessage message);
 
     explicit MessageStoreServiceImpl(const QString &deviceId);
 

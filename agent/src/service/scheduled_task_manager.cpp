@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/pending_work.h"
 
 #include <QPointer>
 
@@ -39,6 +40,19 @@ QString firstText(const base::Json &config, std::initializer_list<const char *> 
             return *text;
     }
     return {};
+}
+
+const QString kRunCut = QStringLiteral("任务执行被打断，未完成");
+
+TaskRunResult outcomeOf(const AgentImpl::TurnEnd &end)
+{
+    switch (end.status) {
+    case AgentMessageStatus::completed: return TaskRunResult();
+    case AgentMessageStatus::failed:
+        return TaskRunResult::failed(QStringLiteral("任务执行失败: ") + end.error.value_or(QStringLiteral("未知错误")));
+    case AgentMessageStatus::revoked: return TaskRunResult::failed(QStringLiteral("任务已撤回，未完成"));
+    default: return TaskRunResult::failed(kRunCut);
+    }
 }
 
 base::Json triggerMetadata(const char *trigger, const AiScheduledTaskEntity &task)
@@ -107,8 +121,12 @@ QCoro::Task<AiScheduledTaskEntity> ScheduledTaskManagerImpl::createTask(AiSchedu
 QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 {
     QPointer<ScheduledTaskManagerImpl> self(this);
-    auto guard = co_await _writeLock.scopedLock();
-    const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(taskId);
+    const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
+    const ScheduledTaskStore store = _store;
+    auto guard = co_await lock->scopedLock();
+    if (!self)
+        co_return;
+    const std::optional<AiScheduledTaskEntity> stored = co_await store.find(taskId);
     if (!stored || !self)
         co_return;
     co_await _store.remove(taskId);
@@ -124,9 +142,14 @@ QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 // deletion: the stored flag is read again before the outcome is written.
 QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
 {
+    // The exit waits for a run's outcome to be stored.
+    const auto pending = base::PendingWork::begin(QStringLiteral("scheduled task save ") + task.uuid);
     QPointer<ScheduledTaskManagerImpl> self(this);
+    const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
     try {
-        auto guard = co_await _writeLock.scopedLock();
+        auto guard = co_await lock->scopedLock();
+        if (!self)
+            co_return;
         const std::optional<AiScheduledTaskEntity> stored = co_await _store.find(task.uuid);
         if (!self)
             co_return;
@@ -277,14 +300,20 @@ QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_executeTask(AiScheduledTas
     if (prompt.isEmpty())
         co_return TaskRunResult::failed(QStringLiteral("任务没有要执行的内容"));
     const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
-    if (auto *local = dynamic_cast<AgentImpl *>(found.agent)) {
+    if (auto *raw = dynamic_cast<AgentImpl *>(found.agent)) {
+        const QPointer<AgentImpl> local(raw);
         const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n")
                              + prompt;
         const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);
         _log.debug(QStringLiteral("triggerSystemTask (task): msgId=") + id.value_or(QStringLiteral("null")));
         if (!id)
             co_return TaskRunResult::failed(QStringLiteral("员工的 Agent 已关闭，任务未执行"));
-        co_return TaskRunResult();
+        if (!local)
+            co_return TaskRunResult::failed(kRunCut);
+        // The run's outcome is its turn's: a turn that failed, was stopped or
+        // was cut by the app's exit is no success, and the task runs again.
+        const AgentImpl::TurnEnd end = co_await local->turnEnd(*id);
+        co_return outcomeOf(end);
     }
     MessageInput input;
     input.content = heading + prompt;

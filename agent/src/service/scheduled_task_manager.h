@@ -67,8 +67,9 @@ private:
     ScheduledTaskStore _store;
     TaskScheduler _scheduler;
     // Reported outcomes and deletions write one at a time, so a run's outcome
-    // cannot overwrite a deletion made while it was saving.
-    base::AsyncMutex _writeLock;
+    // cannot overwrite a deletion made while it was saving. Shared: a write
+    // that outlives the manager still unlocks a live mutex.
+    std::shared_ptr<base::AsyncMutex> _writeLock = std::make_shared<base::AsyncMutex>();
     bool _started = false;
     Logger _log{QStringLiteral("ScheduledTaskManager")};
 };

@@ -142,8 +142,11 @@ QCoro::Task<void> SessionManagerImpl::deleteSession(QString employeeId)
 QCoro::Task<void> SessionManagerImpl::_deleteConversation(QString employeeId)
 {
     const QString deviceId = _deviceId;
-    co_await MessageStore(DatabaseManager::getInstance(deviceId)).deleteConversation(employeeId, deviceId);
-    co_await SessionSummaryStore(DatabaseManager::getInstance(deviceId)).deleteSummaries(employeeId);
+    // Both stores before the first wait: no registry is asked after one.
+    const MessageStore messages(DatabaseManager::getInstance(deviceId));
+    const SessionSummaryStore summaries(DatabaseManager::getInstance(deviceId));
+    co_await messages.deleteConversation(employeeId, deviceId);
+    co_await summaries.deleteSummaries(employeeId);
 }
 
 QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(bool includeArchived,
@@ -155,7 +158,10 @@ QCoro::Task<QList<AiEmployeeSessionEntity>> SessionManagerImpl::getAllSessions(b
 QCoro::Task<void> SessionManagerImpl::updateDeviceConfig(QString employeeId, QString deviceId,
                                                          std::optional<QString> providerConfig)
 {
+    QPointer<SessionManagerImpl> self(this);
     auto session = co_await getOrCreateSession(employeeId);
+    if (!self)
+        co_return;
     const qint64 now = base::Clock::current().nowMs();
     DeviceSessionConfig &entry = session.getOrCreateConfig(deviceId);
     entry = entry.copyWith(providerConfig, entry.systemPromptOverride, now);

@@ -1,5 +1,6 @@
 #include "agent/src/service/sub_agent_executor.h"
 
+#include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/agent_tool.h"
 #include "agent/src/agent/tool/builtin/bg_command_tool.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -74,6 +75,14 @@ SubAgentExecutor::SubAgentExecutor() = default;
 
 SubAgentExecutor::~SubAgentExecutor() = default;
 
+void SubAgentExecutor::cancel()
+{
+    const QList<std::weak_ptr<SubAgentLlmChatAdapter>> running = *_running;
+    for (const std::weak_ptr<SubAgentLlmChatAdapter> &weak : running)
+        if (const std::shared_ptr<SubAgentLlmChatAdapter> adapter = weak.lock())
+            adapter->stopStreaming();
+}
+
 QString SubAgentExecutor::defaultSubAgentPrompt()
 {
     return QStringLiteral("你是一个子 Agent，负责完成分配的任务。返回结构化的结果摘要，而非完整对话。\n"
@@ -122,6 +131,8 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
         co_return SubAgentResult{false, QString(), {}, stopwatch.elapsed(), QStringLiteral("Agent ") + agentId + QStringLiteral(" not found")};
 
     auto adapter = std::make_shared<SubAgentLlmChatAdapter>();
+    const std::shared_ptr<QList<std::weak_ptr<SubAgentLlmChatAdapter>>> running = _running;
+    running->append(adapter);
     const QString sessionId = QStringLiteral("__sub_agent_%1_").arg(base::Clock::current().nowMs())
                               + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
     SubAgentResult result;
@@ -191,6 +202,7 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             QObject::connect(raw, &SubAgentStreamReader::itemArrived, raw, [watch] { watch->restart(); });
             deadline->restart();
             MessageInput input{message, QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("text")};
+            input.metadata = base::Json{{"trigger", base::toStd(*turnTrigger(TurnKind::subAgent))}};
             pump(adapter, reader, std::move(input));
             if (!reader->isEnded())
                 co_await qCoro(raw, &SubAgentStreamReader::ended);
@@ -218,6 +230,9 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
                                 QStringLiteral("SubAgentExecutor error: ") + RetryUtil::errorText(std::current_exception())};
     }
     Q_UNUSED(guarded);
+    running->removeIf([&adapter](const std::weak_ptr<SubAgentLlmChatAdapter> &weak) {
+        return weak.expired() || weak.lock() == adapter;
+    });
     try {
         adapter->dispose();
     } catch (...) {

@@ -45,6 +45,10 @@ public:
 
     static QString defaultSubAgentPrompt();
 
+    // Stops every sub-agent this executor runs, as its parent's call is
+    // cancelled: none goes on asking its model after the parent's turn ended.
+    void cancel();
+
     std::function<QCoro::Task<std::optional<AgentRuntimeConfig>>(QString agentId)> resolveConfig;
     // Where the sub-agent's permission questions go: the parent agent's handler.
     ToolPermissionManager::RequestHandler permissionHandler;
@@ -67,6 +71,9 @@ private:
                                          std::shared_ptr<ToolPermissionManager> gate);
 
     std::unique_ptr<QNetworkAccessManager> _network;
+    // Shared with the runs, which outlive a call into the executor.
+    std::shared_ptr<QList<std::weak_ptr<SubAgentLlmChatAdapter>>> _running =
+        std::make_shared<QList<std::weak_ptr<SubAgentLlmChatAdapter>>>();
 };
 
 } // namespace agent

@@ -89,6 +89,15 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
         m.seq = at;
         return m;
     };
+    // A scheduled task's record: the question of its turn.
+    const auto record = [](const char *id, MessageStatus status, qint64 at) {
+        ChatMessage m = ChatMessage::system(QString::fromLatin1(id), QStringLiteral("emp"),
+                                            QStringLiteral("【定时任务：日报】"), base::DateTime::fromMs(at));
+        m.status = status;
+        m.metadata = base::Json{{"status", base::toStd(messageStatusName(status))}, {"trigger", "scheduled_task"}};
+        m.seq = at;
+        return m;
+    };
     const auto firstAnswered = [](qint64 at) {
         ChatMessage m = ChatMessage::toolResultGroup(QStringLiteral("g%1").arg(at), QStringLiteral("emp"),
                                                      {ToolResult{QStringLiteral("c1"), QStringLiteral("通过")}},
@@ -101,7 +110,7 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
     {
         const char *name;
         QList<ChatMessage> stored;
-        QStringList interrupted; // user ids written back as interrupted
+        QStringList interrupted; // questions (a person's, a scheduled task's) written back as interrupted
         QStringList cancelled;   // the results written, in order
     };
     const QList<Case> cases{
@@ -126,6 +135,8 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
          {"u1"},
          {QStringLiteral("工具调用已取消: read_file")}},
         {"a reply with no status", {user("u1", MessageStatus::none, 10), reply(11)}, {}, {}},
+        {"a scheduled task's run", {record("s1", MessageStatus::processing, 10), reply(11)}, {"s1"}, {}},
+        {"a scheduled task's finished run", {record("s1", MessageStatus::completed, 10), reply(11)}, {}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +151,10 @@ TEST(SessionInitTest, SettlingMarksWhatAnEarlierRunLeftUnfinished)
         QStringList interrupted;
         QList<ToolResult> results;
         for (const ChatMessage &m : store.written) {
-            if (m.role == MessageRole::user) {
+            if (m.role == MessageRole::user || m.isScheduledTaskRecord()) {
                 EXPECT_EQ(m.status, MessageStatus::interrupted);
+                if (m.isScheduledTaskRecord())
+                    EXPECT_EQ((*m.metadata)["status"], "interrupted");
                 EXPECT_EQ(m.seq, 0);
                 interrupted << m.id;
             } else if (m.toolResults) {

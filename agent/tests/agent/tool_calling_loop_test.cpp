@@ -201,8 +201,14 @@ TEST_F(ToolCallingLoopTest, CancellingDuringTheThirdOfFiveCallsStopsTheRest)
     EXPECT_EQ(runs.size(), 3);
     EXPECT_EQ(lastError(items), QStringLiteral("Cancelled"));
     const auto messages = stored();
-    ASSERT_EQ(messages.size(), 2); // the user message and the round's assistant message
-    EXPECT_EQ(messages.last().type, QStringLiteral("functionCall"));
+    // The user message, the round's calls and their results as the stop left them.
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[1].type, QStringLiteral("functionCall"));
+    QStringList results;
+    for (const ToolResult &r : messages.last().toolResults.value_or(QList<ToolResult>()))
+        results << r.toolCallId + u':' + r.content;
+    const QString cancelled = QStringLiteral("工具调用已取消: slow");
+    EXPECT_EQ(results, (QStringList{"1:done", "2:done", "3:" + cancelled, "4:" + cancelled, "5:" + cancelled}));
     EXPECT_EQ(endStatus, QStringLiteral("end"));
     test::spinFor(50);
 }

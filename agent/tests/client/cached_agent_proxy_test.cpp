@@ -476,8 +476,8 @@ TEST_F(CachedAgentProxyTest, AQuitDuringARemoteReplyKeepsWhatStreamedHereAndLeav
     for (const ChatMessage &row : rows())
         stored << row.id + u':' + row.content.value_or(QString()) + u':' + messageStatusName(row.status);
     stored.sort();
-    EXPECT_EQ(stored, (QStringList{QStringLiteral("kept_m1:先列出本周:completed"),
-                                   QStringLiteral("m1:周报怎么写:interrupted")}))
+    EXPECT_EQ(stored,
+              (QStringList{QStringLiteral("kept_m1:先列出本周:none"), QStringLiteral("m1:周报怎么写:interrupted")}))
         << stored.join(u'|').toStdString();
     EXPECT_FALSE(proxy.hasOpenTurn());
     EXPECT_EQ(remote.calls.mid(asked), QStringList()) << remote.calls.mid(asked).join(u',').toStdString();

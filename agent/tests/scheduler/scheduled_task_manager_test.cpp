@@ -275,5 +275,99 @@ TEST_F(ManagerTest, ATaskRunReachesTheModelOnceAndStaysTheSchedules)
     base::setConsoleSinkForTesting({});
 }
 
+// A task's run is as good as its turn: answered it succeeds (a one-time task
+// is then done), a failed or stopped turn fails the run with its reason and
+// the task stays due; the task's record in the chat reads how the turn ended.
+struct RunCase
+{
+    const char *name;
+    int status; // the model's answer
+    bool stop;  // the person stops the turn while it streams
+    const char *result;
+    const char *error;
+    int enabled;
+    const char *record;
+};
+
+class TaskRunOutcome : public ManagerTest, public ::testing::WithParamInterface<RunCase>
+{
+};
+
+TEST_P(TaskRunOutcome, TheRunsOutcomeIsItsTurns)
+{
+    const RunCase &c = GetParam();
+    base::setConsoleSinkForTesting([](const QString &) {});
+    MessageStoreServiceImpl::resetForTesting();
+    test::FakeLlmServer server([&c](const test::FakeLlmServer::Request &) {
+        if (c.status != 200)
+            return test::FakeLlmServer::Reply{c.status, {R"({"error":{"message":"bad request"}})"}};
+        test::FakeLlmServer::Reply reply{
+            200,
+            test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报已整理"}}]})",
+                                      R"({"choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})", "[DONE]"})};
+        if (c.stop) {
+            reply.chunks = test::FakeLlmServer::sse({R"({"choices":[{"index":0,"delta":{"content":"日报"}}]})"});
+            reply.stallAfter = true;
+        }
+        return reply;
+    });
+    MessageStoreServiceImpl &messages = MessageStoreServiceImpl::getInstance(kSchedulerDevice);
+    auto adapter = std::make_shared<LlmChatAdapter>();
+    adapter->configurePersistence(kSchedulerDevice, &messages);
+    AgentImpl agent(adapter, kSchedulerDevice, QStringLiteral("emp-1"));
+    base::test::wait(agent.initialize(QStringLiteral("emp-1")));
+    base::test::wait(
+        agent.setProvider(ProviderConfig::fromMap(base::Json{{"provider", "openai"},
+                                                             {"model", "gpt-4o"},
+                                                             {"apiKey", "sk-test"},
+                                                             {"baseUrl", server.baseUrl().toStdString()}})));
+    manager->getAgent = [&agent](QString) -> QCoro::Task<IAgent *> { co_return &agent; };
+
+    AiScheduledTaskEntity t = task("daily", QStringLiteral("cron"), QStringLiteral("0 3 * * *"));
+    t.name = QStringLiteral("日报");
+    t.taskType = QStringLiteral("task");
+    t.repeatType = QStringLiteral("once");
+    t.taskConfig = QStringLiteral(R"({"message":"整理今天的日报"})");
+    // Last run two days ago: its next 03:00 has passed, so the start finds it due.
+    t.lastExecutedAt = now() - 48 * kHour;
+    t.nextExecutionAt = now() - kHour;
+    base::test::wait(store->save(t));
+    base::test::wait(manager->start());
+    manager->scheduler()._tick();
+    if (c.stop) {
+        ASSERT_TRUE(test::waitUntil([&] { return server.stalledCount() == 1; }, 20000));
+        base::test::wait(agent.interrupt());
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return stored("daily").lastExecutionResult.has_value(); }, 20000));
+    const AiScheduledTaskEntity after = stored("daily");
+    EXPECT_EQ(after.lastExecutionResult, QString::fromUtf8(c.result));
+    EXPECT_EQ(after.lastExecutionError.value_or(QString()).section(u':', 0, 0), QString::fromUtf8(c.error));
+    EXPECT_EQ(after.enabled, c.enabled);
+
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    QStringList records;
+    for (const ChatMessage &m : base::test::wait(
+             messages.getMessagesWithDeviceId(kSchedulerDevice, QStringLiteral("emp-1"), std::nullopt, std::nullopt)))
+        if (m.isScheduledTaskRecord())
+            records << messageStatusName(m.status) + u':'
+                           + base::stringMember(*m.metadata, "status").value_or(QString());
+    EXPECT_EQ(records, QStringList{QString::fromUtf8(c.record) + u':' + QString::fromUtf8(c.record)});
+    EXPECT_EQ(server.requests.size(), 1);
+
+    base::test::wait(agent.dispose());
+    test::settle();
+    MessageStoreServiceImpl::resetForTesting();
+    base::setConsoleSinkForTesting({});
+}
+
+const RunCase kRunCases[] = {
+    {"Answered", 200, false, "success", "", 0, "completed"},
+    {"Failed", 400, false, "failed", "任务执行失败", 1, "failed"},
+    {"Stopped", 200, true, "failed", "任务执行被打断，未完成", 1, "interrupted"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Turns, TaskRunOutcome, ::testing::ValuesIn(kRunCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace agent

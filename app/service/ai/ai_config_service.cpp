@@ -221,7 +221,10 @@ QCoro::Task<void> AIConfigService::selectConfig(QString uuid)
     if (!_dao)
         co_return;
     try {
-        co_await _dao->setSelectedConfig(uuid);
+        // Another device's entry has no row here: then no row is selected,
+        // and nothing of the space is current any more.
+        if (co_await _dao->setSelectedConfig(uuid) == 0)
+            _current.reset();
         co_await _loadConfig();
         base::printLine(QStringLiteral("AIConfigService: selectConfig - 通知监听器配置已变更, listener数量: ")
                         + QString::number(_listeners.isEmpty() ? 0 : 1));

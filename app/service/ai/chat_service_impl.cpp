@@ -1,6 +1,7 @@
 #include "app/service/ai/chat_service_impl.h"
 #include "base/app_context.h"
 
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/ai_error.h"
 #include "app/service/ai/ai_logger.h"
@@ -313,6 +314,14 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
     if (alive.expired())
         co_return;
 
+    // A configuration made since the service started (in 设置 → AI, or the
+    // first one of the space) is the current one: the turn uses what the
+    // chip shows, not only what was loaded at the start.
+    if (!_provider) {
+        co_await _loadAIConfig();
+        if (alive.expired())
+            co_return;
+    }
     std::shared_ptr<BaseAIProvider> provider = _provider;
     if (!provider) {
         sink(StreamChatResponse::failure(AIError::create(AIErrorCode::providerNotSet).userMessage()));
@@ -347,7 +356,11 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
     auto errorText = std::make_shared<QString>();
     try {
         AILogger::debug(QStringLiteral("开始流式消息"));
-        const QList<ChatMessage> messages = session->apiMessages();
+        QList<ChatMessage> messages = session->apiMessages();
+        // A reply cut at its bound goes back as its head and a line saying so.
+        for (ChatMessage &m : messages)
+            if (m.role == ChatMessageRole::assistant)
+                m.content = agent::replayedReply(m.content);
         const QList<FunctionCallDefinition> functions = provider->supportedFunctions();
         co_await provider->streamChat(
             messages, systemPrompt, functions,

@@ -650,7 +650,8 @@ QCoro::Task<ZipImportService::SectionOutcome> ZipImportService::_importFiles(con
                 info.hash = Sha256Util::sha256Bytes(bytes);
                 info.usage = optionalText(meta, "usage");
                 info.associationId = optionalText(meta, "associationId");
-                info.url = optionalText(meta, "url");
+                // Where the exporting space stored it says nothing of this one.
+                info.url = QStringLiteral("");
                 info.createdOn = optionalInt(meta, "createdOn");
                 info.createdBy = optionalText(meta, "createdBy");
                 info.modifiedOn = optionalInt(meta, "modifiedOn");

@@ -127,7 +127,8 @@ private:
             return;
         ChatMessage out(m.id, ChatMessageRole::assistant, ChatMessageType::text, m.content.value_or(QString()), timeOf(m));
         out.metadata = metadataCopy(m);
-        out.processingStatus = MessageProcessingStatus::completed;
+        // The question of the task's turn: it reads how its run ended.
+        out.processingStatus = AgentMessageConverter::statusFromStored(m.status);
         _out.append(std::move(out));
         ++_stats.assistantMessages;
     }

@@ -3,13 +3,16 @@
 #include "app/service/content/content_support.h"
 #include "app/service/content/merged_rows.h"
 #include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
+#include "base/app_context.h"
 #include "base/clock.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "base/pending_work.h"
 #include "base/safe_path.h"
 #include "cloud_client/src/user_service.h"
 #include "local_store/src/services/local_zolt_file_info_service.h"
@@ -31,7 +34,11 @@ void ZoltFileServiceImpl::resetForTesting()
     base::InstanceMap<ZoltFileServiceImpl>::reset();
 }
 
-ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
+ZoltFileServiceImpl::ZoltFileServiceImpl(QString spaceId)
+    : _spaceId(std::move(spaceId)),
+      _rounds([this] { content::startDetached(runRetryRound(), QStringLiteral("重试文件传输失败: ")); })
+{
+}
 
 ZoltFileServiceImpl::~ZoltFileServiceImpl() = default;
 
@@ -77,8 +84,20 @@ QCoro::Task<QList<ZoltFileInfo>> ZoltFileServiceImpl::queryAllFiles()
     co_return co_await files->queryAllFileInfos();
 }
 
+void ZoltFileServiceImpl::markNotStoredHere(std::vector<base::Json> &rows)
+{
+    for (auto &row : rows) {
+        if (row.is_object())
+            row["url"] = "";
+    }
+}
+
 QCoro::Task<ZoltFileInfo> ZoltFileServiceImpl::createFile(ZoltFileInfo info)
 {
+    // Made here, its file is on no storage yet: the other devices take it as
+    // on its way until its upload records where it stored it. A record with
+    // no url at all comes from before uploads recorded one, long sent.
+    info.url = QStringLiteral("");
     auto *files = co_await repository();
     ZoltFileInfo stored = co_await files->createFileInfo(std::move(info));
     startPush({rowOf(stored)}, std::nullopt);
@@ -95,6 +114,7 @@ QCoro::Task<void> ZoltFileServiceImpl::updateFile(ZoltFileInfo info)
 
 QCoro::Task<void> ZoltFileServiceImpl::recordStored(QString uuid, QString remote)
 {
+    _rounds.uploaded(uuid);
     auto *files = co_await repository();
     // Read as it is now: the record may have changed while its file went up.
     auto record = co_await files->queryFileInfo(uuid);
@@ -124,16 +144,28 @@ QCoro::Task<void> ZoltFileServiceImpl::deleteFile(QString uuid)
 QCoro::Task<void> ZoltFileServiceImpl::downloadFile(QString uuid)
 {
     const QString spaceId = _spaceId;
+    const std::weak_ptr<int> alive = _lifetime;
     const qint64 startedMs = base::Clock::current().nowMs();
-    const auto fetched = co_await ZoltbakServiceImpl::getInstance(spaceId).fetchFiles({uuid});
+    _rounds.fetchStarted(uuid);
+    ZoltbakServiceImpl::FileDownloads fetched;
+    try {
+        fetched = co_await ZoltbakServiceImpl::getInstance(spaceId).fetchFiles({uuid});
+    } catch (...) {
+        if (!alive.expired())
+            _rounds.fetchEnded(uuid, false);
+        throw;
+    }
     // A picture shown or a file asked for that could not be fetched reads
-    // failed in the sync list with why, and 重试 fetches it. One still on
-    // its way from its sender reads nothing: it is fetched when its record
-    // says it is stored.
+    // failed in the sync list with why; 重试 fetches it, and so do the
+    // rounds while a page shows it. One still on its way from its sender
+    // reads nothing: it is fetched when its record says it is stored.
     std::optional<QString> failure;
     if (!fetched.failures.isEmpty())
         failure = fetched.failures.first();
-    else if (fetched.updated.isEmpty())
+    if (alive.expired())
+        co_return;
+    _rounds.fetchEnded(uuid, failure.has_value());
+    if (!failure && fetched.updated.isEmpty())
         co_return;
     try {
         co_await SyncServiceImpl::getInstance(spaceId).recordFileRead(uuid, failure, startedMs);
@@ -175,8 +207,59 @@ QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vect
     }
     if (infos.isEmpty())
         co_return;
+    // A file that failed here whose record now names where it is stored is
+    // fetched again; a page showing it looks it up again by itself.
+    QStringList stored;
+    for (const ZoltFileInfo &info : std::as_const(infos)) {
+        if (!info.url.value_or(QString()).isEmpty() && _rounds.fetchFailed(info.uuid)
+            && !_rounds.failedWhileShown(info.uuid))
+            stored << info.uuid;
+    }
+    const std::weak_ptr<int> alive = _lifetime;
     auto *files = co_await repository();
     co_await files->batchInsertFiles(std::move(infos));
+    if (alive.expired())
+        co_return;
+    for (const QString &uuid : std::as_const(stored))
+        content::startDetached(downloadFile(uuid), QStringLiteral("下载文件失败: "));
+}
+
+void ZoltFileServiceImpl::uploadFailed(const QString &uuid)
+{
+    _rounds.uploadFailed(uuid);
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::runRetryRound()
+{
+    const std::weak_ptr<int> alive = _lifetime;
+    const QString spaceId = _spaceId;
+    const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("file retries ") + spaceId);
+    // The pages showing a picture that failed look it up again, which fetches it.
+    const QStringList shown = _rounds.beginRound();
+    if (!shown.isEmpty())
+        DataChangeHub::noteLocalWrite(ZoltbakDataType::file, shown, DataChangeFlag::updated);
+    const QStringList uploads = _rounds.failedUploads();
+    for (const QString &uuid : uploads) {
+        // A running queue may be sending them itself; they go with its task or the next round.
+        if (base::PendingWork::isDraining() || base::AppContext::isShuttingDown()
+            || SyncServiceImpl::getInstance(spaceId).isRunning())
+            break;
+        bool sent = false;
+        try {
+            co_await ZoltbakServiceImpl::getInstance(spaceId).uploadFile(uuid);
+            sent = true;
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("重新上传文件失败: ") + uuid + QStringLiteral(", 错误: ")
+                            + base::errorMessage(e));
+        }
+        if (alive.expired())
+            co_return;
+        // Still refused: one request a round until the storage takes them.
+        if (!sent)
+            break;
+        _rounds.uploaded(uuid);
+    }
+    _rounds.endRound();
 }
 
 QCoro::Task<void> ZoltFileServiceImpl::sendToZoltbak(std::vector<base::Json> rows,

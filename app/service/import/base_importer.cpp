@@ -49,6 +49,8 @@ QCoro::Task<void> BaseImporter::writeRows(QString spaceId, ZoltbakDataType type,
 {
     if (rows.empty())
         co_return;
+    if (type == ZoltbakDataType::file)
+        ZoltFileServiceImpl::markNotStoredHere(rows);
     QList<BackupDataRow> backup;
     backup.reserve(qsizetype(rows.size()));
     const QString name = zoltbakDataTypeName(type);

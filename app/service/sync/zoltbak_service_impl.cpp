@@ -739,6 +739,7 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     }
     if (failure) {
         base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
+        ZoltFileServiceImpl::getInstance(_spaceId).uploadFailed(fileUuid);
         throw base::Error(reason);
     }
     if (remote)
@@ -794,9 +795,20 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         return kept;
     };
     const QStringList local = co_await base::runInBackground(present);
-    // One listing instead of a question per file; it fails the call when the
-    // storage does not answer.
-    const std::optional<QStringList> stored = co_await _client->storedAssetNames();
+    // One listing instead of a question per file. Without it each file asks
+    // for its own digest, and the first the storage refuses ends the pass
+    // naming the picture and why: the listing's own failure names a folder
+    // and the request's address, never what the person sent.
+    std::optional<QStringList> stored;
+    bool listed = true;
+    try {
+        stored = co_await _client->storedAssetNames();
+    } catch (const backup::SyncStoppedError &) {
+        throw;
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取存储中的文件列表失败: ") + what(e));
+        listed = false;
+    }
     const QSet<QString> held = stored ? QSet<QString>(stored->begin(), stored->end()) : QSet<QString>();
     const QString suffix = _client->isSecretClient() ? QStringLiteral(".enc") : QString();
     QStringList missing;
@@ -813,6 +825,8 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     for (const QString &p : std::as_const(missing)) {
         // Between two files: the others go with the next round.
         backup::stopIfExiting();
+        if (!listed && failed > 0)
+            break;
         const QString name = names.value(p);
         std::optional<QString> failure;
         std::optional<QString> remote;
@@ -832,6 +846,8 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
         if (failure) {
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
             ++failed;
+            for (const QString &uuid : uuidsAt.value(p))
+                ZoltFileServiceImpl::getInstance(_spaceId).uploadFailed(uuid);
         } else if (remote) {
             // Each as it goes up: the other devices need not wait for the rest.
             co_await recordStored(uuidsAt.value(p), *remote);
@@ -884,7 +900,10 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
-            stored = !info->url.value_or(QString()).isEmpty();
+            // Only a record made since uploads record where they stored the
+            // file says "not stored yet", by an empty url; one with none at
+            // all is older than that and was sent long ago.
+            stored = !info->url || !info->url->isEmpty();
             QString remote = _client->getRemoteAssetsPath(name);
             if (_client->isSecretClient())
                 remote += QStringLiteral(".enc");

@@ -13,11 +13,15 @@
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
+#include "base/pending_work.h"
 
 namespace tavrio::test {
 
 void resetAgents()
 {
+    // The work the test started on the agents (a status write, a reply's
+    // rows) ends first, as the exit lets it: none resumes on a store that went.
+    base::PendingWork::drain(std::chrono::seconds(5));
     DeviceClientAdapter::resetForTesting();
     agent::AppContext::resetForTesting();
     agent::DeviceMessageHandler::resetForTesting();

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,8 +69,19 @@ void fitToast(QLabel *label)
     // inside a phone-wide window instead of running past both of its edges.
     const QMargins margins = label->contentsMargins();
     const QFontMetricsF metrics(label->font(), label);
-    const int natural = int(std::ceil(metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, label->text()).width()))
-                        + margins.left() + margins.right() + 2;
+    // Measured as the label lays the text out to paint it too: a width the
+    // metrics' own rounding finds just enough could still wrap the last
+    // character onto a line the toast has no room for.
+    QTextLayout layout(label->text(), label->font(), label);
+    layout.beginLayout();
+    double laidOut = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        laidOut = std::max(laidOut, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    const double text = std::max(laidOut, metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, label->text()).width());
+    const int natural = int(std::ceil(text)) + margins.left() + margins.right() + 2;
     const int room = std::max(1, host->width() - 2 * Space::lg);
     const int width = std::min(natural, room);
     label->resize(width, label->heightForWidth(width));

@@ -5,6 +5,7 @@
 #include "app/theme/follow_tokens.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
 #include "base/console.h"
+#include "ui_kit/utils/platform.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -302,8 +303,9 @@ void UpdateDialog::paintEvent(QPaintEvent *)
 
 void UpdateDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Escape stays with the dialog's own buttons, like a tap outside.
-    if (event->key() == Qt::Key_Escape)
+    // Escape stays with the dialog's own buttons, like a tap outside. A phone
+    // has no Escape key: there it is the system's back, which leaves a dialog.
+    if (event->key() == Qt::Key_Escape && !ui_kit::platformIsMobile())
         return;
     QDialog::keyPressEvent(event);
 }

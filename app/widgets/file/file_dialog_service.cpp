@@ -1,11 +1,13 @@
 #include "app/widgets/file/file_dialog_service.h"
 
+#include "app/widgets/file/phone_file_picker.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 
 #include "editor/commons/util/file_choice.h"
 
 #include "base/app_context.h"
 #include "base/reset_registry.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,6 +129,13 @@ class QtFileDialogBackend final : public FileDialogBackend
 public:
     QCoro::Task<QStringList> openFiles(QWidget *parent, QString title, FileFilter filter, bool multiple) override
     {
+        if (ui_kit::platformIsMobile()) {
+            const QStringList files = co_await PhoneFilePicker::pick(
+                parent, title, multiple ? PhoneFilePicker::Mode::openMany : PhoneFilePicker::Mode::openOne,
+                fileDialogStartFolder(), filter.extensions);
+            remember(files);
+            co_return files;
+        }
         QPointer<QFileDialog> dialog = new QFileDialog(parent, title, fileDialogStartFolder(), filter.nameFilter());
         dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -136,6 +145,14 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(QWidget *parent, QString title, QString suggestedName,
                                                  FileFilter filter) override
     {
+        if (ui_kit::platformIsMobile()) {
+            const QStringList files = co_await PhoneFilePicker::pick(parent, title, PhoneFilePicker::Mode::save,
+                                                                     fileDialogStartFolder(), {}, suggestedName);
+            remember(files);
+            if (files.isEmpty())
+                co_return std::nullopt;
+            co_return files.front();
+        }
         QPointer<QFileDialog> dialog = new QFileDialog(parent, title, fileDialogStartFolder(), filter.nameFilter());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
@@ -165,9 +182,14 @@ private:
         const QStringList files = co_await FileDialogEnded(dialog.data());
         if (dialog)
             dialog->deleteLater();
+        remember(files);
+        co_return files;
+    }
+
+    static void remember(const QStringList &files)
+    {
         if (!files.isEmpty())
             lastFileDialogFolder() = QFileInfo(files.front()).absolutePath();
-        co_return files;
     }
 };
 

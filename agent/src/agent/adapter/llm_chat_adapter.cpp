@@ -34,9 +34,23 @@ QCoro::Task<std::optional<QString>> checkWithManager(std::shared_ptr<ToolPermiss
     co_return std::nullopt;
 }
 
+// Its own frame holds the handle: the sleeper that made it may go meanwhile.
+QCoro::Task<void> waitUnlessStopped(AbortHandle abort, int delayMs)
+{
+    co_await abort.wait(delayMs);
+}
+
 } // namespace
 
-LlmChatAdapter::LlmChatAdapter() : _sleep(&RetryUtil::defaultSleep) {}
+LlmChatAdapter::LlmChatAdapter() = default;
+
+RetryUtil::Sleeper LlmChatAdapter::_waits() const
+{
+    if (_sleep)
+        return _sleep;
+    // A quit or 停止 between two attempts does not wait out the delay.
+    return [abort = _cancelToken.value_or(AbortHandle())](int delayMs) { return waitUnlessStopped(abort, delayMs); };
+}
 
 LlmChatAdapter::~LlmChatAdapter() = default;
 
@@ -319,6 +333,15 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 const ToolExecSummary summary = co_await executeToolCalls(result.toolCalls, alreadyCallsSet, token,
                                                                           cancelRequested);
                 if (summary.cancelled) {
+                    // The stop ends the calls as the person sees them: each
+                    // reads cancelled now, not only once the next start settles it.
+                    if (_discards == discards) {
+                        persistToolResults(summary.results, nextStamp());
+                        for (const auto &r : summary.results)
+                            if (onToolEvent)
+                                onToolEvent(ToolCallResultEvent{r.toolCallId, r.name.value_or(QString()), r.content,
+                                                                r.isError});
+                    }
                     sink(StreamResponse::errorItem(QStringLiteral("Cancelled")));
                     failed = true;
                     break;
@@ -378,7 +401,7 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
                 break;
             }
             log().debug(QStringLiteral("ai not reply, wait for ai reply"));
-            co_await _sleep(3000);
+            co_await _waits()(3000);
         }
         if (!failed) {
             sink(StreamResponse::done());

@@ -73,6 +73,9 @@ public:
     // The question of a turn cut short (the app ends while it runs) reads as
     // interrupted in the store; the write runs behind, as every other does.
     void markQuestionInterrupted(const QString &messageId);
+    // The question of a turn (a person's message or a scheduled task's
+    // record) stored with how its turn goes now; nothing when it reads so.
+    void settleQuestion(const QString &questionId, MessageStatus status);
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     void setToolRegistry(std::shared_ptr<ToolRegistry> registry) { _toolRegistry = std::move(registry); }
     void setPermissionCheck(PermissionCheck check) { _permissionCheck = std::move(check); }
@@ -83,7 +86,8 @@ public:
     const std::optional<base::Json> &context() const { return _context; }
     void clearContext() { _context.reset(); }
     void removeContextEntries(const QStringList &keys);
-    // Waits between empty replies and between retries; tests pass one that only records.
+    // Waits between empty replies and between retries; tests pass one that only
+    // records. Without one a wait is real, and a stop of the turn ends it at once.
     void setSleeper(RetryUtil::Sleeper sleeper) { _sleep = std::move(sleeper); }
     SessionMemoryManager &sessionMemory() { return _sessionMemory; }
     bool isStreaming() const { return _isStreaming; }
@@ -155,8 +159,11 @@ private:
     void persistToolResults(const QList<ToolResult> &results, std::optional<base::DateTime> at = std::nullopt);
     static QList<ToolResult> _resultsInOrder(const QList<LlmToolCall> &calls, const QHash<QString, ToolResult> &byId);
     QString _buildSystemPrompt() const;
+    // The running turn's waits: the one set, or a real wait its stop ends.
+    RetryUtil::Sleeper _waits() const;
     void storeMessage(const ChatMessage &message);
     void _storeInterrupted(SessionHistory &history, const ChatMessage &question);
+    void _storeSettled(SessionHistory &history, const ChatMessage &question, MessageStatus status);
     QCoro::Task<void> runTurn(MessageInput input, StreamSink sink, QPointer<CancellationToken> token);
 
     std::shared_ptr<LlmChatClient> _chatCapability;

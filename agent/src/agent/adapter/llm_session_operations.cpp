@@ -1,5 +1,6 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 
+#include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/persistence/state_error.h"
 #include "agent/src/utils/logger.h"
 
@@ -67,11 +68,13 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
 
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const ChatMessage &m = messages[i];
-        if (m.role != MessageRole::user)
+        // A scheduled task's record is the question of its turn.
+        if (m.role != MessageRole::user && !m.isScheduledTaskRecord())
             continue;
         const bool running = m.status == MessageStatus::queued || m.status == MessageStatus::processing
                              || m.status == MessageStatus::retrying;
-        const bool bare = m.status == MessageStatus::none && i >= firstQuestion && i <= lastQuestion;
+        const bool bare = m.role == MessageRole::user && m.status == MessageStatus::none && i >= firstQuestion
+                          && i <= lastQuestion;
         if (!running && !bare)
             continue;
         _storeInterrupted(*history, m);
@@ -82,20 +85,34 @@ QCoro::Task<void> LlmChatAdapter::settleUnfinishedTurns()
 
 void LlmChatAdapter::markQuestionInterrupted(const QString &messageId)
 {
+    settleQuestion(messageId, MessageStatus::interrupted);
+}
+
+void LlmChatAdapter::settleQuestion(const QString &questionId, MessageStatus status)
+{
     SessionHistory *history = _currentEmployeeUuid ? _sessionMemory.session(*_currentEmployeeUuid) : nullptr;
     if (!history)
         return;
     for (const ChatMessage &m : history->allMessages())
-        if (m.id == messageId && m.role == MessageRole::user) {
-            _storeInterrupted(*history, m);
+        if (m.id == questionId && (m.role == MessageRole::user || m.isScheduledTaskRecord())) {
+            if (m.status != status)
+                _storeSettled(*history, m, status);
             return;
         }
 }
 
 void LlmChatAdapter::_storeInterrupted(SessionHistory &history, const ChatMessage &question)
 {
+    _storeSettled(history, question, MessageStatus::interrupted);
+}
+
+void LlmChatAdapter::_storeSettled(SessionHistory &history, const ChatMessage &question, MessageStatus status)
+{
     ChatMessage settled = question;
-    settled.status = MessageStatus::interrupted;
+    settled.status = status;
+    // A scheduled task's record says how its run went in its metadata too.
+    if (settled.isScheduledTaskRecord())
+        (*settled.metadata)["status"] = base::toStd(messageStatusName(status));
     settled.updatedAt = base::DateTime::now();
     settled.seq = 0; // a status change moves the row behind every earlier change, for the other devices
     history.removeMessage(question.id);
@@ -159,7 +176,11 @@ void LlmChatAdapter::injectSystemMessage(const QString &messageId, const QString
     if (!_currentEmployeeUuid)
         throw StateError(QStringLiteral("未初始化会话，请先调用 initSession()"));
     ChatMessage message = ChatMessage::system(messageId, *_currentEmployeeUuid, content, base::DateTime::now());
-    message.metadata = base::Json{{"status", "completed"}, {"trigger", "scheduled_task"}};
+    // The question of the task's turn: it reads how the run goes, from
+    // waiting in the queue to how it ended.
+    message.status = MessageStatus::queued;
+    message.metadata = base::Json{{"status", "queued"},
+                                  {"trigger", base::toStd(*turnTrigger(TurnKind::scheduledTask))}};
     _sessionMemory.addMessage(*_currentEmployeeUuid, QStringLiteral("default"), message);
 }
 
@@ -181,7 +202,7 @@ QCoro::Task<QString> LlmChatAdapter::invokeOnce(QString prompt)
         return !abort.isAborted() && RetryUtil::isRetryableError(error);
     };
     try {
-        co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, shouldRetry, {}, _sleep);
+        co_return co_await RetryUtil::executeWithRetry<QString>(operation, policy, shouldRetry, {}, _waits());
     } catch (const AggregateException &aggregate) {
         // A stop of the turn it runs in is the person's, no failure.
         if (abort.isAborted())

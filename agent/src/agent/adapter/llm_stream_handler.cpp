@@ -2,7 +2,9 @@
 
 #include "agent/src/agent/adapter/context_compressor.h"
 #include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "agent/src/agent/adapter/token_estimator.h"
+#include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/src/persistence/state_error.h"
@@ -20,8 +22,7 @@ namespace {
 // The record a queued scheduled task names, when the input is one.
 std::optional<QString> scheduledTaskRecordOf(const MessageInput &input)
 {
-    if (!input.metadata || !input.metadata->is_object()
-        || input.metadata->value("trigger", std::string()) != "scheduled_task")
+    if (turnKindOf(input.metadata) != TurnKind::scheduledTask)
         return std::nullopt;
     const auto id = input.metadata->find("scheduledSystemMessageId");
     if (id == input.metadata->end() || !id->is_string())
@@ -191,6 +192,13 @@ std::optional<QString> LlmChatAdapter::rebuildLlmRequest(CallState &state, const
         messages = _contextCompressor->buildCompressedMessages(history->allMessages(), *_currentEmployeeUuid, *history,
                                                                systemPrompt);
     }
+    for (ChatMessage &m : messages)
+        if (m.role == MessageRole::assistant) {
+            if (m.content)
+                m.content = replayedReply(*m.content);
+            if (m.thinking)
+                m.thinking = replayedReply(*m.thinking);
+        }
     const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
                                                                 : std::nullopt;
     const bool isAnthropic = provider == LLMProvider::anthropic;
@@ -404,7 +412,7 @@ QCoro::Task<LlmChatAdapter::LlmStreamResult> LlmChatAdapter::callLlmStream(
 
     LlmResponse response;
     try {
-        response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _sleep);
+        response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _waits());
     } catch (const AggregateException &aggregate) {
         const std::exception_ptr last = aggregate.errors().last();
         bool cancelled = false;

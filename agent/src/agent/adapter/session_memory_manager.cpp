@@ -36,6 +36,15 @@ void SessionMemoryManager::configurePersistence(QString deviceId, MessageStoreSe
 {
     _deviceId = std::move(deviceId);
     _messageStore = messageStore;
+    _messageStoreObject = dynamic_cast<QObject *>(messageStore);
+    _storeIsObject = _messageStoreObject != nullptr;
+}
+
+MessageStoreService *SessionMemoryManager::_store() const
+{
+    if (_storeIsObject && !_messageStoreObject)
+        throw base::Error(QStringLiteral("消息存储已关闭"));
+    return _messageStore;
 }
 
 SessionHistory &SessionMemoryManager::getOrCreateSession(const QString &employeeId)
@@ -67,7 +76,7 @@ void SessionMemoryManager::addMessage(const QString &employeeId, const QString &
 QCoro::Task<void> SessionMemoryManager::_write(std::shared_ptr<PendingWrites> pending, ChatMessage message)
 {
     try {
-        co_await _messageStore->addMessage(*_deviceId, message);
+        co_await _store()->addMessage(*_deviceId, message);
     } catch (const std::exception &e) {
         log().error(QStringLiteral("persist message failed: ") + message.id, base::errorMessage(e), base::currentStackTrace());
     }
@@ -88,7 +97,8 @@ QCoro::Task<void> SessionMemoryManager::loadFromDb(QString employeeId)
     getOrCreateSession(employeeId);
     const QString device = *_deviceId;
     for (int offset = 0;; offset += kPageSize) {
-        const QList<ChatMessage> page = co_await _messageStore->getMessagesWithDeviceId(device, employeeId, kPageSize, offset);
+        const QList<ChatMessage> page = co_await _store()->getMessagesWithDeviceId(device, employeeId, kPageSize,
+                                                                                   offset);
         SessionHistory *h = session(employeeId);
         if (!h)
             co_return; // disposed meanwhile
@@ -114,7 +124,7 @@ QList<ChatMessage> SessionMemoryManager::buildMessages(const QString &employeeId
 QCoro::Task<void> SessionMemoryManager::softDeleteMessage(QString messageId)
 {
     if (persistenceEnabled())
-        co_await _messageStore->softDeleteMessage(*_deviceId, messageId);
+        co_await _store()->softDeleteMessage(*_deviceId, messageId);
 }
 
 void SessionMemoryManager::clearSession(const QString &employeeId)
@@ -127,14 +137,14 @@ QCoro::Task<void> SessionMemoryManager::clearSessionFromDb(QString employeeId)
 {
     clearSession(employeeId);
     if (persistenceEnabled())
-        co_await _messageStore->deleteMessages(*_deviceId, employeeId);
+        co_await _store()->deleteMessages(*_deviceId, employeeId);
 }
 
 QCoro::Task<qint64> SessionMemoryManager::getMaxSeq(QString employeeId)
 {
     if (!persistenceEnabled())
         co_return 0;
-    co_return co_await _messageStore->getMaxSeq(*_deviceId, employeeId);
+    co_return co_await _store()->getMaxSeq(*_deviceId, employeeId);
 }
 
 void SessionMemoryManager::dispose()

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -26,7 +27,8 @@ public:
     SessionMemoryManager(const SessionMemoryManager &) = delete;
     SessionMemoryManager &operator=(const SessionMemoryManager &) = delete;
 
-    // The store must outlive the manager (the services live for the process).
+    // A store that is a QObject may go before the manager (its device's
+    // services end first at a reset): the writes then stop, logged.
     void configurePersistence(QString deviceId, MessageStoreService *messageStore);
     bool persistenceEnabled() const { return _messageStore && _deviceId; }
 
@@ -46,9 +48,13 @@ public:
 
 private:
     QCoro::Task<void> _write(std::shared_ptr<PendingWrites> pending, ChatMessage message);
+    // The store, or null once a store that is a QObject went.
+    MessageStoreService *_store() const;
 
     QHash<QString, std::shared_ptr<SessionHistory>> _sessions;
     MessageStoreService *_messageStore = nullptr;
+    QPointer<QObject> _messageStoreObject;
+    bool _storeIsObject = false;
     std::optional<QString> _deviceId;
     std::shared_ptr<PendingWrites> _pending;
 };

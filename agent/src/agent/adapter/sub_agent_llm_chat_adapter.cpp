@@ -1,5 +1,7 @@
 #include "agent/src/agent/adapter/sub_agent_llm_chat_adapter.h"
 
+#include "agent/src/agent/adapter/llm_loop_records.h"
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
@@ -51,9 +53,23 @@ QString firstLines(const QString &text, int count)
     return out;
 }
 
+// Its own frame holds the handle: the sleeper that made it may go meanwhile.
+QCoro::Task<void> waitUnlessStopped(AbortHandle abort, int delayMs)
+{
+    co_await abort.wait(delayMs);
+}
+
 } // namespace
 
-SubAgentLlmChatAdapter::SubAgentLlmChatAdapter() : _sleep(&RetryUtil::defaultSleep) {}
+SubAgentLlmChatAdapter::SubAgentLlmChatAdapter() = default;
+
+RetryUtil::Sleeper SubAgentLlmChatAdapter::_waits() const
+{
+    if (_sleep)
+        return _sleep;
+    // A stop of the parent's call between two attempts does not wait out the delay.
+    return [abort = _cancelToken.value_or(AbortHandle())](int delayMs) { return waitUnlessStopped(abort, delayMs); };
+}
 
 SubAgentLlmChatAdapter::~SubAgentLlmChatAdapter() = default;
 
@@ -88,6 +104,8 @@ void SubAgentLlmChatAdapter::setContext(const base::Json &context)
 
 void SubAgentLlmChatAdapter::stopStreaming()
 {
+    // A sub-agent runs one task: stopped before it began, it never begins.
+    _stopped = true;
     _isStreaming = false;
     if (_cancelToken)
         _cancelToken->abort();
@@ -135,8 +153,16 @@ QList<LlmMessage> SubAgentLlmChatAdapter::_buildLlmMessages(const QString &syste
 {
     const std::optional<LLMProvider> provider = _providerConfig ? std::optional<LLMProvider>(_providerConfig->provider)
                                                                 : std::nullopt;
+    QList<ChatMessage> history = _messages;
+    for (ChatMessage &m : history)
+        if (m.role == MessageRole::assistant) {
+            if (m.content)
+                m.content = replayedReply(*m.content);
+            if (m.thinking)
+                m.thinking = replayedReply(*m.thinking);
+        }
     const QList<ChatMessage> sanitized = LlmMessageMapper::sanitizeForLlm(
-        LlmMessageMapper::mergeConsecutiveToolResults(_messages), provider == LLMProvider::anthropic);
+        LlmMessageMapper::mergeConsecutiveToolResults(history), provider == LLMProvider::anthropic);
     QList<LlmMessage> request = LlmMessageMapper::toLlmMessageList(sanitized, provider);
     if (!systemPrompt.isEmpty()) {
         ChatMessage system = ChatMessage::system(newUuid(), _sessionId.value_or(QString()), systemPrompt);
@@ -157,6 +183,8 @@ QCoro::Task<void> SubAgentLlmChatAdapter::streamMessage(MessageInput input, Stre
         refusal = QStringLiteral("未初始化会话");
     else if (input.content.isEmpty())
         refusal = QStringLiteral("消息内容不能为空");
+    else if (_stopped)
+        refusal = QStringLiteral("子 Agent 已停止");
     if (refusal) {
         sink(StreamResponse::errorItem(*refusal));
         co_return;
@@ -289,7 +317,7 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
             break;
         }
         log().debug(QStringLiteral("ai not reply, waiting..."));
-        co_await _sleep(3000);
+        co_await _waits()(3000);
     }
     sink(StreamResponse::done());
     log().debug(QStringLiteral("stream done"));
@@ -309,6 +337,9 @@ QCoro::Task<SubAgentLlmChatAdapter::StreamResult> SubAgentLlmChatAdapter::_callL
     const bool streamed = !_providerConfig || _providerConfig->streamEnabled;
 
     auto operation = [&]() -> QCoro::Task<LlmResponse> {
+        // Stopped with its parent's call: no further attempt goes out.
+        if (!_isStreaming)
+            throw RetryCancelledException();
         aggregated.clear();
         const AbortHandle abort = _cancelToken.value_or(AbortHandle());
         std::optional<LlmResponse> completion;
@@ -350,6 +381,8 @@ QCoro::Task<SubAgentLlmChatAdapter::StreamResult> SubAgentLlmChatAdapter::_callL
         co_return response;
     };
     auto shouldRetry = [&](std::exception_ptr error) {
+        if (!_isStreaming)
+            return false;
         if (receivedDelta) {
             log().warn(QStringLiteral("子 Agent 流式响应已收到增量，后续错误不再自动重试: ")
                        + RetryUtil::errorText(error));
@@ -374,7 +407,7 @@ QCoro::Task<SubAgentLlmChatAdapter::StreamResult> SubAgentLlmChatAdapter::_callL
 
     LlmResponse response;
     try {
-        response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _sleep);
+        response = co_await RetryUtil::executeWithRetry<LlmResponse>(operation, policy, shouldRetry, onRetry, _waits());
     } catch (const AggregateException &aggregate) {
         log().error(QStringLiteral("LLM stream error after retries"));
         const QString last = aggregate.errors().isEmpty() ? aggregate.toString()
@@ -391,9 +424,10 @@ QCoro::Task<SubAgentLlmChatAdapter::StreamResult> SubAgentLlmChatAdapter::_callL
     }
     if (!response.thinking.isEmpty() && thinking.isEmpty())
         thinking = response.thinking;
+    // The reply is the conversation's words: its length tells enough.
     log().debug(
-        QStringLiteral("finalResponse: %1, %2, %3")
-            .arg(response.text,
+        QStringLiteral("finalResponse: %1 chars, %2, %3")
+            .arg(QString::number(response.text.size()),
                  response.usage
                      ? QStringLiteral("%1/%2").arg(response.usage->inputTokens).arg(response.usage->outputTokens)
                      : QStringLiteral("null"))

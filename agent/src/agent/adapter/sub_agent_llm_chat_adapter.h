@@ -60,12 +60,15 @@ private:
     QCoro::Task<QList<ToolResult>> _executeToolCalls(QList<LlmToolCall> calls, QSet<QString> &alreadyCallsSet,
                                                      std::shared_ptr<ToolRegistry> registry);
     QCoro::Task<void> _run(MessageInput input, StreamSink sink);
+    // The running task's waits: the one set, or a real wait its stop ends.
+    RetryUtil::Sleeper _waits() const;
 
     std::shared_ptr<LlmChatClient> _chatCapability;
     std::optional<ProviderConfig> _providerConfig;
     QList<ChatMessage> _messages;
     std::optional<base::Json> _context;
     bool _isStreaming = false;
+    bool _stopped = false;
     QList<std::shared_ptr<AgentTool>> _activeTools;
     std::optional<AbortHandle> _cancelToken;
     std::optional<QString> _sessionId;

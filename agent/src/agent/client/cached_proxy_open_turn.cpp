@@ -153,7 +153,9 @@ QCoro::Task<QList<AgentEvent>> CachedAgentProxy::endTurnHere(AgentMessageStatus 
         kept.metadata = Json{{"keptHere", true},
                              {"originalMessageId", messageId ? Json(base::toStd(*messageId)) : Json()},
                              {"updateTime", base::toStd(base::DateTime::now().toIso8601())}};
-        kept.status = QStringLiteral("completed");
+        // A reply row, as the device's own: how the turn ended is on its
+        // question, so the copy reads the same whichever of the two is kept.
+        kept.status = QStringLiteral("none");
         // Stored before the turn reads as ended: a chat that reloads then finds it.
         co_await _saveMessageToDatabase(std::move(kept), false);
         if (_isGone(self))

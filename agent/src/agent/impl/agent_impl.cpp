@@ -3,6 +3,7 @@
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/processor/message_processor.h"
+#include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/builtin/builtin_tools.h"
 #include "agent/src/agent/tool/builtin/command_session_pool.h"
 #include "agent/src/agent/tool/cancellation_token.h"
@@ -198,7 +199,71 @@ void AgentImpl::_createProcessor()
             break;
         }
         _broadcastMessageStatusChange(extra, messageId, status, error);
+        _onTurnStatus(messageId, status, error);
     };
+}
+
+namespace {
+
+// The record a scheduled task's queued message names, when it is one.
+std::optional<QString> scheduledRecordOf(const TrackedMessage &tracked)
+{
+    const std::optional<base::Json> &metadata = tracked.message.metadata;
+    if (turnKindOf(metadata) != TurnKind::scheduledTask)
+        return std::nullopt;
+    return base::stringMember(*metadata, "scheduledSystemMessageId");
+}
+
+bool isFinal(AgentMessageStatus status)
+{
+    return status == AgentMessageStatus::completed || status == AgentMessageStatus::failed
+           || status == AgentMessageStatus::interrupted || status == AgentMessageStatus::revoked;
+}
+
+} // namespace
+
+void AgentImpl::_onTurnStatus(const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error)
+{
+    std::optional<QString> record;
+    if (_processor)
+        for (const TrackedMessage &tracked : _processor->allTrackedMessages())
+            if (tracked.message.id == messageId) {
+                record = scheduledRecordOf(tracked);
+                break;
+            }
+    if (!record)
+        return;
+    // The task's record is the question of its turn: it reads how the run
+    // goes, and how it ended once it has.
+    if (status == AgentMessageStatus::processing || (isFinal(status) && status != AgentMessageStatus::revoked))
+        _adapter->settleQuestion(*record, messageStatusFromString(agentMessageStatusName(status)));
+    if (!isFinal(status))
+        return;
+    TurnEnd end{status, error, nullptr};
+    if (const std::shared_ptr<Completer<TurnEnd>> waiter = _turnEndWaiters.take(messageId)) {
+        // The exit waits until the waiter has stored what it makes of the end.
+        end.held = std::make_shared<base::PendingWork::Ticket>(
+            base::PendingWork::begin(QStringLiteral("scheduled task outcome ") + messageId));
+        waiter->complete(end);
+    } else {
+        _turnEnds.insert(messageId, end);
+    }
+}
+
+QCoro::Task<AgentImpl::TurnEnd> AgentImpl::turnEnd(QString messageId)
+{
+    if (const auto ended = _turnEnds.constFind(messageId); ended != _turnEnds.constEnd()) {
+        TurnEnd end = *ended;
+        _turnEnds.erase(ended);
+        co_return end;
+    }
+    if (_status == AgentStatus::disposed)
+        co_return TurnEnd{AgentMessageStatus::interrupted, QStringLiteral("Agent disposed"), nullptr};
+    std::shared_ptr<Completer<TurnEnd>> &slot = _turnEndWaiters[messageId];
+    if (!slot)
+        slot = std::make_shared<Completer<TurnEnd>>();
+    const std::shared_ptr<Completer<TurnEnd>> waiter = slot;
+    co_return co_await waiter->future();
 }
 
 QCoro::Task<void> AgentImpl::_pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, std::shared_ptr<ResponseStream> stream,
@@ -244,9 +309,10 @@ QCoro::Task<void> AgentImpl::_endTurnForExit()
     if (!_processor || !_processor->currentMessageId() || _status == AgentStatus::disposed)
         co_return;
     _processor->holdQueue();
-    // Waiting on a question or between two attempts nothing streams: the
-    // turn's rounds are stored already, and the next start settles the rest.
-    if (_status == AgentStatus::waitingPermission || _status == AgentStatus::retrying)
+    // Waiting on a question nothing streams: the turn's rounds are stored
+    // already, and the next start settles the rest. A wait between two
+    // attempts ends as a stop does: no retry comes after the exit.
+    if (_status == AgentStatus::waitingPermission)
         co_return;
     const QString messageId = *_processor->currentMessageId();
     const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
@@ -558,6 +624,9 @@ QCoro::Task<void> AgentImpl::dispose()
     _turnExitHold.reset();
     _denyPendingPermissions();
     _failPendingConfirms(QStringLiteral("Agent disposed"));
+    for (const std::shared_ptr<Completer<TurnEnd>> &waiter : std::exchange(_turnEndWaiters, {}))
+        waiter->complete(TurnEnd{AgentMessageStatus::interrupted, QStringLiteral("Agent disposed"), nullptr});
+    _turnEnds.clear();
     // The processor's cancel below stops the running turn: it must not store its reply.
     _adapter->discardRunningReply();
     if (_processor)

@@ -7,6 +7,7 @@
 #include "agent/src/service/agent_runtime_config.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
+#include "base/pending_work.h"
 
 #include <QHash>
 #include <QPointer>
@@ -89,6 +90,17 @@ public:
     QCoro::Task<void> clearCurrentSession() override;
     QCoro::Task<std::optional<QString>> injectReminderMessage(QString text, QString taskId, QString taskName) override;
     QCoro::Task<std::optional<QString>> triggerSystemTask(QString prompt, QString taskName) override;
+    // How a queued message's turn ended. The ticket holds the exit until its
+    // waiter has done with the outcome (a scheduled task stores its run).
+    struct TurnEnd
+    {
+        AgentMessageStatus status = AgentMessageStatus::completed;
+        std::optional<QString> error;
+        std::shared_ptr<base::PendingWork::Ticket> held;
+    };
+    // Resumes once the message's turn has ended (at once when it has);
+    // interrupted, "Agent disposed", when the agent goes first.
+    QCoro::Task<TurnEnd> turnEnd(QString messageId);
     QCoro::Task<QList<AgentMessage>> getSessionMessages() override;
     QCoro::Task<QList<AgentMessage>> getSessionMessagesPaged(int offset, int pageSize) override;
     QCoro::Task<QList<AgentMessage>> getSessionMessagesByUserCount(int userMessageLimit) override;
@@ -219,6 +231,7 @@ private:
     // keeping what streamed, and its question reads as interrupted.
     QCoro::Task<void> _endTurnForExit();
     QCoro::Task<void> _persistTokenUsageToStore();
+    void _onTurnStatus(const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error);
     void _onToolEvent(const ToolEvent &event);
     void _onUsage(qint64 inputTokens, qint64 outputTokens);
     void _syncProcessorStatus(AgentStatus processorStatus);
@@ -261,6 +274,9 @@ private:
     bool _streamsClosed = false;
     // Held while a message runs, so the exit waits for its turn to end.
     std::unique_ptr<base::ExitHold> _turnExitHold;
+    // Waiters for the end of a queued message's turn, and the ends seen.
+    QHash<QString, std::shared_ptr<Completer<TurnEnd>>> _turnEndWaiters;
+    QHash<QString, TurnEnd> _turnEnds;
 };
 
 } // namespace agent

@@ -2,6 +2,7 @@
 
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/processor/message_processor.h"
+#include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/map_read.h"
@@ -202,7 +203,7 @@ QCoro::Task<std::optional<QString>> AgentImpl::triggerSystemTask(QString prompt,
     data["type"] = "text";
     data["content"] = base::toStd(prompt);
     data["createdAt"] = base::toStd(base::DateTime::now().toIso8601());
-    data["metadata"] = base::Json{{"trigger", "scheduled_task"},
+    data["metadata"] = base::Json{{"trigger", base::toStd(*turnTrigger(TurnKind::scheduledTask))},
                                   {"scheduledSystemMessageId", base::toStd(systemMessageId)}};
     if (_processor)
         co_await _processor->submitMessage(queuedId, data);

@@ -44,16 +44,19 @@ QCoro::Task<std::optional<DeviceConfigEntity>> DeviceConfigStore::find(QString d
     co_return co_await run(std::move(job));
 }
 
+// getOrCreate and updateDeviceInfo wait more than once: each works on a copy
+// of the store (see StoreBase).
 QCoro::Task<DeviceConfigEntity> DeviceConfigStore::getOrCreate(QString deviceId) const
 {
-    if (auto found = co_await find(deviceId))
+    const DeviceConfigStore store = *this;
+    if (auto found = co_await store.find(deviceId))
         co_return *found;
     const qint64 now = base::Clock::current().nowMs();
     DeviceConfigEntity fresh;
     fresh.deviceId = deviceId;
     fresh.createTime = now;
     fresh.updateTime = now;
-    co_await save(fresh);
+    co_await store.save(fresh);
     co_return fresh;
 }
 
@@ -75,10 +78,11 @@ QCoro::Task<void> DeviceConfigStore::save(DeviceConfigEntity e) const
 
 QCoro::Task<void> DeviceConfigStore::updateDeviceInfo(QString deviceId, DeviceInfoConfig info) const
 {
-    auto current = co_await find(deviceId);
+    const DeviceConfigStore store = *this;
+    auto current = co_await store.find(deviceId);
     if (!current)
-        current = co_await getOrCreate(deviceId);
-    co_await save(current->copyWith(info, base::Clock::current().nowMs()));
+        current = co_await store.getOrCreate(deviceId);
+    co_await store.save(current->copyWith(info, base::Clock::current().nowMs()));
 }
 
 } // namespace agent

@@ -315,17 +315,17 @@ QCoro::Task<qint64> MessageStore::updateWithDeviceId(QString deviceId, ChatMessa
     co_return co_await _write(deviceId, std::move(message), updateWatermark, true);
 }
 
-QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
-                                             std::optional<QString> processingError) const
+QCoro::Task<std::optional<QString>> MessageStore::updateStatus(QString deviceId, QString uuid, MessageStatus status,
+                                                               std::optional<QString> processingError) const
 {
     const SessionWriteMark written{QString(), uuid};
     _validateDeviceId(deviceId, QStringLiteral("getNextSeq"));
     const qint64 t = now();
     auto job = [=](SQLite::Database &db) {
-        base::sql::transaction(db, base::sql::Begin::Immediate, [&] {
+        return base::sql::transaction(db, base::sql::Begin::Immediate, [&]() -> std::optional<QString> {
             auto row = base::sql::queryFirst(db, QStringLiteral("SELECT * FROM messages WHERE uuid = ?"), {uuid});
             if (!row)
-                return;
+                return std::nullopt;
             ChatMessage m = MessageMapper::fromRow(*row);
             m.status = status;
             if (processingError)
@@ -333,9 +333,10 @@ QCoro::Task<void> MessageStore::updateStatus(QString deviceId, QString uuid, Mes
             m.updatedAt = base::DateTime::fromMs(t);
             m.seq = nextSeqInJob(db, deviceId);
             insertRow(db, m, deviceId);
+            return m.employeeId;
         });
     };
-    co_await run(std::move(job));
+    co_return co_await run(std::move(job));
 }
 
 QCoro::Task<void> MessageStore::remove(QString uuid) const
@@ -443,16 +444,27 @@ QCoro::Task<QStringList> MessageStore::getStaleLocalToolCallMessages(QString emp
     if (deviceId.isEmpty())
         co_return co_await run(query(employeeId, QString()));
     log().debug(QStringLiteral("getStaleLocalToolCallMessages"));
-    try {
-        QStringList ids = co_await run(query(employeeId, deviceId));
+    // The fallback without the device filter runs in the same job: the store
+    // is not touched again after the wait.
+    struct Found
+    {
+        QStringList ids;
+        QString failure; // of the read by device, when the fallback answered
+    };
+    auto job = [byDevice = query(employeeId, deviceId),
+                anyDevice = query(employeeId, QString())](SQLite::Database &db) -> Found {
+        try {
+            return {byDevice(db), {}};
+        } catch (const std::exception &e) {
+            return {anyDevice(db), base::errorMessage(e)};
+        }
+    };
+    Found found = co_await run(std::move(job));
+    if (found.failure.isEmpty())
         log().debug(QStringLiteral("success"));
-        co_return ids;
-    } catch (const StateError &) {
-        throw;
-    } catch (const std::exception &e) {
-        log().error(QStringLiteral("unknown error"), base::errorMessage(e));
-    }
-    co_return co_await run(query(employeeId, QString()));
+    else
+        log().error(QStringLiteral("unknown error"), found.failure);
+    co_return std::move(found.ids);
 }
 
 QCoro::Task<void> MessageStore::markAsReadByUuid(QString uuid) const

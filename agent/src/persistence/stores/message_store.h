@@ -41,8 +41,9 @@ public:
     // device never draw the same seq.
     QCoro::Task<qint64> addWithDeviceId(QString deviceId, ChatMessage message, bool updateWatermark = true) const;
     QCoro::Task<qint64> updateWithDeviceId(QString deviceId, ChatMessage message, bool updateWatermark = true) const;
-    QCoro::Task<void> updateStatus(QString deviceId, QString uuid, MessageStatus status,
-                                   std::optional<QString> processingError = std::nullopt) const;
+    // Returns the session of the row written, or nothing when no row has that id.
+    QCoro::Task<std::optional<QString>> updateStatus(QString deviceId, QString uuid, MessageStatus status,
+                                                     std::optional<QString> processingError = std::nullopt) const;
     QCoro::Task<void> remove(QString uuid) const;
     QCoro::Task<void> deleteBySession(QString deviceId, QString employeeId) const;
     QCoro::Task<int> deleteBeforeSeq(QString employeeId, qint64 seq, QString deviceId) const;

@@ -74,15 +74,17 @@ QCoro::Task<QList<E>> ProjectStore::_query(QString text, base::sql::Args args) c
     co_return co_await run(std::move(job));
 }
 
+// Waits twice: it works on a copy of the store (see StoreBase).
 template<typename E>
 QCoro::Task<bool> ProjectStore::_upsert(QString table, E incoming) const
 {
-    const auto found = co_await _query<E>(QStringLiteral("SELECT * FROM ") % table % QStringLiteral(" WHERE uuid = ?"),
-                                          {incoming.uuid});
+    const ProjectStore store = *this;
+    const auto found = co_await store._query<E>(
+        QStringLiteral("SELECT * FROM ") % table % QStringLiteral(" WHERE uuid = ?"), {incoming.uuid});
     if (found.isEmpty()) {
         if (incoming.audit.deleted == 1)
             co_return false;
-        co_await _save(table, incoming);
+        co_await store._save(table, incoming);
         co_return true;
     }
     const E &local = found.first();
@@ -96,7 +98,7 @@ QCoro::Task<bool> ProjectStore::_upsert(QString table, E incoming) const
     E chosen = newer ? incoming : local;
     chosen.audit.deleted = merged.deleted;
     chosen.audit.deleteTime = merged.deleteTime;
-    co_await _save(table, chosen);
+    co_await store._save(table, chosen);
     co_return true;
 }
 

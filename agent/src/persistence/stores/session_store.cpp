@@ -47,18 +47,20 @@ QCoro::Task<std::optional<AiEmployeeSessionEntity>> SessionStore::find(QString e
     co_return co_await run(std::move(job));
 }
 
+// getOrCreate and remove wait twice: each works on a copy of the store (see StoreBase).
 QCoro::Task<AiEmployeeSessionEntity> SessionStore::getOrCreate(QString employeeId) const
 {
-    const auto found = co_await find(employeeId);
+    const SessionStore store = *this;
+    const auto found = co_await store.find(employeeId);
     const qint64 now = base::Clock::current().nowMs();
     if (!found) {
         auto fresh = AiEmployeeSessionEntity::create(now, employeeId, now);
-        co_await save(fresh);
+        co_await store.save(fresh);
         co_return fresh;
     }
     if (found->deleted == 1) {
         auto revived = found->copyWith({.deleteTime = std::optional<qint64>(), .deleted = 0, .updateTime = now});
-        co_await save(revived);
+        co_await store.save(revived);
         co_return revived;
     }
     co_return *found;
@@ -84,11 +86,12 @@ QCoro::Task<QList<AiEmployeeSessionEntity>> SessionStore::findAll(bool includeAr
 
 QCoro::Task<void> SessionStore::remove(QString employeeId) const
 {
-    const auto found = co_await find(employeeId);
+    const SessionStore store = *this;
+    const auto found = co_await store.find(employeeId);
     if (!found)
         co_return;
     const qint64 now = base::Clock::current().nowMs();
-    co_await save(found->copyWith({.deleteTime = std::optional<qint64>(now), .deleted = 1, .updateTime = now}));
+    co_await store.save(found->copyWith({.deleteTime = std::optional<qint64>(now), .deleted = 1, .updateTime = now}));
 }
 
 QCoro::Task<void> SessionStore::save(AiEmployeeSessionEntity s) const

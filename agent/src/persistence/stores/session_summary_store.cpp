@@ -256,20 +256,21 @@ QCoro::Task<void> SessionSummaryStore::markAsReadBySeq(QString employeeId, qint6
 
 QCoro::Task<void> SessionSummaryStore::_updatePending(QString operation, QString sqlText, base::sql::Args args) const
 {
-    auto job = [sqlText, args](SQLite::Database &db) { base::sql::execute(db, sqlText, args); };
-    try {
-        co_await run(job);
-        co_return;
-    } catch (const StateError &) {
-        throw;
-    } catch (const std::exception &e) {
-        log().warn(operation % QStringLiteral(" failed, trying ensurePendingColumns: ") % base::errorMessage(e));
-    }
-    auto repair = [job](SQLite::Database &db) {
-        SessionSummarySchema::ensurePendingColumns(db);
-        job(db);
+    // The repair runs in the same job: the store is not touched again after the wait.
+    auto job = [sqlText, args](SQLite::Database &db) -> QString {
+        try {
+            base::sql::execute(db, sqlText, args);
+            return {};
+        } catch (const std::exception &e) {
+            const QString failure = base::errorMessage(e);
+            SessionSummarySchema::ensurePendingColumns(db);
+            base::sql::execute(db, sqlText, args);
+            return failure;
+        }
     };
-    co_await run(std::move(repair));
+    const QString repaired = co_await run(std::move(job));
+    if (!repaired.isEmpty())
+        log().warn(operation % QStringLiteral(" failed, trying ensurePendingColumns: ") % repaired);
 }
 
 QCoro::Task<void> SessionSummaryStore::setPendingPermission(QString employeeId, QString deviceId, QString request) const

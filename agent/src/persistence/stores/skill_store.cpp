@@ -100,11 +100,13 @@ QCoro::Task<bool> SkillStore::_completeColumns() const
     auto probe = [](SQLite::Database &db) {
         return _hasColumn(db, QStringLiteral("global_skill_id")) && _hasColumn(db, QStringLiteral("origin_name"));
     };
-    if (!_complete->has_value())
-        *_complete = co_await run(std::move(probe));
-    if (!**_complete)
+    // Shared by every copy of the store, and held here past the wait.
+    const std::shared_ptr<std::optional<bool>> complete = _complete;
+    if (!complete->has_value())
+        *complete = co_await run(std::move(probe));
+    if (!**complete)
         log().warn(QStringLiteral("save: skills 表缺少新列，使用兼容模式写入"));
-    co_return **_complete;
+    co_return **complete;
 }
 
 void SkillStore::_logSave(const AiEmployeeSkillEntity &s)
@@ -115,13 +117,15 @@ void SkillStore::_logSave(const AiEmployeeSkillEntity &s)
                 % QString::number(s.enabled) % QStringLiteral(", deleted=") % QString::number(s.deleted));
 }
 
+// The writes below wait twice: each works on a copy of the store (see StoreBase).
 QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
 {
+    const SkillStore store = *this;
     _logSave(s);
     try {
-        const Upsert upsert = _upsert(s, co_await _completeColumns());
+        const Upsert upsert = _upsert(s, co_await store._completeColumns());
         auto job = [upsert](SQLite::Database &db) { base::sql::execute(db, upsert.text, upsert.args); };
-        co_await run(std::move(job));
+        co_await store.run(std::move(job));
     } catch (const std::exception &e) {
         log().error(QStringLiteral("save 失败: uuid=") % s.uuid % QStringLiteral(", name=") % s.name, base::errorMessage(e));
         throw;
@@ -130,8 +134,9 @@ QCoro::Task<void> SkillStore::save(AiEmployeeSkillEntity s) const
 
 QCoro::Task<bool> SkillStore::saveIfUnchanged(AiEmployeeSkillEntity s, std::optional<qint64> readUpdateTime) const
 {
+    const SkillStore store = *this;
     _logSave(s);
-    const Upsert upsert = _upsert(s, co_await _completeColumns());
+    const Upsert upsert = _upsert(s, co_await store._completeColumns());
     auto job = [upsert, uuid = s.uuid, readUpdateTime](SQLite::Database &db) {
         // The check and the write are one job, so no other write comes between them.
         const auto row = base::sql::queryFirst(db, QStringLiteral("SELECT update_time FROM skills WHERE uuid = ?"), {uuid});
@@ -143,16 +148,17 @@ QCoro::Task<bool> SkillStore::saveIfUnchanged(AiEmployeeSkillEntity s, std::opti
         base::sql::execute(db, upsert.text, upsert.args);
         return true;
     };
-    co_return co_await run(std::move(job));
+    co_return co_await store.run(std::move(job));
 }
 
 QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmployeeSkillEntity> records,
                                                  std::optional<QString> onlyType,
                                                  std::optional<QString> exceptType) const
 {
+    const SkillStore store = *this;
     for (const AiEmployeeSkillEntity &record : records)
         _logSave(record);
-    const bool complete = co_await _completeColumns();
+    const bool complete = co_await store._completeColumns();
     QList<Upsert> upserts;
     QStringList kept;
     for (const AiEmployeeSkillEntity &record : records) {
@@ -185,7 +191,7 @@ QCoro::Task<void> SkillStore::replaceForEmployee(QString employeeId, QList<AiEmp
         });
     };
     try {
-        co_await run(std::move(job));
+        co_await store.run(std::move(job));
     } catch (const std::exception &e) {
         log().error(QStringLiteral("replaceForEmployee 失败: employeeId=") % employeeId, base::errorMessage(e));
         throw;

@@ -124,20 +124,23 @@ QCoro::Task<void> SpecStore::reorderSpecs(QStringList ids) const
     co_await run(std::move(job));
 }
 
+// These wait more than once: each works on a copy of the store (see StoreBase).
 QCoro::Task<bool> SpecStore::upsertFromRemote(SpecItemEntity item) const
 {
-    const auto write = store_helpers::mergeDeletionWins(co_await findByIdIncludingDeleted(item.id), item);
+    const SpecStore store = *this;
+    const auto write = store_helpers::mergeDeletionWins(co_await store.findByIdIncludingDeleted(item.id), item);
     if (!write)
         co_return false;
-    co_await save(*write);
+    co_await store.save(*write);
     co_return true;
 }
 
 QCoro::Task<int> SpecStore::upsertAllFromRemote(QList<SpecItemEntity> items) const
 {
+    const SpecStore store = *this;
     int written = 0;
     for (const auto &s : items)
-        written += (co_await upsertFromRemote(s)) ? 1 : 0;
+        written += (co_await store.upsertFromRemote(s)) ? 1 : 0;
     co_return written;
 }
 

@@ -263,37 +263,42 @@ QCoro::Task<void> TodoStore::reorderTaskItems(QStringList ids) const
     co_await run(std::move(job));
 }
 
+// These wait more than once: each works on a copy of the store (see StoreBase).
 QCoro::Task<bool> TodoStore::upsertTopicFromRemote(TodoTopicEntity topic) const
 {
-    const auto write = store_helpers::mergeDeletionWins(co_await findTopicByIdIncludingDeleted(topic.id), topic);
+    const TodoStore store = *this;
+    const auto write = store_helpers::mergeDeletionWins(co_await store.findTopicByIdIncludingDeleted(topic.id), topic);
     if (!write)
         co_return false;
-    co_await saveTopic(*write);
+    co_await store.saveTopic(*write);
     co_return true;
 }
 
 QCoro::Task<bool> TodoStore::upsertTaskItemFromRemote(TodoTaskItemEntity item) const
 {
-    const auto write = store_helpers::mergeDeletionWins(co_await findTaskItemByIdIncludingDeleted(item.id), item);
+    const TodoStore store = *this;
+    const auto write = store_helpers::mergeDeletionWins(co_await store.findTaskItemByIdIncludingDeleted(item.id), item);
     if (!write)
         co_return false;
-    co_await saveTaskItem(*write);
+    co_await store.saveTaskItem(*write);
     co_return true;
 }
 
 QCoro::Task<int> TodoStore::upsertAllTopicsFromRemote(QList<TodoTopicEntity> topics) const
 {
+    const TodoStore store = *this;
     int written = 0;
     for (const auto &t : topics)
-        written += (co_await upsertTopicFromRemote(t)) ? 1 : 0;
+        written += (co_await store.upsertTopicFromRemote(t)) ? 1 : 0;
     co_return written;
 }
 
 QCoro::Task<int> TodoStore::upsertAllTaskItemsFromRemote(QList<TodoTaskItemEntity> items) const
 {
+    const TodoStore store = *this;
     int written = 0;
     for (const auto &t : items)
-        written += (co_await upsertTaskItemFromRemote(t)) ? 1 : 0;
+        written += (co_await store.upsertTaskItemFromRemote(t)) ? 1 : 0;
     co_return written;
 }
 

@@ -1,3 +1,4 @@
+#include "agent/src/agent/adapter/replayed_reply.h"
 #include "app/service/ai/ai_config_service.h"
 #include "app/service/ai/chat_service_impl.h"
 #include "app/service/ai/context_service.h"
@@ -509,6 +510,33 @@ TEST_F(ChatServiceTest, AReplyCutWhileItStreamsKeepsWhatStreamed)
 // A chat made current while another's reply streams (新建对话, another chat
 // picked) ends that reply at its next step, which is stored in its own chat
 // and nowhere else.
+// A reply cut at its bound stays whole in the session, but what goes back to
+// the model with the next message is bounded and says it was cut.
+TEST_F(ChatServiceTest, AReplyCutAtItsBoundGoesBackBoundedWithTheNextMessage)
+{
+    configure();
+    start();
+    const QByteArray piece(64 * 1024, 'x');
+    QList<QByteArray> events;
+    for (int i = 0; i < 67; ++i)
+        events << oaChunk(R"({"content":")" + piece + R"("})");
+    replies.push_back(Reply{200, FakeLlmServer::sse(events)});
+    const QStringList first = turn(QStringLiteral("写一篇长文"));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.last().startsWith(QStringLiteral("error:"))) << first.last().left(200).toStdString();
+    qsizetype kept = 0;
+    for (const ChatMessage &m : service->currentSession()->messages)
+        kept = std::max(kept, m.content.size());
+    EXPECT_GT(kept, 4'000'000) << "the person reads what streamed";
+
+    replies.push_back(oaText("好的"));
+    turn(QStringLiteral("再来"));
+    ASSERT_EQ(server.requests.size(), 2);
+    const QByteArray &next = server.requests[1].body;
+    EXPECT_LT(next.size(), 2 * agent::kReplayedReplyChars) << "the cut reply went back whole";
+    EXPECT_TRUE(next.contains(QStringLiteral("[此条回复过长，已截断：共").toUtf8()));
+}
+
 TEST_F(ChatServiceTest, AReplyThatArrivesAfterAnotherChatIsPickedIsStoredInItsOwn)
 {
     configure();

@@ -75,6 +75,7 @@
 #include "app/widgets/dialog/mobile_dialog.h"
 #include "app/widgets/dialog/update_dialog.h"
 #include "app/widgets/file/file_dialog_service.h"
+#include "app/widgets/file/phone_file_picker.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
 #include "app/widgets/status_bar/sync_file_info_dialog.h"
 #include "ui_kit/popup/dialog_focus.h"
@@ -181,7 +182,15 @@ class PhoneDoorsTest : public ContentTest, public ::testing::WithParamInterface<
 public:
     void SetUp() override
     {
+        // The doors as the phone shows them: its own file pickers, its back key.
+        qputenv("TAVRIO_PLATFORM", "mobile");
         ContentTest::SetUp();
+        // The file pickers start in the home folder: the test's, with a file and a folder in it.
+        _home = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        QDir(home.path()).mkpath(QStringLiteral("会议纪要"));
+        QFile note(home.file(QStringLiteral("二〇二六年度预算与采购计划（修订稿）.xlsx")));
+        EXPECT_TRUE(note.open(QIODevice::WriteOnly));
         useTheme(false);
         window.resize(std::get<1>(GetParam()));
         window.show();
@@ -202,6 +211,8 @@ public:
         projects.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ContentTest::TearDown();
+        qunsetenv("TAVRIO_PLATFORM");
+        qputenv("HOME", _home);
     }
 
     // Opens a dialog host over the window as its callers do, without waiting for its end.
@@ -236,6 +247,9 @@ public:
     FakeTabFilters notes, docs;
     std::unique_ptr<ProjectSelectorController> projects;
     using ContentTest::spaceId;
+
+private:
+    QByteArray _home;
 };
 
 const QString kLong = QStringLiteral(
@@ -631,7 +645,7 @@ const std::vector<Door> &doors()
           QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp"),
           QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp"),
           QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp")},
-         Place::middle,
+         Place::bottom,
          [](PhoneDoorsTest &t) {
         return t.shownHost(FileDialogService::openFiles(&t.window, QStringLiteral("发送文件")));
          }},
@@ -639,7 +653,7 @@ const std::vector<Door> &doors()
          {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp"),
           QStringLiteral("app/view/mobile/note/export/mobile_note_export_controller.cpp"),
           QStringLiteral("app/view/mobile/settings/logs/mobile_logs_controller.cpp")},
-         Place::middle,
+         Place::bottom,
          [](PhoneDoorsTest &t) {
         return t.shownHost(
             FileDialogService::saveFile(&t.window, QStringLiteral("保存文件"), QStringLiteral("周会.md")));
@@ -820,6 +834,10 @@ TEST_P(PhoneDoorsTest, SitsInsideTheWindowWithTheKeysWhereExpected)
     QStringList listed;
     if (auto *files = qobject_cast<QFileDialog *>(shown))
         listed = files->directory().entryList();
+    if (auto *picker = shown->findChild<PhoneFilePicker *>()) {
+        ASSERT_TRUE(waitUntil([&] { return !picker->shownNames().isEmpty(); })) << "the picker lists nothing";
+        listed = picker->shownNames() << picker->folder();
+    }
     EXPECT_EQ(accessibilityFaults(shown, listed).join(QStringLiteral("; ")), QString());
 
     QPixmap shot = window.grab();

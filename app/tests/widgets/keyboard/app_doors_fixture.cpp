@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -57,7 +58,15 @@ void AppDoorsTest::openApp(const QString &route, QSize size)
     root->resize(size);
     root->show();
     root->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get(), 5000));
+    // The window system's late answer for the window of the test before can
+    // take the activation away again on a busy machine: asked again until it holds.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        if (!root->isActiveWindow())
+            root->activateWindow();
+        return QTest::qWaitForWindowActive(root.get(), 200);
+        },
+        10000));
     ASSERT_TRUE(waitUntil([&] { return root->isInitialised(); }));
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
+
 namespace editor {
 class EditSurface;
 class YsEditController;

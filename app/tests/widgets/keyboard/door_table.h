@@ -77,5 +77,37 @@ const DoorTable &editorPartDoors();
 const DoorTable &appearanceFileDoors();
 const DoorTable &tagDoors();
 const DoorTable &linkSetDoors();
+// The phone's tables.
+const DoorTable &phoneSettingsDoors();
+const DoorTable &phoneLogDoors();
+const DoorTable &phoneThemeDoors();
+const DoorTable &phoneThemeSheetDoors();
+const DoorTable &phoneAboutDoors();
+const DoorTable &phoneTaskTabDoors();
+const DoorTable &phoneTaskDetailDoors();
+const DoorTable &phoneTaskProgressDoors();
+const DoorTable &phoneTaskTimerDoors();
+const DoorTable &phoneNoteDetailDoors();
+const DoorTable &phoneNoteTabDoors();
+const DoorTable &phoneNoteHistoryDoors();
+const DoorTable &phoneNoteExportDoors();
+const DoorTable &phoneSpaceKeyDoors();
+const DoorTable &phoneSpaceListDoors();
+const DoorTable &phoneSpaceDetailDoors();
+const DoorTable &phoneImportDoors();
+const DoorTable &phoneDocTabDoors();
+const DoorTable &phoneDocRepositoryDoors();
+const DoorTable &phoneUserDoors();
+const DoorTable &phoneChatDoors();
+const DoorTable &phoneChatPendingDoors();
+const DoorTable &phoneEmployeeListDoors();
+const DoorTable &phoneEmployeeConfigDoors();
+const DoorTable &phoneEmployeePermissionDoors();
+const DoorTable &phoneGlobalSkillDoors();
+const DoorTable &phoneEmployeeSkillDoors();
+const DoorTable &phoneTodoDoors();
+const DoorTable &phoneProjectDoors();
+const DoorTable &phoneMessageDoors();
+const DoorTable &phoneStdioQuestionDoors();
 
 } // namespace tavrio::test::doors

@@ -7,6 +7,7 @@
 #include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/view/desktop/tag/tag_card.h"
 #include "app/view/desktop/tag/tag_manage_page_desktop.h"
+#include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"

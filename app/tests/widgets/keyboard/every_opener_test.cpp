@@ -37,6 +37,37 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"appearance_files", &appearanceFileDoors},
         {"tags", &tagDoors},
         {"link_sets", &linkSetDoors},
+        {"phone_settings", &phoneSettingsDoors},
+        {"phone_logs", &phoneLogDoors},
+        {"phone_theme", &phoneThemeDoors},
+        {"phone_theme_sheet", &phoneThemeSheetDoors},
+        {"phone_about", &phoneAboutDoors},
+        {"phone_task_tab", &phoneTaskTabDoors},
+        {"phone_task_detail", &phoneTaskDetailDoors},
+        {"phone_task_progress", &phoneTaskProgressDoors},
+        {"phone_task_timer", &phoneTaskTimerDoors},
+        {"phone_note", &phoneNoteDetailDoors},
+        {"phone_note_tab", &phoneNoteTabDoors},
+        {"phone_note_history", &phoneNoteHistoryDoors},
+        {"phone_note_export", &phoneNoteExportDoors},
+        {"phone_space_key", &phoneSpaceKeyDoors},
+        {"phone_space_list", &phoneSpaceListDoors},
+        {"phone_space_detail", &phoneSpaceDetailDoors},
+        {"phone_import", &phoneImportDoors},
+        {"phone_doc_tab", &phoneDocTabDoors},
+        {"phone_doc_repository", &phoneDocRepositoryDoors},
+        {"phone_user", &phoneUserDoors},
+        {"phone_chat", &phoneChatDoors},
+        {"phone_chat_pending", &phoneChatPendingDoors},
+        {"phone_employees", &phoneEmployeeListDoors},
+        {"phone_employee_config", &phoneEmployeeConfigDoors},
+        {"phone_employee_permissions", &phoneEmployeePermissionDoors},
+        {"phone_global_skill", &phoneGlobalSkillDoors},
+        {"phone_employee_skill", &phoneEmployeeSkillDoors},
+        {"phone_todo", &phoneTodoDoors},
+        {"phone_projects", &phoneProjectDoors},
+        {"phone_chat_message", &phoneMessageDoors},
+        {"phone_chat_stdio", &phoneStdioQuestionDoors},
     };
     return tables;
 }
@@ -48,7 +79,9 @@ namespace {
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
 const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
-const QString kPhonePages = QStringLiteral("a phone page the tables do not build yet (only the phone's search)");
+const QString kNoPageOpens = QStringLiteral(
+    "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
+    "nothing pushes it over a page; its tests call it");
 const QString kAiPages = QStringLiteral(
     "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
     "request, token usage, a spec or todo record) or a phone chat's tool sheet");
@@ -160,12 +193,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
-        {QStringLiteral("app/view/mobile/ai/chat/mobile_ai_chat_page.cpp MobileAiChatPage::handlePickFile › "
-                        "FileDialogService::openFiles"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::pickFromGallery › "
-                        "FileDialogService::openFile"),
-         kPhonePages},
         {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
          kOtherPages},
         {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
@@ -262,171 +289,9 @@ const std::map<QString, QString> &notDoors()
          kPairedDevice},
         {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
          kPairedDevice},
-        {QStringLiteral("app/view/mobile/about/mobile_about_controller.cpp MobileAboutController::showUpdateSheet › "
-                        "UpdateDialog::show"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
-                        "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showChatToolsSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showClearSessionDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showDeviceSwitchDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showModelSelectorSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showMoreActionsSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/chat/popup/chat_popups.cpp showPendingFilesSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/config/mobile_employee_config_view.cpp "
-                        "EmployeeConfigView::showBindDeviceDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/mcp/stdio_mcp_confirm.cpp StdioMcpConfirm::install › "
-                        "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::confirmDeleteRule › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::showAddRuleSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/permission/mobile_employee_permission_view.cpp "
-                        "EmployeePermissionView::showEditRuleSheet › showDesktopDialog"),
-         kPhonePages},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
-                        "MobileEmployeeSkillEditPage::browse › FileDialogService::openFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/detail/skill/mobile_employee_skill_edit_page.cpp "
-                        "MobileEmployeeSkillEditPage::browse › FilePickerService::pickDirectory"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/employee/mobile_employee_list_page.cpp "
-                        "MobileEmployeeListPage::confirmDeleteEmployee › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
-                        "MobileGlobalSkillEditPage::pickSkillSource › FileDialogService::openFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/skill/mobile_global_skill_edit_page.cpp "
-                        "MobileGlobalSkillEditPage::pickSkillSource › FilePickerService::pickDirectory"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/ai/skill/mobile_skill_source_sheet.cpp showMobileFolderSourceChoice › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/todo_detail/todo_add_task_dialog.cpp show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/ai/todo_detail/work_confirm_dialog.cpp ask › showDesktopDialog"), kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/create/mobile_create_doc_page.cpp MobileCreateDocPage::push › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
-                        "MobileDocRepositoryPage::showCreateGroupDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/doc/repo/mobile_doc_repository_page.cpp "
-                        "MobileDocRepositoryPage::showUpdateDocDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/doc/repo/mobile_edit_group_dialog.cpp MobileEditGroupDialog::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/import/source/import_confirm_dialog.cpp ImportConfirmDialog::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_commands.cpp "
-                        "MobileNoteDetailController::exportAsMarkdown › FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
-                        "MobileNoteDetailDialogs::showDetails › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_detail_dialogs.cpp "
-                        "MobileNoteDetailDialogs::showTaskCreated › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/detail/mobile_note_rich_body.cpp MobileNoteRichBody::bindEditor › "
-                        "ImageViewer::openFrom"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/export/mobile_note_export_controller.cpp "
-                        "MobileNoteExportController::exportImage › FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::_openPreview › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_list_page.cpp NoteHistoryListPage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_preview_page.cpp "
-                        "NoteHistoryPreviewPage::bindContent › ImageViewer::openFrom"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/note/history/note_history_restore_dialog.cpp NoteHistoryRestoreDialog::ask › "
-                        "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/project/mobile_project_create_page.cpp MobileProjectCreatePage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_log_clear_dialog.cpp ask › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_controller.cpp MobileLogsController::exportLogs › "
-                        "FileDialogService::saveFile"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::MobileLogsView › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/settings/logs/mobile_logs_view.cpp MobileLogsView::open › MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/settings/mobile_settings_controller.cpp "
-                        "MobileSettingsController::checkForUpdate › UpdateDialog::show"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showHelp › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/create/mobile_key_dialogs.cpp showScan › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/space/create/mobile_key_import_sheet.cpp MobileKeyImportSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/detail/mobile_space_detail_view.cpp "
-                        "MobileSpaceDetailView::showModifySyncModeDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/space/list/mobile_space_list_view.cpp "
-                        "MobileSpaceListView::showDeleteConfirmDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/countdown/countdown_edit_dialog.cpp CountdownEditDialog::open › open"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/detail/task_item_create_sheet.cpp TaskItemCreateSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/edit/mobile_task_edit_page.cpp MobileTaskEditPage::open › "
-                        "MobileFullScreenHost::push"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/item_row/mobile_task_item_menu.cpp showMobileTaskItemMenu › showDropMenu"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/task/mobile_task_create_sheet.cpp MobileTaskCreateSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/progress/progress_record_action_sheet.cpp "
-                        "ProgressRecordActionSheet::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/task/progress/progress_time_picker_sheet.cpp ProgressTimePickerSheet::show › "
-                        "showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_color_dialog.cpp MobileColorDialog::show › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/theme/mobile_theme_page.cpp MobileThemePage::showBackgroundPicker › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/theme/mobile_theme_sheet.cpp showMobileThemeSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/user/mobile_user_page.cpp MobileUserPage::confirmLogout › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral(
-             "app/view/mobile/user/mobile_user_page.cpp MobileUserPage::showChangePasswordDialog › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/widgets/mobile_action_sheet.cpp showMobileActionSheet › showDesktopDialog"),
-         kPhonePages},
-        {QStringLiteral("app/view/mobile/widgets/tag_picker_sheet.cpp showMobileTagPickerSheet › showDesktopDialog"),
-         kPhonePages},
+         kNoPageOpens},
         {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
                         "AboutSettingsController::checkUpdate › UpdateDialog::show"),
          kSettingsPanes},

@@ -1,240 +1,29 @@
+#include "app/service/archive/zip_export_service.h"
+#include "app/service/archive/zip_import_service.h"
 #include "app/service/assets/zolt_web_assets_file_manager.h"
-#include "app/service/doc/doc_service_impl.h"
+#include "app/service/config/config_service_impl.h"
 #include "app/service/file/zolt_file_service_impl.h"
-#include "app/service/note/note_service_impl.h"
+#include "app/service/import/space_data_importer.h"
+#include "app/service/import/space_import_source.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
-#include "app/tests/view/desktop/note/note_page_fixture.h"
-#include "app/tests/widgets/status_bar/storage_answers.h"
-#include "app/view/desktop/doc/duvu_zir_doc_tab_content.h"
-#include "app/view/desktop/note/note_content_host.h"
-#include "app/view/desktop/note/note_types.h"
-#include "app/view/desktop/note/zolt_rich_content_controller.h"
-#include "app/view/mobile/note/detail/mobile_note_detail_controller.h"
-#include "app/view/mobile/note/detail/mobile_note_detail_view.h"
+#include "app/tests/widgets/status_bar/pictures_fixture.h"
+#include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
 #include "base/testing/wait.h"
-#include "editor/block/image/image_block.h"
-#include "editor/block/image/multi_source_file_image.h"
-#include "editor/crdt/ys_edit_controller.h"
-#include "editor/edit_controller.h"
 #include "ui_kit/tests/gallery.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QPointer>
 #include <QTest>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace tavrio::test {
 
 using base::test::wait;
 using Request = backup::test::ScriptedHttpServer::Request;
 using Reply = backup::test::ScriptedHttpServer::Reply;
-
-namespace {
-
-const QColor kColour(0x1E, 0x88, 0xE5);
-
-QByteArray picturePng()
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage picture(120, 80, QImage::Format_RGB32);
-    picture.fill(kColour);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
-bool asksForAsset(const Request &request)
-{
-    return request.method == "GET" && QUrl::fromPercentEncoding(request.target).contains(QLatin1String("/assets/"));
-}
-
-// The pages that show a picture of a note, a document or a map.
-enum class Surface { note, document, map, phone };
-
-const char *surfaceName(Surface surface)
-{
-    switch (surface) {
-    case Surface::note: return "Note";
-    case Surface::document: return "Document";
-    case Surface::map: return "Map";
-    case Surface::phone: return "PhoneNote";
-    }
-    return "";
-}
-
-// The image block of the asset in the editor; null where it shows none.
-editor::ImageBlock *imageBlockOf(editor::ZoltEditController *editor, const QString &asset)
-{
-    if (!editor)
-        return nullptr;
-    for (const auto &block : editor->blockManager().blocks) {
-        if (auto *image = block ? block->asImage() : nullptr; image && image->imageElement->id == asset)
-            return image;
-    }
-    return nullptr;
-}
-
-// Whether `page` paints the picture (a map node has no block to ask).
-bool painted(QWidget &page)
-{
-    const QImage shot = page.grab().toImage();
-    int hits = 0;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            hits += shot.pixelColor(x, y) == kColour ? 1 : 0;
-    return hits > 300;
-}
-
-} // namespace
-
-// Two homes through the fault proxy in front of the rclone WebDAV server; B
-// shows A's picture on a page beside its real status bar.
-class PicturesOnTheirWayTest : public ProxiedWebDavHomesTest
-{
-protected:
-    void SetUp() override
-    {
-        ProxiedWebDavHomesTest::SetUp();
-        editor::MultiSourceFileImage::clearCache();
-    }
-    void TearDown() override
-    {
-        page = nullptr;
-        editorOfPage = [] { return nullptr; };
-        shown.reset();
-        ProxiedWebDavHomesTest::TearDown();
-    }
-    // A pastes the picture; with `held` its upload has not started (it runs
-    // when the test says, as it would once the ones before it were done).
-    QString pictureOnA(bool held)
-    {
-        const auto upload = [](const QString &, const QString &) {};
-        const auto made = held ? wait(ZoltWebAssetsFileManager(a, ZoltFileServiceImpl::getInstance(a), upload)
-                                          .createFile(QStringLiteral("路上.png"), picturePng()))
-                               : wait(ZoltWebAssetsFileManager(a).createFile(QStringLiteral("路上.png"), picturePng()));
-        return made ? made->uuid : QString();
-    }
-    // What shows the picture on A, made there; its id.
-    QString contentOnA(Surface surface, const QString &asset)
-    {
-        const QString image = QStringLiteral(R"({"type":"image","level":0,"id":"%1","file":"%1","width":120,)"
-                                             R"("height":80})")
-                                  .arg(asset);
-        const QString body = QStringLiteral(R"([{"type":"text","level":0,"text":"图前"},%1])").arg(image);
-        if (surface == Surface::document) {
-            node = createDocument(a);
-            cloud_client::DuvuZirNodeContent content;
-            content.docNodeId = node.uuid.toString();
-            content.docRepoId = node.docRepoId;
-            content.docGroupId = node.docGroupId;
-            content.title = node.title;
-            content.docNodeContent = body;
-            content.textContent = QStringLiteral("图前");
-            wait(DocServiceImpl::getInstance(a).updateDocNodeContent(content));
-            return node.uuid.toString();
-        }
-        if (surface == Surface::map) {
-            cloud_client::ZoltNote map;
-            map.title = QStringLiteral("相册");
-            map.noteType = NoteTypes::kMindMap;
-            map.noteContent = QStringLiteral(R"({"primaryRootId":"r","nodes":[{"uuid":"r","content":"相册"},)"
-                                             R"({"uuid":"p","parentId":"r","image":"%1","imageWidth":120,)"
-                                             R"("imageHeight":80,"imageShowWidth":120,"imageShowHeight":80}]})")
-                                  .arg(asset);
-            const auto created = wait(NoteServiceImpl::getInstance(a).createNote(map));
-            return created ? created->uuid.toString() : QString();
-        }
-        const auto created = createRichNote(a, QStringLiteral("路上的图"), body);
-        return created ? created->uuid.toString() : QString();
-    }
-    // Whether B holds what A wrote: the content and the picture's record.
-    bool arrivedOnB(Surface surface, const QString &id, const QString &asset)
-    {
-        if (!wait(ZoltFileServiceImpl::getInstance(b).queryFile(asset)))
-            return false;
-        if (surface == Surface::document) {
-            const auto content = wait(DocServiceImpl::getInstance(b).queryNodeContent(id));
-            return content && content->docNodeContent.value_or(QString()).contains(asset);
-        }
-        return wait(NoteServiceImpl::getInstance(b).queryNoteByUuid(id)).has_value();
-    }
-    // B's page of the content, above B's status bar.
-    void showOnB(Surface surface, const QString &id)
-    {
-        shown = std::make_unique<StatusBarWindow>(b);
-        auto *column = static_cast<QVBoxLayout *>(shown->window.layout());
-        switch (surface) {
-        case Surface::note:
-        case Surface::map: {
-            QPointer<NoteContentHost> host = new NoteContentHost(id, &shown->window);
-            page = host;
-            editorOfPage = [host]() -> editor::ZoltEditController * {
-                return host && host->controller() ? host->controller()->editController() : nullptr;
-            };
-            break;
-        }
-        case Surface::document: {
-            auto stored = wait(DocServiceImpl::getInstance(b).queryNode(id));
-            QPointer<DuvuZirDocTabContent> tab = new DuvuZirDocTabContent(stored.value_or(node), std::nullopt, b,
-                                                                          &shown->window);
-            page = tab;
-            editorOfPage = [tab]() -> editor::ZoltEditController * {
-                return tab && tab->richController() ? tab->richController()->editController() : nullptr;
-            };
-            break;
-        }
-        case Surface::phone: {
-            shown->window.resize(390, 844);
-            QPointer<MobileNoteDetailController> controller = new MobileNoteDetailController(id);
-            page = new MobileNoteDetailView(controller, &shown->window);
-            editorOfPage = [controller]() -> editor::ZoltEditController * {
-                return controller ? controller->editController() : nullptr;
-            };
-            break;
-        }
-        }
-        column->insertWidget(0, page, 1);
-        // The page takes the room above the bar.
-        column->setStretch(1, 0);
-        page->show();
-    }
-    bool showsPicture(Surface surface, const QString &asset)
-    {
-        if (!page)
-            return false;
-        if (surface == Surface::map)
-            return painted(*page);
-        editor::ImageBlock *block = imageBlockOf(editorOfPage(), asset);
-        return block && !block->image.isNull();
-    }
-    // B's page has looked for the picture and shows what it found.
-    bool lookedFor(Surface surface, const QString &asset)
-    {
-        if (surface == Surface::map)
-            return true;
-        editor::ImageBlock *block = page ? imageBlockOf(editorOfPage(), asset) : nullptr;
-        return block && !block->isLoadingImage();
-    }
-    int assetGets() const
-    {
-        int count = 0;
-        for (const Request &request : proxy->requests())
-            count += asksForAsset(request) ? 1 : 0;
-        return count;
-    }
-
-    std::unique_ptr<StatusBarWindow> shown;
-    QWidget *page = nullptr;
-    std::function<editor::ZoltEditController *()> editorOfPage = [] { return nullptr; };
-    cloud_client::DuvuZirNode node;
-};
 
 class PictureOnItsWayTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<Surface>
 {
@@ -336,5 +125,149 @@ TEST_F(PicturesOnTheirWayTest, APictureItsSenderStoredThatIsMissingReadsFailedAn
     }));
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_missing_retried"));
 }
+
+// Where the record of A's picture comes from.
+enum class Origin { madeHere, olderRecord, zipImport, spaceImport };
+
+const char *originName(Origin origin)
+{
+    switch (origin) {
+    case Origin::madeHere: return "MadeHere";
+    case Origin::olderRecord: return "OlderRecord";
+    case Origin::zipImport: return "ZipImport";
+    case Origin::spaceImport: return "SpaceImport";
+    }
+    return "";
+}
+
+class PictureOriginTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<Origin>
+{
+protected:
+    const QString c = QStringLiteral("cccccccc-0000-4000-8000-0000000000c7");
+
+    // A picture on space C of this device, stored on C's own storage as its
+    // record says; C is current after.
+    QString pictureOnC()
+    {
+        SpaceConfig space;
+        space.uuid = c;
+        space.storagePath = home.file(c);
+        wait(SpaceConfigService::instance().addConfig(space));
+        wait(SpaceConfigService::instance().updateCurrentSpace(c));
+        const auto upload = [](const QString &, const QString &) {};
+        const auto made = wait(ZoltWebAssetsFileManager(c, ZoltFileServiceImpl::getInstance(c), upload)
+                                   .createFile(QStringLiteral("别处.png"), picturePng()));
+        if (!made)
+            return {};
+        const auto record = wait(ZoltFileServiceImpl::getInstance(c).queryFile(made->uuid));
+        wait(ZoltFileServiceImpl::getInstance(c).recordStored(made->uuid, QStringLiteral("tavrio/public/assets/")
+                                                                              + record->name.value_or(QString())));
+        return made->uuid;
+    }
+    // The record of a picture on A as `origin` makes it; its id.
+    QString recordOnA(Origin origin)
+    {
+        switch (origin) {
+        case Origin::madeHere: return pictureOnA(false);
+        case Origin::olderRecord: {
+            // As a build wrote it before uploads recorded where they stored a file.
+            const QString asset = pictureOnA(true);
+            auto record = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset));
+            if (!record)
+                return {};
+            record->url.reset();
+            // Later than the record the paste sent, so it is the one B keeps.
+            record->modifiedOn = record->modifiedOn.value_or(0) + 1;
+            wait(ZoltFileServiceImpl::getInstance(a).updateFileNotSend(*record));
+            record = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset));
+            wait(ZoltFileServiceImpl::getInstance(a).sendToZoltbak({ZoltFileServiceImpl::rowOf(*record)}));
+            return asset;
+        }
+        case Origin::zipImport: {
+            const QString asset = pictureOnC();
+            const QString archive = home.file(QStringLiteral("c.zip"));
+            ZipExportConfig out;
+            out.onProgress = [](double, const QString &) {};
+            out.isCancelled = [] { return false; };
+            const auto exported = wait(ZipExportService::instance().exportToZip(archive, out));
+            EXPECT_TRUE(exported.isSuccess) << exported.errorMessage.value_or(QString()).toStdString();
+            wait(SpaceConfigService::instance().updateCurrentSpace(a));
+            const auto imported = wait(ZipImportService::instance().importFromZip(
+                archive, ZipImportConfig{[](double, const QString &) {}, [] { return false; }}));
+            EXPECT_TRUE(imported.isSuccess && imported.skipped.isEmpty())
+                << imported.errorMessage.value_or(QString()).toStdString();
+            return imported.isSuccess ? asset : QString();
+        }
+        case Origin::spaceImport: {
+            const QString asset = pictureOnC();
+            wait(SpaceConfigService::instance().updateCurrentSpace(a));
+            SpaceDataImporter importer(
+                SpaceImportSource(c, QStringLiteral("别处"), home.file(c), DataStats{0, 0, 0, 0, 1}, std::nullopt));
+            wait(importer.prepare());
+            return wait(importer.import()).success ? asset : QString();
+        }
+        }
+        return {};
+    }
+};
+
+// A's picture whose file the storage does not hold yet, for each way its
+// record comes to be: made here, imported from an archive or from another
+// space (each names where another space stored it), or from before uploads
+// recorded where they stored a file. While A's upload is refused, B's open
+// note shows the box, reading it on its way, except for the older record,
+// long sent, whose file is missing and reads failed. Once the storage takes
+// files again, A sends it with its rounds and B's open note shows it.
+TEST_P(PictureOriginTest, ReadsOnItsWayUntilStoredUnlessOlderAndShowsOnceSent)
+{
+    const Origin origin = GetParam();
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    proxy->setFault([](const Request &request) -> std::optional<Reply> {
+        if (request.method == "PUT" && QUrl::fromPercentEncoding(request.target).contains(u"/tavrio/public/assets/"))
+            return Reply{507, "Insufficient Storage", {}};
+        return std::nullopt;
+    });
+    const QString asset = recordOnA(origin);
+    ASSERT_FALSE(asset.isEmpty());
+    const QString id = contentOnA(Surface::note, asset);
+    ASSERT_FALSE(id.isEmpty());
+    // A sends what it has: rows, blocks of this hour and, refused, the picture.
+    runTask(a, SyncOperation::syncTimer);
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+    const auto onA = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset));
+    ASSERT_TRUE(onA);
+    EXPECT_EQ(onA->url, origin == Origin::olderRecord ? std::nullopt : std::optional(QString()))
+        << onA->url.value_or(QStringLiteral("(none)")).toStdString();
+    ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+    ASSERT_TRUE(arrivedOnB(Surface::note, id, asset));
+
+    showOnB(Surface::note, id);
+    const bool missing = origin == Origin::olderRecord;
+    ASSERT_TRUE(driveUntil([&] {
+        return assetGets() > 0 && lookedFor(Surface::note, asset) && (!missing || !failureOnB().isEmpty());
+    })) << "B never asked the storage for the picture";
+    EXPECT_FALSE(showsPicture(Surface::note, asset));
+    if (missing) {
+        EXPECT_TRUE(failureOnB().contains(onA->name.value_or(QString()) + QStringLiteral(" 未能下载："))
+                    && failureOnB().contains(QStringLiteral("不存在（404")))
+            << failureOnB().toStdString();
+    } else {
+        EXPECT_TRUE(failureOnB().isEmpty()) << failureOnB().toStdString();
+        EXPECT_EQ(failedRows(b), 0);
+    }
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_origin_") + originName(origin));
+
+    proxy->setFault({});
+    EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset) && failureOnB().isEmpty(); }))
+        << "A's rounds never sent the picture to B's open note: " << failureOnB().toStdString();
+    const auto sent = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset));
+    EXPECT_EQ(sent->url.value_or(QString()), QStringLiteral("tavrio/public/assets/") + sent->name.value_or(QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureOriginTest,
+                         ::testing::Values(Origin::madeHere, Origin::olderRecord, Origin::zipImport,
+                                           Origin::spaceImport),
+                         [](const auto &info) { return std::string(originName(info.param)); });
 
 } // namespace tavrio::test

@@ -11,8 +11,10 @@
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/page_ended.h"
 #include "app/widgets/container/background_container.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +23,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tavrio {
 
@@ -53,8 +53,11 @@ QCoro::Task<bool> MobileProjectCreatePage::open(QWidget *context)
         delete page.data();
         co_return false;
     }
-    const bool created = co_await qCoro(page.data(), &MobileProjectCreatePage::closed);
-    co_return created;
+    const QVariant created = co_await PageEnded(page.data(), [](QObject *p, auto end) {
+        QObject::connect(static_cast<MobileProjectCreatePage *>(p), &MobileProjectCreatePage::closed, qApp,
+                         [end](bool value) { end(value); });
+    });
+    co_return created.toBool();
 }
 
 void MobileProjectCreatePage::build()

@@ -70,6 +70,8 @@ QLineEdit *line(const QString &label, const QString &hint, const QString &icon, 
         edit->setProperty("projectFieldIcon", icon);
         QAction *action = edit->addAction(QIcon(), QLineEdit::LeadingPosition);
         action->setProperty("projectFieldIcon", true);
+        // The icon's button is read out with the field's visible label, not as a nameless button.
+        action->setText(label);
     }
     styleInput(edit);
     return edit;

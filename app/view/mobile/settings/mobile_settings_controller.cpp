@@ -127,6 +127,10 @@ QCoro::Task<void> MobileSettingsController::checkForUpdate(QWidget *context)
         };
         co_await versions().forceCheckUpdate();
         if (self && page) {
+            // The check is over once the answer is in: the row takes a tap
+            // again as soon as the dialog closes, not a turn later.
+            self->isCheckingUpdate = false;
+            self->updateView();
             if (versions().hasUpdate() && versions().latestVersion())
                 co_await UpdateDialog::show(page, *versions().latestVersion());
             else
@@ -155,17 +159,20 @@ void MobileSettingsController::navigateToAIConfig(QWidget *)
     push(kModelConfigRoute);
 }
 
-void MobileSettingsController::openThemeSheet(QWidget *context)
+void MobileSettingsController::openThemeSheet(QWidget *context, bool sizes)
 {
     if (!sheetOpener()) {
         push(kThemeRoute);
         return;
     }
     QPointer<MobileSettingsController> self(this);
-    sheetOpener()(context, [self] {
+    sheetOpener()(
+        context,
+        [self] {
         if (self)
             self->loadSettings();
-    });
+        },
+        sizes);
 }
 
 void MobileSettingsController::navigateToPrivacy(QWidget *context)

@@ -46,7 +46,8 @@ public:
     QCoro::Task<void> checkForUpdate(QWidget *context);
     void navigateToLogs(QWidget *context);
     void navigateToAIConfig(QWidget *context);
-    void openThemeSheet(QWidget *context);
+    // The theme sheet, at its 主题大小 part when `sizes`.
+    void openThemeSheet(QWidget *context, bool sizes = false);
     void navigateToPrivacy(QWidget *context);
     void navigateToTerms(QWidget *context);
     // Only rebuilds: no cache of this layout outlives its pages.
@@ -62,7 +63,7 @@ public:
 
     // How the theme sheet and the log viewer open, installed by their owners;
     // until then the theme page is pushed and the log viewer says it is not open.
-    using SheetOpener = std::function<QCoro::Task<void>(QWidget *context, std::function<void()> onChanged)>;
+    using SheetOpener = std::function<QCoro::Task<void>(QWidget *context, std::function<void()> onChanged, bool sizes)>;
     using PageOpener = std::function<void(QWidget *context)>;
     static void setThemeSheetOpener(SheetOpener opener);
     static void setLogsOpener(PageOpener opener);

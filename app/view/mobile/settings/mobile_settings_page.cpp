@@ -187,12 +187,13 @@ void MobileSettingsPage::build()
     auto *v = new QVBoxLayout(inner);
     v->setContentsMargins(10, 8, 10, 24);
     v->setSpacing(0);
-    v->addWidget(section(t::appearance,
-                         {new MobileSettingsRow({QStringLiteral("palette"), t::colourTheme, c->themeSummary(), nullptr,
-                                                 act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page); })}),
-                          new MobileSettingsRow({QStringLiteral("format_size"), t::themeSize,
-                                                 MobileSettingsController::fontSizeSummary(c->fontSize), nullptr,
-                                                 act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page); })})}));
+    v->addWidget(
+        section(t::appearance,
+                {new MobileSettingsRow({QStringLiteral("palette"), t::colourTheme, c->themeSummary(), nullptr,
+                                        act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page); })}),
+                 new MobileSettingsRow({QStringLiteral("format_size"), t::themeSize,
+                                        MobileSettingsController::fontSizeSummary(c->fontSize), nullptr,
+                                        act([](auto *ctl, QWidget *page) { ctl->openThemeSheet(page, true); })})}));
     v->addWidget(section(
         t::general,
         {new MobileSettingsRow({QStringLiteral("launch"), t::openLastPage, t::openLastPageHint, _switch,

@@ -1,13 +1,13 @@
 #include "app/view/mobile/theme/mobile_background_image_picker_sheet.h"
 
 #include "app/view/mobile/theme/mobile_background_image_history_item.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/theme/mobile_theme_button.h"
 #include "app/view/mobile/theme/mobile_wallpaper_preview.h"
 #include "app/view/mobile/widgets/mobile_icon_box.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -21,8 +21,9 @@ void registerMobileThemePages()
 void installMobileThemeSheetOpener()
 {
     MobileSettingsController::setThemeSheetOpener(
-        [](QWidget *context, std::function<void()> onChanged) -> QCoro::Task<void> {
-            return showMobileThemeSheet(context, std::move(onChanged));
+        [](QWidget *context, std::function<void()> onChanged, bool sizes) -> QCoro::Task<void> {
+            return showMobileThemeSheet(context, std::move(onChanged),
+                                        sizes ? MobileThemeSheet::Opening::size : MobileThemeSheet::Opening::colours);
         });
 }
 

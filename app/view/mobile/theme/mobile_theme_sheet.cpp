@@ -4,7 +4,6 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/view/mobile/theme/mobile_color_dialog.h"
 #include "app/view/mobile/theme/mobile_custom_palette_panel.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/theme/mobile_mode_chip.h"
 #include "app/view/mobile/theme/mobile_preset_swatch.h"
 #include "app/view/mobile/theme/mobile_theme_choice_row.h"
@@ -13,6 +12,7 @@
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -82,19 +83,22 @@ const QList<MobileThemeSheet::Mode> &MobileThemeSheet::modes()
     return list;
 }
 
-MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, QWidget *parent)
+MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, Opening opening, QWidget *parent)
     : QWidget(parent), _onChanged(std::move(onChanged)), _list(new QScrollArea),
       _close(new MobileIconButton(QStringLiteral("close"), kClose))
 {
     setObjectName(QStringLiteral("mobileThemeSheet"));
-    setAccessibleName(kTitle);
+    // Opened from 主题大小 it says so and starts at the sizes, which lie below the
+    // presets, out of sight: a sheet titled 配色主题 there read as the wrong one.
+    const QString title = opening == Opening::size ? kSizeLabel : kTitle;
+    setAccessibleName(title);
     loadState();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 10 + kHandle.height(), 0, 0);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(18, 6, 8, 6);
-    _titleText = new MobileText(kTitle, MobileKitStyle::font(17, QFont::DemiBold), &MobileKitStyle::onSurface, 1);
+    _titleText = new MobileText(title, MobileKitStyle::font(17, QFont::DemiBold), &MobileKitStyle::onSurface, 1);
     header->addWidget(_titleText, 1);
     header->addWidget(_close);
     connect(_close, &QAbstractButton::clicked, this, &MobileThemeSheet::closeRequested);
@@ -112,6 +116,19 @@ MobileThemeSheet::MobileThemeSheet(std::function<void()> onChanged, QWidget *par
     _list->viewport()->setAutoFillBackground(false);
     column->addWidget(_list, 1);
     rebuildList();
+    if (opening == Opening::size) {
+        // Once shown: the list shows the sizes from their label down, the keys
+        // on the size in use.
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *content = _list->widget(); content && _sizeLabel) {
+                content->layout()->activate();
+                _list->verticalScrollBar()->setValue(_sizeLabel->y());
+            }
+            for (MobileThemeChoiceRow *row : std::as_const(_sizeRows))
+                if (row->isCurrent())
+                    row->setFocus(Qt::OtherFocusReason);
+        });
+    }
     // A mode or preset chosen here restyles the app after the sheet drew itself: draw again in the new colours.
     connect(
         &theme(), &ThemeServiceImpl::changed, this,
@@ -148,6 +165,7 @@ QWidget *MobileThemeSheet::buildContent()
     _presetRows.clear();
     _sizeRows.clear();
     _panel = nullptr;
+    _sizeLabel = nullptr;
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *v = new QVBoxLayout(content);
@@ -201,7 +219,8 @@ QWidget *MobileThemeSheet::buildContent()
     }
     v->addSpacing(kSectionGap);
 
-    v->addWidget(sectionLabel(kSizeLabel));
+    _sizeLabel = sectionLabel(kSizeLabel);
+    v->addWidget(_sizeLabel);
     v->addSpacing(8);
     const ThemeSizeOption &current = currentThemeSizeOption(_fontSize);
     for (const ThemeSizeOption &option : themeSizeOptions()) {
@@ -342,9 +361,10 @@ BottomSheetHost *MobileThemeSheet::createHost(QWidget *context, MobileThemeSheet
     return host;
 }
 
-QCoro::Task<void> showMobileThemeSheet(QWidget *context, std::function<void()> onChanged)
+QCoro::Task<void> showMobileThemeSheet(QWidget *context, std::function<void()> onChanged,
+                                       MobileThemeSheet::Opening opening)
 {
-    auto *sheet = new MobileThemeSheet(std::move(onChanged));
+    auto *sheet = new MobileThemeSheet(std::move(onChanged), opening);
     co_await showDesktopDialog(MobileThemeSheet::createHost(context, sheet));
 }
 

@@ -35,6 +35,10 @@ public:
     static inline const QString kSchemeLabel = QStringLiteral("配色方案");
     static inline const QString kSizeLabel = QStringLiteral("主题大小");
 
+    // Where the sheet opens: the whole chooser, or its 主题大小 part, which the
+    // settings page's row of that name asks for.
+    enum class Opening { colours, size };
+
     struct Mode
     {
         QString id;
@@ -42,7 +46,8 @@ public:
     };
     static const QList<Mode> &modes();
 
-    explicit MobileThemeSheet(std::function<void()> onChanged = {}, QWidget *parent = nullptr);
+    explicit MobileThemeSheet(std::function<void()> onChanged = {}, Opening opening = Opening::colours,
+                              QWidget *parent = nullptr);
 
     const QString &mode() const { return _mode; }
     const QString &schemeId() const { return _schemeId; }
@@ -57,6 +62,9 @@ public:
     QCoro::Task<void> resetCustomPalette();
 
     QScrollArea *list() const { return _list; }
+    MobileText *titleText() const { return _titleText; }
+    // The 主题大小 part's label, the top of what the size opening shows.
+    QWidget *sizeSection() const { return _sizeLabel; }
     MobileIconButton *closeButton() const { return _close; }
     QList<MobileModeChip *> modeChips() const { return _modeChips; }
     QList<MobileThemeChoiceRow *> presetRows() const { return _presetRows; }
@@ -92,9 +100,11 @@ private:
     QList<MobileThemeChoiceRow *> _presetRows;
     QList<MobileThemeChoiceRow *> _sizeRows;
     MobileCustomPalettePanel *_panel = nullptr;
+    QWidget *_sizeLabel = nullptr;
 };
 
 // Opens the sheet over the calling page; completes when it closes.
-QCoro::Task<void> showMobileThemeSheet(QWidget *context, std::function<void()> onChanged = {});
+QCoro::Task<void> showMobileThemeSheet(QWidget *context, std::function<void()> onChanged = {},
+                                       MobileThemeSheet::Opening opening = MobileThemeSheet::Opening::colours);
 
 } // namespace tavrio

@@ -3,12 +3,12 @@
 #include "app/service/content/content_support.h"
 #include "app/view/desktop/note/tag_popup_controller.h"
 #include "app/view/mobile/search/mobile_search_field.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/tag_picker_row.h"
 #include "app/view/mobile/widgets/tag_picker_sheet_texts.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -78,7 +78,8 @@ QList<AIConfigInfo> mergeRemote(QList<AIConfigInfo> configs, const std::vector<D
 }
 
 std::optional<QString> chooseSelected(QList<AIConfigInfo> &configs, const std::optional<AIConfigInfo> &agentEntry,
-                                      const std::optional<AIProviderConfig> &current)
+                                      const std::optional<AIProviderConfig> &current,
+                                      const std::optional<QString> &picked)
 {
     if (agentEntry) {
         for (const auto &entry : configs)
@@ -92,6 +93,10 @@ std::optional<QString> chooseSelected(QList<AIConfigInfo> &configs, const std::o
             if (sameConfiguration(entry, *current))
                 return entry.uuid;
     }
+    if (picked)
+        for (const auto &entry : configs)
+            if (entry.uuid == *picked)
+                return entry.uuid;
     for (const auto &entry : configs)
         if (entry.isSelected)
             return entry.uuid;

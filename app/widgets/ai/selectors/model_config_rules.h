@@ -32,9 +32,12 @@ QList<AIConfigInfo> mergeRemote(QList<AIConfigInfo> configs, const std::vector<D
                                 const QString &ownDeviceId);
 
 // Which entry is selected: the agent's (appended when missing), else the
-// space's current one, else the stored flag, else the first. May append.
+// space's current one, else the one picked in this chip while it is listed
+// (another device's entry, which the space does not hold), else the stored
+// flag, else the first. May append.
 std::optional<QString> chooseSelected(QList<AIConfigInfo> &configs, const std::optional<AIConfigInfo> &agentEntry,
-                                      const std::optional<AIProviderConfig> &current);
+                                      const std::optional<AIProviderConfig> &current,
+                                      const std::optional<QString> &picked = std::nullopt);
 
 // The map the agent's provider is set from.
 base::Json agentProviderMap(const AIConfigInfo &entry);

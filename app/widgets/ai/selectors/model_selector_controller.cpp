@@ -118,8 +118,12 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
             Q_EMIT updateView();
         }
         std::optional<AIConfigInfo> agentEntry;
-        if (_peers->hasAgent())
-            agentEntry = co_await agentModelConfig();
+        bool agentHasNone = false;
+        if (_peers->hasAgent()) {
+            const AgentModel model = co_await agentModelConfig();
+            agentEntry = model.entry;
+            agentHasNone = model.none;
+        }
         if (!newest())
             co_return;
         std::optional<AIProviderConfig> current;
@@ -131,10 +135,25 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
         list = co_await mergeRemoteDeviceConfigs(std::move(list));
         if (!newest())
             co_return;
-        _selectedUuid = model_config_rules::chooseSelected(list, agentEntry, current);
+        _selectedUuid = model_config_rules::chooseSelected(list, agentEntry, current, _picked);
         _configs = std::move(list);
         _isLoading = false;
         Q_EMIT updateView();
+        // What the chip shows is what the turn uses. An agent with no model
+        // of its own (its chat opened before the space had one) takes the
+        // entry shown; so does the AI 助手 while nothing of the space is
+        // current (a configuration made but never chosen, another device's).
+        // A pick made here was handed over by itself.
+        const std::optional<AIConfigInfo> shown = selectedConfig();
+        if (shown && !_picked && _handed != shown->uuid) {
+            if (agentHasNone) {
+                _handed = shown->uuid;
+                co_await handEntryToAgent(*shown);
+            } else if (_employeeId.isEmpty() && !current && _onConfigChanged) {
+                _handed = shown->uuid;
+                _onConfigChanged(shown->toProviderConfig());
+            }
+        }
     } catch (const std::exception &e) {
         if (!newest())
             co_return;
@@ -146,7 +165,18 @@ QCoro::Task<void> ModelSelectorController::loadConfigs()
         reloadForLink();
 }
 
-QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConfig()
+QCoro::Task<void> ModelSelectorController::handEntryToAgent(AIConfigInfo entry)
+{
+    QPointer<ModelSelectorController> self(this);
+    try {
+        co_await _peers->setAgentProvider(agent::ProviderConfig::fromMap(model_config_rules::agentProviderMap(entry)));
+    } catch (const std::exception &e) {
+        if (self)
+            AILogger::warning(QStringLiteral("ModelSelector: 设置 Agent 模型配置失败"), errorExtra(e));
+    }
+}
+
+QCoro::Task<ModelSelectorController::AgentModel> ModelSelectorController::agentModelConfig()
 {
     QPointer<ModelSelectorController> self(this);
     try {
@@ -159,16 +189,21 @@ QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConf
         }
         // The selector may be gone with its page; its caller checks again.
         if (!self)
-            co_return std::nullopt;
+            co_return AgentModel{};
         if (asyncError) {
             AILogger::warning(QStringLiteral("ModelSelector: 异步读取 Proxy 配置失败，回退到同步读取"),
                               base::Json{{"error", asyncError->toStdString()}});
             if (asyncError->contains(QStringLiteral("Agent not found")))
-                co_return std::nullopt;
+                co_return AgentModel{};
             config = _peers->agentProviderConfigCached();
         }
-        if (!config || !config->apiKey || config->apiKey->isEmpty())
-            co_return std::nullopt;
+        if (!config)
+            co_return AgentModel{std::nullopt, true};
+        // A local model server needs no key: its agent runs with it all the same.
+        const bool keyless = config->provider == agent::LLMProvider::ollama && config->baseUrl
+                             && !config->baseUrl->isEmpty();
+        if ((!config->apiKey || config->apiKey->isEmpty()) && !keyless)
+            co_return AgentModel{};
         AIConfigInfo entry;
         entry.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString providerName = agent::llmProviderName(config->provider);
@@ -177,10 +212,10 @@ QCoro::Task<std::optional<AIConfigInfo>> ModelSelectorController::agentModelConf
         entry.apiKey = config->apiKey;
         entry.baseUrl = config->baseUrl;
         entry.model = config->model;
-        co_return entry;
+        co_return AgentModel{entry, false};
     } catch (const std::exception &e) {
         AILogger::warning(QStringLiteral("ModelSelector: 从 Agent 查询配置失败"), errorExtra(e));
-        co_return std::nullopt;
+        co_return AgentModel{};
     }
 }
 
@@ -227,6 +262,7 @@ QCoro::Task<void> ModelSelectorController::onConfigSelected(AIConfigInfo config)
 {
     QPointer<ModelSelectorController> self(this);
     _selectedUuid = config.uuid;
+    _picked = config.uuid;
     Q_EMIT updateView();
     try {
         co_await _peers->selectConfig(config.uuid);

@@ -56,7 +56,16 @@ private:
     // while another runs follows it, since the running one may have read too early.
     void reloadForLink();
     QCoro::Task<void> loadAgentProxy();
-    QCoro::Task<std::optional<AIConfigInfo>> agentModelConfig();
+    // The agent's model as an entry; `none` tells an agent that has no model
+    // at all (its turn would answer "AI未配置") from one not read.
+    struct AgentModel
+    {
+        std::optional<AIConfigInfo> entry;
+        bool none = false;
+    };
+    QCoro::Task<AgentModel> agentModelConfig();
+    // An agent without a model of its own runs with what the chip shows.
+    QCoro::Task<void> handEntryToAgent(AIConfigInfo entry);
     // `configs` with what the other devices publish merged in.
     QCoro::Task<QList<AIConfigInfo>> mergeRemoteDeviceConfigs(QList<AIConfigInfo> configs);
 
@@ -66,6 +75,10 @@ private:
     bool _ready = false;
     QList<AIConfigInfo> _configs;
     std::optional<QString> _selectedUuid;
+    // The entry the person picked here; another device's keeps its place.
+    std::optional<QString> _picked;
+    // The entry last handed to what the turn runs with.
+    std::optional<QString> _handed;
     bool _isLoading = true;
     bool _linkReloadPending = false;
     // Counts the loads started; only the newest shows what it built.

@@ -1,6 +1,7 @@
 #include "backup/src/service/file/zoltbak_file_service_impl.h"
 
 #include "backup/src/service/storage/storage_failure.h"
+#include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -21,6 +22,22 @@ QCoro::Task<QString> digestOf(QString path)
 {
     auto job1 = [path] { return Sha256Util::sha256File(path); };
     co_return co_await base::runInBackground(job1);
+}
+
+// What the listing of the files' folder met, without the folder's key or the
+// request's address, which can carry a password; a failed connection stays one.
+std::exception_ptr listingFailure(const std::exception_ptr &failure)
+{
+    const QString text = QString(QStringLiteral("文件列表：") + failureCause(failure));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        return failure;
+    } catch (const StorageNetworkError &e) {
+        return std::make_exception_ptr(StorageNetworkError(text, e.timedOut(), text));
+    } catch (...) {
+    }
+    return std::make_exception_ptr(BackupError(text));
 }
 
 } // namespace
@@ -50,13 +67,18 @@ QCoro::Task<QStringList> ZoltbakFileServiceImpl::storedNames()
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
     QList<ZoltbakStorageFile> listed;
+    std::exception_ptr failure;
     try {
         listed = co_await storage->listFiles(_config.getRemoteAssetPath());
     } catch (const HttpStatusError &e) {
         // Nothing uploaded yet: WebDAV answers 404 where S3 lists nothing.
         if (e.statusCode() != 404)
-            throw;
+            failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure)
+        std::rethrow_exception(listingFailure(failure));
     QStringList names;
     names.reserve(listed.size());
     for (const ZoltbakStorageFile &file : listed) {

@@ -98,6 +98,12 @@ base::Json SpawnSubAgentTool::inputJsonSchema() const
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"task"})}};
 }
 
+void SpawnSubAgentTool::cancel()
+{
+    if (executor)
+        executor->cancel();
+}
+
 QCoro::Task<tool::ToolResult> SpawnSubAgentTool::execute(base::Json arguments)
 {
     const auto task = map_read::optText(arguments, "task");

@@ -24,6 +24,8 @@ public:
     QString description() const override;
     base::Json inputJsonSchema() const override;
     QCoro::Task<tool::ToolResult> execute(base::Json arguments) override;
+    // The sub-agent stops with the parent's call.
+    void cancel() override;
 
     std::shared_ptr<SubAgentExecutor> executor;
     std::function<QList<std::shared_ptr<AgentTool>>()> getAvailableTools;

@@ -257,6 +257,54 @@ TEST_P(MobileThemeSheetTest, OpensOnWhatOthersStored)
     EXPECT_FALSE(config.readConfig<QString>("theme.mobileCustomPalette")->contains("#010203"));
 }
 
+// The settings page's two appearance rows open the one sheet: 配色主题 whole
+// from its top, 主题大小 titled so, its sizes in sight and the keys on the size
+// in use, so what opens is what the row said.
+TEST_P(MobileThemeSheetTest, TheSizeRowOpensTheSheetAtItsSizes)
+{
+    MobileShellFixture f(GetParam(), QStringLiteral("/mobile/settings"));
+    installMobileThemeSheetOpener();
+    auto *page = qobject_cast<MobileSettingsPage *>(f.page());
+    ASSERT_TRUE(page);
+    struct Case
+    {
+        QString row;
+        QString title;
+        bool atSizes;
+    };
+    for (const Case &c : {Case{st::colourTheme, MobileThemeSheet::kTitle, false},
+                          Case{st::themeSize, MobileThemeSheet::kSizeLabel, true}}) {
+        SCOPED_TRACE(c.row.toStdString());
+        f.tap(page->row(c.row));
+        MobileThemeSheet *sheet = nullptr;
+        ASSERT_TRUE(MobileShellFixture::waitFor([&] { return (sheet = openPanel<MobileThemeSheet>()) != nullptr; }));
+        EXPECT_EQ(sheet->titleText()->text(), c.title);
+        EXPECT_EQ(sheet->accessibleName(), c.title);
+        QScrollArea *list = sheet->list();
+        const auto sizesInSight = [&] {
+            const QRect seen(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size());
+            const QRect label(sheet->sizeSection()->mapToGlobal(QPoint()), sheet->sizeSection()->size());
+            return seen.contains(label);
+        };
+        if (c.atSizes) {
+            EXPECT_TRUE(MobileShellFixture::waitFor(sizesInSight)) << "the sizes lie out of sight";
+            MobileThemeChoiceRow *inUse = nullptr;
+            for (MobileThemeChoiceRow *row : sheet->sizeRows())
+                if (row->isCurrent())
+                    inUse = row;
+            ASSERT_TRUE(inUse);
+            EXPECT_TRUE(MobileShellFixture::waitFor([&] { return inUse->hasFocus(); }));
+            f.savePng(sheet->window(), QStringLiteral("mobile_theme_sheet_sizes"));
+        } else {
+            f.settle();
+            EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+            EXPECT_FALSE(sizesInSight());
+        }
+        f.tap(sheet->closeButton());
+        ASSERT_TRUE(MobileShellFixture::waitFor([] { return !openPanel<MobileThemeSheet>(); }, 2000));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, MobileThemeSheetTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 

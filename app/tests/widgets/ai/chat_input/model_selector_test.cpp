@@ -312,6 +312,11 @@ TEST_F(ModelSelector, APickSetsTheSpaceSelectionAndHandsTheAgentTheProviderMap)
     peers->agentHeld = true;
     peers->setProviderFails = true; // the pick goes on without the agent
     auto &c = make(QStringLiteral("e1"));
+    // The agent has no model: it takes the entry the chip shows, which is what its turn uses.
+    ASSERT_EQ(peers->setProviders.size(), 1);
+    ASSERT_TRUE(c.selectedConfig());
+    EXPECT_EQ(peers->setProviders[0].apiKey, c.selectedConfig()->apiKey);
+    peers->setProviders.clear();
     std::optional<AIProviderConfig> told;
     c.setOnChanged([&](const AIProviderConfig &config) { told = config; });
     auto pick = spaceEntry(QStringLiteral("n"), AIProviderType::deepseek, QString(), QStringLiteral("k5"));

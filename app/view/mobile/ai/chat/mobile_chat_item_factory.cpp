@@ -29,6 +29,12 @@ namespace tavrio::mobile {
 
 namespace {
 
+// The record a scheduled task puts into the conversation, shown on the employee's side.
+bool isScheduledRecord(const ChatMessage &m)
+{
+    return m.metadata && m.metadata->is_object() && m.metadata->value("trigger", std::string()) == "scheduled_task";
+}
+
 using namespace chat_texts;
 
 constexpr int kAvatarGap = 8;
@@ -411,7 +417,12 @@ QWidget *MobileChatItemFactory::assistantMessage(const MessageGroup &group, bool
     const ChatMessage &m = group.message;
     const bool streaming = sending && m.role == ChatMessageRole::assistant && m.isStreaming;
     auto *box = column(4);
-    box->layout()->addWidget(bubble(m, group.toolCalls, group.errors, streaming, kEmployeeWidth, false));
+    // A scheduled task's record is the question of its turn: a turn cut
+    // short reads 已打断 under it, as under a person's question.
+    QWidget *mark = isScheduledRecord(m) && m.processingStatus == MessageProcessingStatus::interrupted
+                        ? statusIndicator(m)
+                        : nullptr;
+    box->layout()->addWidget(bubble(m, group.toolCalls, group.errors, streaming, kEmployeeWidth, false, mark));
     if (_chat && !sending) {
         if (const auto usage = _chat->getMessageTokenUsage(m.id); usage && usage->isNotEmpty()) {
             auto *badge = new TokenUsageBadge(*usage);

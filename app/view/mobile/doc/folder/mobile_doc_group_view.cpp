@@ -66,10 +66,21 @@ protected:
 };
 
 // The tree's pane: 8 px under its top edge, a border on its right.
+// The tree's pane. Closed, it slides off the page and then hides, so that
+// assistive tools no longer read it, nor its rows, as showing.
 class TreePane final : public QWidget
 {
 public:
     explicit TreePane(QWidget *parent = nullptr) : QWidget(parent) {}
+
+    void setClosed(bool closed)
+    {
+        _closed = closed;
+        if (!closed)
+            show();
+        else
+            hideOnceAway();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -79,6 +90,25 @@ protected:
         p.fillRect(rect(), k.surface);
         p.fillRect(QRect(width() - 1, 0, 1, height()), k.outlineVariant);
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        hideOnceAway();
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        hideOnceAway();
+    }
+
+private:
+    void hideOnceAway()
+    {
+        if (_closed && isVisible() && (width() <= 1 || geometry().right() < 0))
+            hide();
+    }
+
+    bool _closed = false;
 };
 
 class Surface final : public QWidget
@@ -241,6 +271,7 @@ void MobileDocGroupView::ensureSplit(int width)
     _treePane->show();
     _contentPane->show();
     _splitLayout->show();
+    static_cast<TreePane *>(_treePane)->setClosed(!controller()->treeVisible());
 }
 
 MobileDocGroupEmptyState *MobileDocGroupView::emptyState() const
@@ -259,6 +290,7 @@ void MobileDocGroupView::rebuild()
     _divider->setVisible(treeShown);
     // A closed pane sits off screen: keyboard focus must not wander into it.
     _treePane->setEnabled(treeShown);
+    static_cast<TreePane *>(_treePane)->setClosed(!treeShown);
     _search->setVisible(!editing);
     _undo->setVisible(editing);
     _redo->setVisible(editing);

@@ -149,8 +149,9 @@ QWidget *MobileDocTreeView::buildItem(int index)
 QList<MobileDocTreeNodeWidget *> MobileDocTreeView::nodeRows() const
 {
     QList<MobileDocTreeNodeWidget *> rows;
+    // Shown as rows of the tree, whether the tree's pane shows now or not.
     for (auto *row : _list->viewport()->findChildren<MobileDocTreeNodeWidget *>(Qt::FindDirectChildrenOnly))
-        if (row->isVisible())
+        if (row->isVisibleTo(_list->viewport()))
             rows << row;
     std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
     return rows;
@@ -160,7 +161,7 @@ QList<MobileDocGroupRootTile *> MobileDocTreeView::groupRows() const
 {
     QList<MobileDocGroupRootTile *> rows;
     for (auto *row : _list->viewport()->findChildren<MobileDocGroupRootTile *>(Qt::FindDirectChildrenOnly))
-        if (row->isVisible())
+        if (row->isVisibleTo(_list->viewport()))
             rows << row;
     std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
     return rows;

@@ -22,7 +22,9 @@
 #include "editor/theme/edit_theme.h"
 #include "editor/widget/edit_surface.h"
 #include "mindmap/widgets/mind_map_widget.h"
+#include "ui_kit/popup/dialog_focus.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -67,6 +69,30 @@ QWidget *centred(QWidget *child)
     column->addStretch(1);
     return box;
 }
+
+// A version only reads: Tab goes on to the page's next control, as the page
+// reads, instead of into the text, where the editor and the map keep it.
+class TabPasses final : public QObject
+{
+public:
+    explicit TabPasses(QWidget *content) : QObject(content), _content(content) { content->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != _content || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab, back = key->key() == Qt::Key_Backtab;
+        if ((!tab && !back) || (key->modifiers() & ~Qt::ShiftModifier))
+            return false;
+        QWidget *scope = MobileFullScreenHost::of(_content);
+        return ui_kit::focusAsRead(scope ? scope : _content->window(), tab);
+    }
+
+private:
+    QWidget *_content;
+};
 
 } // namespace
 
@@ -216,6 +242,7 @@ void NoteHistoryPreviewPage::bindContent()
         if (NoteEditor *e = c->editController()) {
             _surface = new editor::EditSurface;
             _surface->setAccessibleName(texts::kContent);
+            new TabPasses(_surface);
             ImageViewer::openFrom(*_surface);
             _surface->setMinimumHeight(200);
             _surface->background = previewBackground();
@@ -233,6 +260,7 @@ void NoteHistoryPreviewPage::bindContent()
         if (DMindMapController *map = c->mindMapController()) {
             _canvas = new mindmap::MindMap(*map);
             _canvas->setAccessibleName(texts::kContent);
+            new TabPasses(_canvas);
             _canvas->setMinimumHeight(300);
             _canvas->setMaximumHeight(500);
             // The card ends with the canvas rather than filling the page.

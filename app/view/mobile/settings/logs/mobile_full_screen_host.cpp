@@ -1,12 +1,31 @@
 #include "app/view/mobile/settings/logs/mobile_full_screen_host.h"
 
+#include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "ui_kit/popup/dialog_focus.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace tavrio {
+
+namespace {
+
+// The page's own 返回, the visible one nearest the top.
+QAbstractButton *backButtonOf(QWidget *page)
+{
+    QAbstractButton *found = nullptr;
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->isEnabled() || button->accessibleName() != MobileTopBar::kBack)
+            continue;
+        if (!found || button->mapTo(page, QPoint()).y() < found->mapTo(page, QPoint()).y())
+            found = button;
+    }
+    return found;
+}
+
+} // namespace
 
 MobileFullScreenHost *MobileFullScreenHost::push(QWidget *context, QWidget *page)
 {
@@ -30,7 +49,9 @@ MobileFullScreenHost::MobileFullScreenHost(QWidget *window, QWidget *page)
     : QWidget(window), _window(window), _page(page)
 {
     setObjectName(QStringLiteral("mobileFullScreenHost"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard when its page has no field, but a tap on the page
+    // (a row of a list under a search field) leaves the keys where they are.
+    setFocusPolicy(Qt::TabFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -68,7 +89,12 @@ bool MobileFullScreenHost::eventFilter(QObject *watched, QEvent *event)
 void MobileFullScreenHost::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        close();
+        // Leaves as the page's 返回 does, which tells whoever waits for the
+        // page that it ended; a page without one just goes.
+        if (QAbstractButton *back = backButtonOf(_page))
+            back->click();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -3,11 +3,11 @@
 #include "app/view/mobile/task/detail/task_detail_tokens.h"
 #include "app/view/mobile/task/detail/task_item_field_frame.h"
 #include "app/view/mobile/task/detail/task_item_sheet_texts.h"
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
 #include "app/view/mobile/widgets/mobile_filled_button.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,6 +16,7 @@
 #include "app/view/mobile/widgets/mobile_kit_style.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/page_ended.h"
 #include "app/view/mobile/widgets/tag_picker_sheet.h"
 #include "app/widgets/container/background_container.h"
 
@@ -32,7 +33,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
+#include <QApplication>
 
 #include <algorithm>
 
@@ -71,8 +72,11 @@ QCoro::Task<bool> MobileTaskEditPage::open(QWidget *context, cloud_client::ZoltT
         delete page.data();
         co_return false;
     }
-    const bool saved = co_await qCoro(page.data(), &MobileTaskEditPage::closed);
-    co_return saved;
+    const QVariant saved = co_await PageEnded(page.data(), [](QObject *p, auto end) {
+        QObject::connect(static_cast<MobileTaskEditPage *>(p), &MobileTaskEditPage::closed, qApp,
+                         [end](bool value) { end(value); });
+    });
+    co_return saved.toBool();
 }
 
 SettingsSwitch *MobileTaskEditPage::urgentSwitch() const

@@ -8,11 +8,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace tavrio {
 
 namespace {
 constexpr int kBox = 32;
 constexpr int kGap = 12;
+constexpr int kCover = 48;
+constexpr int kWindowMargin = 4;
 } // namespace
 
 MobileTaskItemMenuRow::MobileTaskItemMenuRow(const MobileTaskItemMenuEntry &entry, const MobileTaskItemMenuTints &tints,
@@ -68,7 +72,10 @@ ui_kit::PopupWindowWidget *showMobileTaskItemMenu(QWidget *anchor, const QList<M
     options.width = 180;
     options.itemHeight = 48;
     options.alignment = ui_kit::Alignment::bottomRight();
-    options.offset = QPointF(0, -48);
+    // The menu covers the row it belongs to; under a control at the window's
+    // top (the page's 更多) it stops at the window's edge instead of past it.
+    const int bottom = anchor->mapTo(anchor->window(), QPoint(0, anchor->height())).y();
+    options.offset = QPointF(0, -std::clamp(bottom - kWindowMargin, 0, kCover));
     options.modal = true;
     return ui_kit::showDropMenu(anchor, std::move(menus), options);
 }

@@ -13,12 +13,13 @@
 #include "app/service/theme/theme_service_impl.h"
 #include "app/tests/service/employee_chat/chat_controller_fixture.h"
 #include "app/tests/support/timed_wait.h"
-#include "app/tests/widgets/file_dialog_steps.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
 #include "app/theme/app_theme.h"
 #include "app/widgets/ai/chat_message_bubble/bubble_styles.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "app/widgets/app/toast.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
+#include "app/widgets/file/phone_file_picker.h"
 #include "ui_kit/tests/gallery.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
@@ -31,6 +32,7 @@
 #include "app/tests/service/employee_chat/chat_test_support.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,6 +40,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -652,34 +656,88 @@ TEST_F(MobileChatPageTest, ARestoredDraftTakesTheCaretAtItsEnd)
 // 发送文件 through the app's own dialog, not a test hook: on the phone it
 // opens inside the window with its buttons in reach, and what is chosen there
 // waits to be sent; Escape picks nothing.
-TEST_F(MobileChatPageTest, SendFileOpensADialogThatFitsThePhoneWindow)
+// 发送文件 on the phone: the phone's own picker, a dimmed sheet along the
+// window's bottom with rows a finger hits, its files read by assistive tools;
+// the back key (Escape) closes it with nothing picked and the typing goes on at the
+// caret; a tapped file and 打开 add it to the pending files.
+TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
 {
+    qputenv("TAVRIO_PLATFORM", "mobile");
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("TAVRIO_PLATFORM");
+        qputenv("HOME", realHome);
+    });
     openPage();
     QFile file(home.file(QStringLiteral("weekly.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("week");
     file.close();
-    const auto openDialog = [&]() -> QFileDialog * {
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    QPlainTextEdit *input = page->input();
+    QTest::mouseClick(input, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return input->hasFocus(); }));
+    QTest::keyClicks(input, QStringLiteral("hi"));
+    const auto openPicker = [&]() -> PhoneFilePicker * {
         QTest::mouseClick(page->sendFileButton(), Qt::LeftButton);
-        waitUntil([&] { return shownFileDialog(page.get()) != nullptr; });
-        return shownFileDialog(page.get());
+        PhoneFilePicker *picker = nullptr;
+        waitUntil([&] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *p = qobject_cast<PhoneFilePicker *>(w); p && p->isVisible())
+                    picker = p;
+            return picker && picker->shownNames().contains(QStringLiteral("weekly.txt"));
+        });
+        return picker;
     };
 
-    QFileDialog *dialog = openDialog();
-    ASSERT_TRUE(dialog);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !shownFileDialog(page.get()); }));
-    pump();
+    QPointer<PhoneFilePicker> picker = openPicker();
+    ASSERT_TRUE(picker);
+    // The phone's back key reaches it as Escape (the router's back key is not installed here).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !picker || !picker->isVisible(); }));
     EXPECT_TRUE(chat().pendingFiles().isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("hi!"));
 
-    dialog = openDialog();
-    ASSERT_TRUE(dialog);
-    expectInsideWindow(dialog, page->window(),
-                       ui_kit::test::galleryPath(QStringLiteral("mobile_chat_send_file_dialog")));
-    chooseFile(dialog, file.fileName());
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    auto *host = qobject_cast<MobileDimmedSheetHost *>(picker->window());
+    ASSERT_TRUE(host);
+    EXPECT_GT(host->barrierColor().alpha(), 0) << "the page behind is dimmed";
+    const QRect window(page->mapToGlobal(QPoint()), page->size());
+    const QRect sheet(picker->mapToGlobal(QPoint()), picker->size());
+    EXPECT_EQ(QRect(host->mapToGlobal(QPoint()), host->size()), window);
+    EXPECT_TRUE(window.contains(sheet));
+    EXPECT_EQ(sheet.left(), window.left());
+    EXPECT_EQ(sheet.right(), window.right());
+    EXPECT_EQ(sheet.bottom(), window.bottom());
+    for (QPushButton *button : {picker->upButton(), picker->confirmButton()})
+        EXPECT_GE(button->height(), 44) << button->text().toStdString();
+    EXPECT_EQ(picker->confirmButton()->text(), QStringLiteral("打开"));
+    for (QAbstractButton *button : picker->findChildren<QAbstractButton *>())
+        EXPECT_FALSE(button->text().contains(u'&')) << button->text().toStdString();
+    // The rows as assistive tools list them.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(picker->list());
+    ASSERT_TRUE(list);
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface *row = list->child(i); row && row->role() == QAccessible::ListItem)
+            read << row->text(QAccessible::Name);
+    EXPECT_TRUE(read.contains(QStringLiteral("weekly.txt"))) << read.join(u',').toStdString();
+    EXPECT_TRUE(ui_kit::test::saveGallery(host, QStringLiteral("mobile_chat_send_file_picker")));
+
+    const int row = int(picker->shownNames().indexOf(QStringLiteral("weekly.txt")));
+    const QRect tapped = picker->list()->visualItemRect(picker->list()->item(row));
+    EXPECT_GE(tapped.height(), 44);
+    QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, tapped.center());
+    ASSERT_TRUE(waitUntil([&] { return picker->confirmButton()->isEnabled(); }));
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return chat().pendingFiles().size() == 1; }));
     EXPECT_EQ(chat().pendingFiles().front().value(QStringLiteral("fileName")).toString(), QStringLiteral("weekly.txt"));
-    EXPECT_FALSE(shownFileDialog(page.get()));
+    EXPECT_TRUE(waitUntil([&] { return !picker || !picker->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return input->hasFocus(); }));
 }
 
 TEST_F(MobileChatPageTest, TheComposerSendsWhenThereIsTextOrAFileAndStopsWhileTheAgentReplies)

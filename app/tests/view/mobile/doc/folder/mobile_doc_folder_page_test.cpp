@@ -86,6 +86,12 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     auto *view = qobject_cast<ZoltMobileRichContentView *>(page()->contentView());
     ASSERT_TRUE(waitUntil([&] { return view->surface() != nullptr; }));
     settleSplit();
+    // The closed tree reads to assistive tools as not showing, and shows again with the toggle.
+    const auto treeShowing = [&] {
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(page()->treeView());
+        return tree && !tree->state().invisible;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !treeShowing(); })) << "the closed tree reads as showing";
     EXPECT_EQ(page()->titleButton()->shownText(), QStringLiteral("设计文档 / 需求说明"));
     EXPECT_EQ(page()->toggleButton()->accessibleName(), T::kShowTree);
     EXPECT_FALSE(page()->divider()->isVisible());
@@ -103,6 +109,7 @@ TEST_P(MobileDocFolderPageTest, TheTreeListsTheFoldersWithTheOpenOnesNodesAndOpe
     tap(page()->toggleButton());
     ASSERT_TRUE(waitUntil([&] { return c->treeVisible(); }));
     settleSplit();
+    EXPECT_TRUE(treeShowing());
     tap(row(mind.uuid.toString()));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ZoltMobileMindContentView *>(page()->contentView()); }));
     EXPECT_TRUE(c->isMindMapContent());

@@ -1,13 +1,19 @@
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/sync/sync_conflict_notices.h"
+#include "app/service/theme/theme_service_impl.h"
 #include "app/tests/view/mobile/note/detail/mobile_note_detail_fixture.h"
 #include "app/view/mobile/note/detail/mobile_note_detail_texts.h"
+#include "app/view/mobile/theme/mobile_theme_size_option.h"
 #include "app/view/mobile/widgets/mobile_icon_button.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
 #include "app/widgets/app/toast.h"
+#include "ui_kit/tests/gallery.h"
+
 #include "base/pending_work.h"
 #include "local_store/src/services/instance_map.h"
+#include <QLabel>
+#include <QTextLayout>
 
 namespace tavrio::test {
 namespace {
@@ -30,6 +36,10 @@ struct PhoneDeletedCase
     const char *name;
     Deleter deleter;
     PhoneExit exit;
+};
+
+class MobileNoteDeletedToastTest : public MobileNoteDetailTest
+{
 };
 
 class MobileNoteDeletedOpenTest : public MobileNoteDetailTest, public ::testing::WithParamInterface<PhoneDeletedCase>
@@ -118,6 +128,45 @@ TEST_P(MobileNoteDeletedOpenTest, ANoteDeletedWhileTypedInStaysDeletedWhenThePag
     EXPECT_EQ(versionsHolding(id, QStringLiteral("typed on phone")), 1);
     EXPECT_TRUE(cache(id).isNull());
     EXPECT_TRUE(notices.isEmpty()) << notices.value(0).toStdString();
+}
+
+// The toast that tells of the deletion reads whole at each text size the
+// phone offers: every line of it lies inside the toast, none cut at its edge.
+TEST_F(MobileNoteDeletedToastTest, TheDeletedToastReadsWholeAtEveryTextSize)
+{
+    for (const ThemeSizeOption &size : themeSizeOptions()) {
+        SCOPED_TRACE(size.title.toStdString());
+        base::test::wait(ThemeServiceImpl::instance().setFontSize(size.size));
+        const auto note = makeNote(QStringLiteral("周报"), doc({para(QStringLiteral("第一行"))}));
+        open(note.uuid.toString());
+        base::test::wait(NoteServiceImpl::getInstance(spaceId).deleteNote({note.uuid.toString()}));
+        QLabel *toast = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QLabel *label : window->findChildren<QLabel *>(QStringLiteral("toast")))
+                if (label->isVisible() && label->text() == MobileNoteDetailTexts::kDeletedWhileOpen)
+                    toast = label;
+            return toast != nullptr;
+        }));
+        // Laid out in the font and the room it paints in, as QLabel lays plain wrapped text.
+        const QRect room = toast->contentsRect();
+        QTextLayout layout(toast->text(), toast->font(), toast);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room.width());
+            EXPECT_LE(line.naturalTextWidth(), room.width() + 0.5);
+            height += line.height();
+        }
+        layout.endLayout();
+        EXPECT_LE(height, room.height() + 0.5)
+            << layout.lineCount() << " lines in " << room.width() << "×" << room.height();
+        if (size.size == themeSizeOptions().back().size)
+            EXPECT_TRUE(ui_kit::test::saveGallery(window.get(), QStringLiteral("mobile_note_deleted_toast_largest")));
+        leave();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MobileNoteDeletedOpenTest,

@@ -32,6 +32,12 @@ constexpr double kSideFraction = 0.78;
 constexpr int kFileCardMax = 320;
 constexpr int kAvatarGap = 8;
 
+// The record a scheduled task puts into the conversation, shown on the employee's side.
+bool isScheduledRecord(const ChatMessage &m)
+{
+    return m.metadata && m.metadata->is_object() && m.metadata->value("trigger", std::string()) == "scheduled_task";
+}
+
 // The tail line's box: raised surface, rounded, a faint border.
 class TailBox final : public QWidget
 {
@@ -225,7 +231,12 @@ QWidget *ThreadItemFactory::assistantGroup(const ThreadEntry &entry) const
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(bubble(group.message, group.toolCalls, group.errors, entry.streaming));
+    // A scheduled task's record is the question of its turn: a turn cut
+    // short reads 已打断 under it, as under a person's question.
+    QWidget *mark = nullptr;
+    if (isScheduledRecord(group.message) && group.message.processingStatus == MessageProcessingStatus::interrupted)
+        mark = statusIndicatorFor(group.message);
+    layout->addWidget(bubble(group.message, group.toolCalls, group.errors, entry.streaming, mark));
     if (_controller && !entry.sending) {
         if (const auto usage = _controller->getMessageTokenUsage(group.message.id); usage && usage->isNotEmpty()) {
             auto *badge = new TokenUsageBadge(*usage);

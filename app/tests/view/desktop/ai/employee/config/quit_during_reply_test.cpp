@@ -1,9 +1,12 @@
-// The app quits while a reply streams, for every kind of chat: the AI 助手,
-// an employee whose agent runs here, one whose agent runs on the other device
-// (read on this device and on that one, which quits too) and one chatted with
-// from a phone. The exit's drain ends each turn as a stop does: after the
-// restart the store holds what streamed, marked 已打断, and the chat opened
-// again shows it so.
+// The app quits while a turn runs, for every kind of chat and every kind of
+// turn: the AI 助手, an employee whose agent runs here, one whose agent runs
+// on the other device (read on this device and on that one, which quits too)
+// and one chatted with from a phone; a scheduled task's run, a sub-agent that
+// a turn's call started, and a turn waiting between two attempts. The exit's
+// drain ends each turn as a stop does: nothing asks its model after it, and
+// after the restart the store holds what streamed to the person, marked
+// 已打断, and the chat opened again shows it so. The kinds of turn are the
+// agent's own list (agent::kTurnKinds): a kind without a row fails.
 #include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
 
 #include "app/service/ai/chat_functions.h"
@@ -25,8 +28,16 @@
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "local_store/src/services/local_ai_chat_service.h"
 
+#include "agent/src/agent/impl/agent_impl.h"
+#include "agent/src/agent/processor/turn_kind.h"
+#include "agent/src/device/app_context.h"
+#include "agent/src/device/device_client.h"
+#include "agent/src/device/impl/device_agent_manager.h"
+#include "agent/src/persistence/stores/scheduled_task_store.h"
 #include "agent/src/service/message_store_service.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/tests/fakes/fake_llm_server.h"
+#include "base/clock.h"
 #include "base/pending_work.h"
 #include "base/testing/wait.h"
 #include "editor/widget/edit_surface.h"
@@ -50,11 +61,18 @@ const QString p = QStringLiteral("dev-p");
 const QString kAsked = QStringLiteral("周报怎么写");
 const QString kStreamed = QStringLiteral("先列出本周");
 
+const QString kCancelled = QStringLiteral("工具调用已取消: spawn_sub_agent");
+const QString kTaskName = QStringLiteral("周报");
+
 enum class Chat { assistant, desktop, phone };
+// Where the turn is when the app quits.
+enum class Phase { streaming, waitingToRetry };
 
 struct QuitCase
 {
     const char *name;
+    agent::TurnKind kind;
+    Phase phase;
     Chat chat;
     // Where the employee's agent runs, where the person chats, and whose store
     // is read after the restart.
@@ -63,16 +81,70 @@ struct QuitCase
     QString readOn;
 };
 
+using agent::TurnKind;
+const QString here = QStringLiteral("dev-a");
+const QString other = QStringLiteral("dev-b");
+
 const QuitCase kCases[] = {
-    {"AIAssistant", Chat::assistant, {}, QStringLiteral("dev-a"), QStringLiteral("dev-a")},
-    {"EmployeeHere", Chat::desktop, QStringLiteral("dev-a"), QStringLiteral("dev-a"), QStringLiteral("dev-a")},
-    {"RemoteEmployeeOnTheClient", Chat::desktop, QStringLiteral("dev-b"), QStringLiteral("dev-a"),
-     QStringLiteral("dev-a")},
-    {"RemoteEmployeeOnTheHost", Chat::desktop, QStringLiteral("dev-b"), QStringLiteral("dev-a"),
-     QStringLiteral("dev-b")},
-    {"RemoteEmployeeOnThePhone", Chat::phone, QStringLiteral("dev-b"), QStringLiteral("dev-p"),
+    {"AIAssistant", TurnKind::question, Phase::streaming, Chat::assistant, {}, here, here},
+    {"EmployeeHere", TurnKind::question, Phase::streaming, Chat::desktop, here, here, here},
+    {"RemoteEmployeeOnTheClient", TurnKind::question, Phase::streaming, Chat::desktop, other, here, here},
+    {"RemoteEmployeeOnTheHost", TurnKind::question, Phase::streaming, Chat::desktop, other, here, other},
+    {"RemoteEmployeeOnThePhone", TurnKind::question, Phase::streaming, Chat::phone, other, QStringLiteral("dev-p"),
      QStringLiteral("dev-p")},
+    {"ScheduledTaskHere", TurnKind::scheduledTask, Phase::streaming, Chat::desktop, here, here, here},
+    {"SubAgentHere", TurnKind::subAgent, Phase::streaming, Chat::desktop, here, here, here},
+    {"WaitingToRetryHere", TurnKind::question, Phase::waitingToRetry, Chat::desktop, here, here, here},
 };
+
+// What the store keeps of the turn after the restart, row by row.
+QStringList expectedRows(const QuitCase &c)
+{
+    if (c.chat == Chat::assistant)
+        return {u"user:" + kAsked + u":none", u"assistant:" + kStreamed + u":interrupted"};
+    switch (c.kind) {
+    case TurnKind::scheduledTask:
+        return {QStringLiteral("system:【定时任务：") + kTaskName + QStringLiteral("】:interrupted"),
+                u"assistant:" + kStreamed + u":none"};
+    case TurnKind::subAgent:
+        // Nothing of the sub-agent's own text: it never reached the chat.
+        return {u"user:" + kAsked + u":interrupted", QStringLiteral("assistant:[spawn_sub_agent]:none"),
+                u"tool:" + kCancelled + u":none"};
+    case TurnKind::question: break;
+    }
+    if (c.phase == Phase::waitingToRetry)
+        return {u"user:" + kAsked + u":interrupted"};
+    return {u"user:" + kAsked + u":interrupted", u"assistant:" + kStreamed + u":none"};
+}
+
+// The replies the chat shows again: what streamed to the person.
+QStringList expectedReplies(const QuitCase &c)
+{
+    if (c.kind == TurnKind::subAgent || c.phase == Phase::waitingToRetry)
+        return {};
+    return {kStreamed};
+}
+
+// How many requests the model has seen in all: none after the exit.
+int expectedRequests(const QuitCase &c)
+{
+    return c.kind == TurnKind::subAgent ? 2 : 1;
+}
+
+bool isScheduledRecord(const ChatMessage &m)
+{
+    return m.metadata && m.metadata->is_object() && m.metadata->value("trigger", std::string()) == "scheduled_task";
+}
+
+// One model answer that asks for a sub-agent.
+FakeLlmServer::Reply spawnSubAgent()
+{
+    const QByteArray call =
+        R"({"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
+        R"("function":{"name":"spawn_sub_agent","arguments":"{\"task\":\"列出本周要点\"}"}}]}}]})";
+    return {200, FakeLlmServer::sse(
+                     {call, R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})", "[DONE]"})};
+}
 
 QByteArray content(const QString &text)
 {
@@ -149,8 +221,10 @@ public:
             bubbles = _phonePage->list()->findChildren<ChatMessageBubble *>();
         }
         QStringList out;
+        // A scheduled task's record shows on the employee's side: it is the turn's question.
         for (ChatMessageBubble *b : bubbles)
-            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && !b->message().content.isEmpty())
+            if (b->isVisible() && b->message().role == ChatMessageRole::assistant && !b->message().content.isEmpty()
+                && !isScheduledRecord(b->message()))
                 out << (b->textContent() && !_assistant ? b->textContent()->shownText() : b->message().content);
         return out;
     }
@@ -263,18 +337,79 @@ protected:
         const QList<agent::ChatMessage> stored = base::test::wait(
             agent::MessageStoreServiceImpl::getInstance(GetParam().readOn)
                 .getMessagesWithDeviceId(GetParam().agentOn, QStringLiteral("emp-1")));
-        for (const agent::ChatMessage &m : stored)
-            rows << agent::messageRoleName(m.role) + u':' + m.content.value_or(QString()) + u':'
-                        + agent::messageStatusName(m.status);
+        for (const agent::ChatMessage &m : stored) {
+            // A row's first line names it; calls and results by what they are.
+            QString text = m.content.value_or(QString()).section(u'\n', 0, 0);
+            QStringList calls;
+            for (const agent::ToolCall &call : m.toolCalls.value_or(QList<agent::ToolCall>()))
+                calls << call.name;
+            if (!calls.isEmpty())
+                text += u'[' + calls.join(u',') + u']';
+            QStringList results;
+            for (const agent::ToolResult &r : m.toolResults.value_or(QList<agent::ToolResult>()))
+                results << r.content;
+            if (!results.isEmpty())
+                text = results.join(u',');
+            rows << agent::messageRoleName(m.role) + u':' + text + u':' + agent::messageStatusName(m.status);
+        }
         return rows;
     }
 
-    FakeLlmServer model{[](const FakeLlmServer::Request &) {
+    // The turn of the case's kind begins: the person asks, or the schedule fires.
+    void startTurn(ChatOfTheKind &chat)
+    {
+        if (GetParam().kind != TurnKind::scheduledTask) {
+            chat.send(kAsked);
+            return;
+        }
+        agent::AiScheduledTaskEntity task;
+        task.uuid = QStringLiteral("task-1");
+        task.employeeId = QStringLiteral("emp-1");
+        task.name = kTaskName;
+        task.scheduleType = QStringLiteral("cron");
+        task.scheduleExpression = QStringLiteral("0 3 * * *");
+        task.repeatType = QStringLiteral("once");
+        task.taskType = QStringLiteral("task");
+        task.taskConfig = QStringLiteral(R"({"action":"sendMessage","message":"周报怎么写"})");
+        // Due now: the next tick runs it.
+        task.nextExecutionAt = base::Clock::current().nowMs() - 1000;
+        base::test::wait(agent::DeviceClient::getInstance(GetParam().agentOn)
+                             .context()
+                             .agentManager()
+                             .scheduledTasks()
+                             .createTask(task));
+    }
+    // The turn is where the case quits it: streaming what the chat shows, or
+    // between two attempts with nothing shown.
+    bool turnIsWhereItQuits(ChatOfTheKind &chat, QStringList &shown)
+    {
+        shown = chat.replies();
+        if (GetParam().phase == Phase::waitingToRetry) {
+            agent::AgentImpl *running = agent::DeviceClient::getInstance(GetParam().agentOn)
+                                            .context()
+                                            .agentManager()
+                                            .getLocalAgent(QStringLiteral("emp-1"));
+            return model.requests.size() == 1 && running && running->status() == agent::AgentStatus::retrying;
+        }
+        if (GetParam().kind == TurnKind::subAgent)
+            return model.requests.size() == 2 && model.stalledCount() == 1;
+        return model.stalledCount() == 1 && shown.contains(kStreamed);
+    }
+
+    FakeLlmServer::Reply answer(const FakeLlmServer::Request &request) const
+    {
+        if (GetParam().phase == Phase::waitingToRetry)
+            return {429, {R"({"error":{"message":"slow down"}})"}, {{"Retry-After", "60"}}};
+        // The sub-agent is asked with its own prompt; the parent asks for it.
+        if (GetParam().kind == TurnKind::subAgent && !request.body.contains("负责完成分配的任务"))
+            return spawnSubAgent();
         FakeLlmServer::Reply slow{
             200, FakeLlmServer::sse({content(QStringLiteral("先列出")), content(QStringLiteral("本周"))})};
         slow.stallAfter = true;
         return slow;
-    }};
+    }
+
+    FakeLlmServer model{[this](const FakeLlmServer::Request &request) { return answer(request); }};
     std::unique_ptr<ChatServiceImpl> assistant;
     std::unique_ptr<DeviceClientAdapter> phone;
     QString session;
@@ -286,21 +421,20 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
     {
         ChatOfTheKind chat(c.chat, clientOfChat(), assistant.get());
         ASSERT_TRUE(waitUntil([&] { return chat.ready(); }, 20000));
-        chat.send(kAsked);
+        startTurn(chat);
         QStringList shown;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-            shown = chat.replies();
-            return model.stalledCount() == 1 && shown.contains(kStreamed);
-            },
-            20000))
-            << shown.join(u'|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return turnIsWhereItQuits(chat, shown); }, 20000))
+            << shown.join(u'|').toStdString() << " / " << model.requests.size();
         if (chat.assistant())
             session = chat.assistant()->controller()->currentSession()->id;
         // The window closes: its pages go with it.
     }
-    // The exit's drain: every turn ends within the bound, nothing is left pending.
+    // The exit's drain: every turn ends within the bound, nothing is left
+    // pending, and no request stays open to the model (a sub-agent's included).
     EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(5)), QStringList()) << "the exit waited out its bound";
+    EXPECT_TRUE(waitUntil([&] { return model.stalledCount() == 0; }, 5000)) << "a model request outlived the exit";
+    // The exit itself ended the turn: nothing is left for the next start to settle.
+    EXPECT_EQ(storedRows(), expectedRows(c)) << "as the exit left it: " << storedRows().join(u'|').toStdString();
     // The services end, and the app starts again over the same folders.
     assistant.reset();
     phone.reset();
@@ -309,11 +443,17 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
     if (c.chat == Chat::assistant)
         startAssistant();
 
-    const QStringList expected = c.chat == Chat::assistant ? QStringList{u"user:" + kAsked + u":none",
-                                                                         u"assistant:" + kStreamed + u":interrupted"}
-                                                           : QStringList{u"user:" + kAsked + u":interrupted",
-                                                                         u"assistant:" + kStreamed + u":none"};
-    EXPECT_EQ(storedRows(), expected) << storedRows().join(u'|').toStdString();
+    EXPECT_EQ(storedRows(), expectedRows(c)) << storedRows().join(u'|').toStdString();
+    if (c.kind == TurnKind::scheduledTask) {
+        // The run reads as what it was: not done, and due again at its next time.
+        const auto task = base::test::wait(
+            agent::ScheduledTaskStore(agent::DatabaseManager::getInstance(c.agentOn)).find(QStringLiteral("task-1")));
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->lastExecutionResult, QStringLiteral("failed"));
+        EXPECT_EQ(task->lastExecutionError, QStringLiteral("任务执行被打断，未完成"));
+        EXPECT_EQ(task->enabled, 1);
+        EXPECT_GT(task->nextExecutionAt.value_or(0), base::Clock::current().nowMs());
+    }
 
     ChatOfTheKind again(c.chat, clientOfChat(), assistant.get());
     if (again.assistant()) {
@@ -326,17 +466,27 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
         [&] {
         replies = again.replies();
         marks = again.marks();
-        return replies == QStringList{kStreamed} && marks == QStringList{QStringLiteral("已打断")};
+        return replies == expectedReplies(c) && marks == QStringList{QStringLiteral("已打断")};
         },
         20000))
         << replies.join(u'|').toStdString() << " / " << marks.join(u'|').toStdString();
-    EXPECT_EQ(model.requests.size(), 1) << "nothing was asked again after the restart";
+    EXPECT_EQ(model.requests.size(), expectedRequests(c)) << "nothing was asked again after the restart";
     EXPECT_TRUE(again.window.grab().save(
         ui_kit::test::galleryPath(QStringLiteral("chat_quit_during_reply_") + QString::fromLatin1(c.name))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuitDuringReply, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every way a turn begins has its row: a kind added to the agent's list
+// without one fails here.
+TEST(QuitDuringReplyKinds, EveryKindOfTurnHasItsRow)
+{
+    for (const TurnKind kind : agent::kTurnKinds)
+        EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [kind](const QuitCase &c) {
+            return c.kind == kind;
+        })) << agent::turnKindName(kind).toStdString();
+}
 
 } // namespace
 } // namespace tavrio::test

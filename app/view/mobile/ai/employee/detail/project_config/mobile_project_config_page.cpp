@@ -14,10 +14,12 @@
 #include "app/view/mobile/widgets/mobile_surface_card.h"
 #include "app/view/mobile/widgets/mobile_text.h"
 #include "app/view/mobile/widgets/mobile_top_bar.h"
+#include "app/view/mobile/widgets/page_ended.h"
 #include "app/widgets/container/background_container.h"
 #include "app/widgets/desktop/desktop_pressable.h"
 #include "app/widgets/dialog/mobile_dialog.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,8 +31,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tavrio {
 
@@ -152,7 +152,10 @@ QCoro::Task<std::optional<MobileProjectConfigResult>> MobileProjectConfigPage::o
         co_return std::nullopt;
     }
     if (!*done)
-        co_await qCoro(page.data(), &MobileProjectConfigPage::closed);
+        co_await PageEnded(page.data(), [](QObject *p, auto end) {
+            QObject::connect(static_cast<MobileProjectConfigPage *>(p), &MobileProjectConfigPage::closed, qApp,
+                             [end] { end(true); });
+        });
     co_return *result;
 }
 

@@ -1,4 +1,4 @@
-#include "app/view/mobile/theme/mobile_dimmed_sheet_host.h"
+#include "app/widgets/dialog/mobile_dimmed_sheet_host.h"
 
 #include <QPainter>
 

@@ -253,10 +253,15 @@ KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::functi
 void choose(const QStringList &path)
 {
     for (const QString &entry : path) {
-        QWidget *item = nullptr;
+        QPointer<QWidget> item;
         ASSERT_TRUE(waitUntil([&] {
+            // Read first: a look that runs the events may delete widgets of the list.
+            QList<QPointer<ui_kit::PopupWindowWidget>> open;
             for (QWidget *w : QApplication::allWidgets())
                 if (auto *p = qobject_cast<ui_kit::PopupWindowWidget *>(w); p && p->isVisible() && !p->isClosed())
+                    open << p;
+            for (const QPointer<ui_kit::PopupWindowWidget> &p : open)
+                if (p)
                     if (QWidget *found = named(p, entry, 0))
                         item = found;
             return item != nullptr;

@@ -77,6 +77,7 @@ const DoorTable &editorPartDoors();
 const DoorTable &appearanceFileDoors();
 const DoorTable &tagDoors();
 const DoorTable &linkSetDoors();
+const DoorTable &otherPageDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

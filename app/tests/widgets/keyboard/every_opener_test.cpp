@@ -37,6 +37,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"appearance_files", &appearanceFileDoors},
         {"tags", &tagDoors},
         {"link_sets", &linkSetDoors},
+        {"other_pages", &otherPageDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -100,11 +101,7 @@ const QString kMapImageBar = QStringLiteral(
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
 const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
-const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
-const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
-const QString kRepositories = QStringLiteral(
-    "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
 const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 
 // Openers no door of the tables drives yet, and why.
@@ -193,10 +190,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
-        {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
-         kRepositories},
         {QStringLiteral(
              "editor/toolbar/zolt_edit_mobile_toolbar.cpp MobileEditStrip::showHeadingMenu › showEditorDropMenu"),
          kEditorParts},
@@ -207,46 +200,15 @@ const std::map<QString, QString> &notDoors()
                         "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
          kEditorParts},
         {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
-        {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
-                        "› showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/import_export/zip_export_controller.cpp "
-                        "ZipExportController::selectPathAndExport › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::pickFile › FileDialogService::openFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::show › showDesktopDialog"),
-         kOtherPages},
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
          kOtherPages},
-        {QStringLiteral("app/view/desktop/note/note_mixin.cpp NoteMixin::saveBytes › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenuAt › showMouseDropMenu"), kOtherPages},
         {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
                         "› ImageViewer::openFrom"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::selectDirectory › "
-                        "FileDialogService::pickFolder"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::showMenu › showDropMenu"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/user/account_dialog.cpp runAccountDialog › showDesktopDialog"), kOtherPages},
-        {QStringLiteral("app/view/desktop/user/desktop_avatar_image_source.cpp DesktopAvatarImageSource::pick › "
-                        "FileDialogService::openFile"),
          kOtherPages},
         {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showDeleteConfirm › showDesktopDialog"),
          kOtherPages},
         {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showTextInput › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › open"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/widgets/nav/window_drag_to_move_area.cpp WindowDragToMoveArea::openWindowMenu › showMouseDropMenu"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/widgets/status_bar/sync_file_info_dialog.cpp SyncFileInfoDialog::show › showDesktopDialog"),
          kOtherPages},
         {QStringLiteral(
              "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showDetail › showDesktopDialog"),

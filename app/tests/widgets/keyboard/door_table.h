@@ -78,6 +78,7 @@ const DoorTable &appearanceFileDoors();
 const DoorTable &tagDoors();
 const DoorTable &linkSetDoors();
 const DoorTable &otherPageDoors();
+const DoorTable &shareDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

@@ -38,6 +38,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"tags", &tagDoors},
         {"link_sets", &linkSetDoors},
         {"other_pages", &otherPageDoors},
+        {"share", &shareDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -100,7 +101,6 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
 const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
 const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 
@@ -292,16 +292,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/settings/space/wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog"),
          kSettingsPanes},
-        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::exportAsMarkdown › "
-                        "FileDialogService::saveFile"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::savePng › "
-                        "FileDialogService::saveFile"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::bindContent › ImageViewer::openFrom"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::buildShareContent › showNoteMenu"),
-         kSharePage},
         {QStringLiteral("app/startup/update_dialog_scheduler.cpp UpdateDialogScheduler::UpdateDialogScheduler › "
                         "UpdateDialog::show"),
          kStartUp},

@@ -79,6 +79,7 @@ const DoorTable &tagDoors();
 const DoorTable &linkSetDoors();
 const DoorTable &otherPageDoors();
 const DoorTable &shareDoors();
+const DoorTable &phonePartDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

@@ -39,6 +39,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"link_sets", &linkSetDoors},
         {"other_pages", &otherPageDoors},
         {"share", &shareDoors},
+        {"phone_parts", &phonePartDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -101,7 +102,6 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
 const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
 
 // Openers no door of the tables drives yet, and why.
@@ -190,25 +190,9 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
-        {QStringLiteral(
-             "editor/toolbar/zolt_edit_mobile_toolbar.cpp MobileEditStrip::showHeadingMenu › showEditorDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
-                        "ZoltEditMobileToolbarController::showBackgroundColorPicker › showEditorDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
-                        "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
-         kEditorParts},
         {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
-                        "› ImageViewer::openFrom"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showDeleteConfirm › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showTextInput › showDesktopDialog"),
          kOtherPages},
         {QStringLiteral(
              "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showDetail › showDesktopDialog"),

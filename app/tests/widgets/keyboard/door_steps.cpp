@@ -114,10 +114,12 @@ QWidget *findNamed(const QList<QWidget *> &widgets, const QString &name)
 QWidget *named(QWidget *in, const QString &name, int ms)
 {
     QWidget *found = nullptr;
-    if (!in)
+    // What it looks in may go while the events run.
+    const QPointer<QWidget> within(in);
+    if (!within)
         return nullptr;
-    waitUntil([&] { return (found = findNamed(in->findChildren<QWidget *>(), name)) != nullptr; }, ms);
-    return found;
+    waitUntil([&] { return within && (found = findNamed(within->findChildren<QWidget *>(), name)) != nullptr; }, ms);
+    return within ? found : nullptr;
 }
 
 QWidget *namedAnywhere(const QString &name, int ms)

@@ -80,6 +80,7 @@ const DoorTable &linkSetDoors();
 const DoorTable &otherPageDoors();
 const DoorTable &shareDoors();
 const DoorTable &phonePartDoors();
+const DoorTable &deviceDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();

@@ -20,7 +20,7 @@ DesktopDialogHost *shownDialog(bool settings)
     return found;
 }
 
-std::function<QWidget *(AppDoorsTest &)> pressInDialog(const QString &name)
+std::function<QWidget *(AppDoorsTest &)> pressInBackgroundDialog(const QString &name)
 {
     return [name](AppDoorsTest &) {
         QPointer<QWidget> control = named(shownDialog(false), name);
@@ -37,7 +37,7 @@ const DoorTable &appearanceFileDoors()
         {"background_file",
          {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_controller.cpp "
                          "AppearanceSettingsController::AppearanceSettingsController › FileDialogService::openFile")},
-         pressInDialog(QStringLiteral("选择新图片"))},
+         pressInBackgroundDialog(QStringLiteral("选择新图片"))},
     };
     return doors;
 }

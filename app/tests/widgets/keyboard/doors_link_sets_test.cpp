@@ -112,7 +112,7 @@ void selectPlainNode(AppDoorsTest &)
     canvas()->update();
 }
 
-std::function<QWidget *(AppDoorsTest &)> pressIn(std::function<QWidget *()> in, const QString &name,
+std::function<QWidget *(AppDoorsTest &)> pressInLinkPage(std::function<QWidget *()> in, const QString &name,
                                                  QStringList entries = {})
 {
     return [in, name, entries](AppDoorsTest &) {
@@ -214,7 +214,7 @@ const DoorTable &linkSetDoors()
         {"set_list",
          {QStringLiteral(
              "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog")},
-         pressIn([] { return static_cast<QWidget *>(mapView()); }, QStringLiteral("插入澜序链")),
+         pressInLinkPage([] { return static_cast<QWidget *>(mapView()); }, QStringLiteral("插入澜序链")),
          {},
          selectPlainNode},
         {"set_menu",
@@ -235,15 +235,15 @@ const DoorTable &linkSetDoors()
          tapTheNoteLink},
         {"create_note",
          {kDetail + QStringLiteral("quick_create_note_view.cpp QuickCreateNoteView::show › showDesktopDialog")},
-         pressIn([] { return static_cast<QWidget *>(setPane()); }, ZoltLinkSetDetailView::kCreateNote)},
+         pressInLinkPage([] { return static_cast<QWidget *>(setPane()); }, ZoltLinkSetDetailView::kCreateNote)},
         {"create_task",
          {kDetail
           + QStringLiteral("zolt_link_set_detail_view.cpp ZoltLinkSetDetailView::showQuickCreateTask › showDesktopDialog")},
-         pressIn([] { return static_cast<QWidget *>(setPane()); }, ZoltLinkSetDetailView::kCreateTask)},
+         pressInLinkPage([] { return static_cast<QWidget *>(setPane()); }, ZoltLinkSetDetailView::kCreateTask)},
         {"quick_note_picture_file",
          {QStringLiteral("app/view/desktop/note/small_note_edit_controller.cpp SmallNoteEditController::insertImage › "
                          "FileDialogService::openFile")},
-         pressIn([] { return static_cast<QWidget *>(quickNote()); }, QuickCreateNoteView::kImage)},
+         pressInLinkPage([] { return static_cast<QWidget *>(quickNote()); }, QuickCreateNoteView::kImage)},
         {"quick_note_picture_preview",
          {kDetail + QStringLiteral("quick_create_note_view.cpp QuickCreateNoteView::rebuild › ImageViewer::openFrom")},
          previewTheQuickPicture,

@@ -53,7 +53,7 @@ DesktopDialogHost *topDialog()
     return found;
 }
 
-std::function<QWidget *(AppDoorsTest &)> pressIn(std::function<QWidget *(AppDoorsTest &)> in, const QString &name,
+std::function<QWidget *(AppDoorsTest &)> pressInOtherPage(std::function<QWidget *(AppDoorsTest &)> in, const QString &name,
                                                  QStringList entries = {}, Qt::MouseButton button = Qt::LeftButton)
 {
     return [in, name, entries, button](AppDoorsTest &t) {
@@ -168,7 +168,7 @@ const DoorTable &otherPageDoors()
         {"map_picture_file",
          {opener("app/view/desktop/note/image_select_dialog.cpp",
                  "ImageSelectDialog::pickFile › FileDialogService::openFile")},
-         pressIn(inDialog, ImageSelectDialog::kPickFile)},
+         pressInOtherPage(inDialog, ImageSelectDialog::kPickFile)},
         {"window_menu",
          {opener("app/widgets/nav/window_drag_to_move_area.cpp",
                  "WindowDragToMoveArea::openWindowMenu › showMouseDropMenu")},
@@ -180,11 +180,11 @@ const DoorTable &otherPageDoors()
         {"zip_export_file",
          {opener("app/view/desktop/import_export/zip_export_controller.cpp",
                  "ZipExportController::selectPathAndExport › FileDialogService::saveFile")},
-         pressIn(inDialog, QStringLiteral("导出"))},
+         pressInOtherPage(inDialog, QStringLiteral("导出"))},
         {"import_account",
          {opener("app/view/desktop/import_export/desktop_import_account_page.cpp",
                  "DesktopImportAccountPage::show › showDesktopDialog")},
-         pressIn(inWindow, QStringLiteral("添加账户"))},
+         pressInOtherPage(inWindow, QStringLiteral("添加账户"))},
         {"repository_edit",
          {opener("app/view/desktop/doc/update_doc_dialog.cpp", "UpdateDocDialog::show › showDesktopDialog")},
          [](AppDoorsTest &t) {
@@ -211,20 +211,20 @@ const DoorTable &otherPageDoors()
          }},
         {"terminal_folder",
          {opener("app/view/desktop/terminal/terminal_view.cpp", "TerminalView::selectDirectory › FileDialogService::pickFolder")},
-         pressIn(inWindow, TerminalView::kChangeFolder)},
+         pressInOtherPage(inWindow, TerminalView::kChangeFolder)},
         {"new_folder",
          {opener("app/widgets/file_picker/file_picker_dialog.cpp", "FilePickerDialog::openNewFolderDialog › open")},
-         pressIn(inDialog, QStringLiteral("新建文件夹"))},
+         pressInOtherPage(inDialog, QStringLiteral("新建文件夹"))},
         {"terminal_menu",
          {opener("app/view/desktop/terminal/terminal_view.cpp", "TerminalView::showMenu › showDropMenu")},
-         pressIn(inWindow, TerminalView::kMore)},
+         pressInOtherPage(inWindow, TerminalView::kMore)},
         {"user_info",
          {opener("app/view/desktop/user/account_dialog.cpp", "runAccountDialog › showDesktopDialog")},
-         pressIn(inWindow, QStringLiteral("账户"), {UserPopupView::kUserInfo})},
+         pressInOtherPage(inWindow, QStringLiteral("账户"), {UserPopupView::kUserInfo})},
         {"avatar_file",
          {opener("app/view/desktop/user/desktop_avatar_image_source.cpp",
                  "DesktopAvatarImageSource::pick › FileDialogService::openFile")},
-         pressIn(inDialog, QStringLiteral("相册"))},
+         pressInOtherPage(inDialog, QStringLiteral("相册"))},
         {"sync_file_info",
          {opener("app/widgets/status_bar/sync_file_info_dialog.cpp", "SyncFileInfoDialog::show › showDesktopDialog")},
          [](AppDoorsTest &) {
@@ -314,7 +314,7 @@ TEST_F(OtherDoorsTest, TheMapPicturesFileDialogGivesTheKeysBackToItsAddress)
     auto *map = mapView()->controller().mindMapController();
     ASSERT_TRUE(waitUntil([&] { return map->getNodeByUuid(QStringLiteral("r")) != nullptr; }));
     map->selectState().setSelectNode(map->getNodeByUuid(QStringLiteral("r")));
-    openDialog(pressIn([](AppDoorsTest &) { return static_cast<QWidget *>(mapView()); }, QStringLiteral("插入图片")));
+    openDialog(pressInOtherPage([](AppDoorsTest &) { return static_cast<QWidget *>(mapView()); }, QStringLiteral("插入图片")));
     auto *address = topDialog()->findChild<QLineEdit *>();
     ASSERT_TRUE(address);
     runDoors(only({"map_picture_file"}), fieldKeys(*this, address), QStringLiteral("other"));
@@ -327,7 +327,7 @@ TEST_F(OtherDoorsTest, TheZipExportsFileDialogGivesTheKeysBackToItsButton)
 {
     makeNote(QStringLiteral("第一篇"), doc({para(QStringLiteral("正文"))}));
     openApp(QStringLiteral("/note"));
-    openDialog(pressIn(inWindow, QStringLiteral("菜单"), {QStringLiteral("文件"), QStringLiteral("导出ZIP...")}));
+    openDialog(pressInOtherPage(inWindow, QStringLiteral("菜单"), {QStringLiteral("文件"), QStringLiteral("导出ZIP...")}));
     // 笔记 is counted and chosen; the dialog builds its boxes again on each change.
     const auto notes = [this] {
         QCheckBox *found = nullptr;
@@ -386,7 +386,7 @@ TEST_F(OtherDoorsTest, TheTerminalsDoorsGiveTheKeysBack)
     runDoors(only({"terminal_folder"}), {}, QStringLiteral("other"));
     if (HasFatalFailure())
         return;
-    openDialog(pressIn(inWindow, TerminalView::kChangeFolder));
+    openDialog(pressInOtherPage(inWindow, TerminalView::kChangeFolder));
     runDoors(only({"new_folder"}), {}, QStringLiteral("other"));
     closeDialog();
     if (HasFatalFailure())
@@ -413,13 +413,13 @@ TEST_F(OtherDoorsTest, TheAccountsDialogsGiveTheKeysBack)
     runDoors(only({"user_info"}), fieldKeys(*this, noteSearch()), QStringLiteral("other"));
     if (HasFatalFailure())
         return;
-    openDialog(pressIn(inWindow, QStringLiteral("账户"), {UserPopupView::kUserInfo}));
+    openDialog(pressInOtherPage(inWindow, QStringLiteral("账户"), {UserPopupView::kUserInfo}));
     // Once it has read the account, as a person first sees it whole.
     ASSERT_TRUE(waitUntil([] {
         auto *dialog = QApplication::activeWindow() ? QApplication::activeWindow()->findChild<UserInfoDialog *>() : nullptr;
         return dialog && !dialog->controller()->isLoading();
     }));
-    openDialog(pressIn(inDialog, user_info_texts::kChangeAvatar));
+    openDialog(pressInOtherPage(inDialog, user_info_texts::kChangeAvatar));
     runDoors(only({"avatar_file"}), {}, QStringLiteral("other"));
     closeDialog();
     closeDialog();

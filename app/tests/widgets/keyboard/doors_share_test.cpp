@@ -23,7 +23,7 @@ NoteShareView *shareView()
     return view ? view : page ? page->findChild<NoteShareView *>() : nullptr;
 }
 
-std::function<QWidget *(AppDoorsTest &)> more(QStringList entries = {})
+std::function<QWidget *(AppDoorsTest &)> pressShareMore(QStringList entries = {})
 {
     return [entries](AppDoorsTest &) {
         QPointer<QWidget> control = named(shareView(), QStringLiteral("更多"));
@@ -53,11 +53,11 @@ const DoorTable &shareDoors()
     static const DoorTable doors{
         {"more",
          {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::buildShareContent › showNoteMenu")},
-         more()},
+         pressShareMore()},
         {"export_markdown",
          {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::exportAsMarkdown › "
                          "FileDialogService::saveFile")},
-         more({QStringLiteral("导出"), QStringLiteral("导出为 Markdown")})},
+         pressShareMore({QStringLiteral("导出"), QStringLiteral("导出为 Markdown")})},
         {"picture",
          {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::bindContent › ImageViewer::openFrom")},
          [](AppDoorsTest &) -> QWidget * {
@@ -84,7 +84,7 @@ const DoorTable &shareDoors()
         {"export_picture",
          {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::savePng › "
                          "FileDialogService::saveFile")},
-         more({QStringLiteral("导出"), QStringLiteral("导出为图片")})},
+         pressShareMore({QStringLiteral("导出"), QStringLiteral("导出为图片")})},
     };
     return doors;
 }

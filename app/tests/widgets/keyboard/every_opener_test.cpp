@@ -40,6 +40,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"other_pages", &otherPageDoors},
         {"share", &shareDoors},
         {"phone_parts", &phonePartDoors},
+        {"devices", &deviceDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -81,7 +82,6 @@ namespace {
 // page a table must build, or what keeps a door out of reach of these tests.
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
 const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
-const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
@@ -102,7 +102,9 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
+const QString kNoThumbnail = QStringLiteral(
+    "no page builds it: a note picture's thumbnail whose tap opens the viewer; the link set's note card shows the "
+    "note's text and tags and no thumbnail, and only the widget's own test makes one");
 
 // Openers no door of the tables drives yet, and why.
 const std::map<QString, QString> &notDoors()
@@ -193,48 +195,7 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showDetail › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral(
-             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showRename › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handleDownload › FileDialogService::saveFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handlePreview › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handleUpload › FileDialogService::openFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::show › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::showErrorDialog › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp MobileFileSaver::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::handlePreview › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::handleUpload › FileDialogService::openFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::showFileInfoDialog › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::showFileMenu › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/mobile_device_list_page.cpp "
-                        "MobileDeviceListPage::showDeviceDetailSheet › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
-         kPairedDevice},
+         kNoThumbnail},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace tavrio::test::doors {
 
 void AppDoorsTest::SetUp()
@@ -498,8 +500,11 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             EXPECT_EQ(firstFocusFault(taker), QString());
             EXPECT_EQ(tabOrderFault(taker), QString());
         }
+        // A door that no Escape closes goes its own way at once.
+        const bool escapes = std::any_of(closes.begin(), closes.end(),
+                                         [](const DoorClose &c) { return qstrcmp(c.name, "Escape") == 0; });
         if (!isGone(taker))
-            escape().close(*this, taker);
+            (escapes ? escape() : closes.back()).close(*this, taker);
         if (!waitUntil([&] { return isGone(taker); }) && taker)
             closes.back().close(*this, taker);
         ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";

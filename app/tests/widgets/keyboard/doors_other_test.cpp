@@ -1,4 +1,8 @@
 #include "app/route/app_router.h"
+#include "app/service/config/config_service_impl.h"
+#include "app/service/version/app_version_service.h"
+#include "app/startup/update_dialog_scheduler.h"
+#include "app/tests/fakes/fake_version_service.h"
 #include "app/service/user/account_flow_rules.h"
 #include "app/service/user/account_flows.h"
 #include "app/service/user/cloud_config_store.h"
@@ -225,6 +229,19 @@ const DoorTable &otherPageDoors()
          {opener("app/view/desktop/user/desktop_avatar_image_source.cpp",
                  "DesktopAvatarImageSource::pick › FileDialogService::openFile")},
          pressInOtherPage(inDialog, QStringLiteral("相册"))},
+        {"start_up_update",
+         {opener("app/startup/update_dialog_scheduler.cpp",
+                 "UpdateDialogScheduler::UpdateDialogScheduler › UpdateDialog::show")},
+         [](AppDoorsTest &t) -> QWidget * {
+             // As the app starts: the notice of the update the version service found, once per run,
+             // so each opening is a run's scheduler of its own.
+             auto *scheduler = new UpdateDialogScheduler(t.root.get(), AppVersionService::instance(), {}, 0);
+             scheduler->showUpdateDialogIfNeeded();
+             EXPECT_TRUE(scheduler->isScheduled()) << "the version service knows of no update";
+             return nullptr;
+         },
+         // Neither Escape nor a press beside it closes the notice: only its own buttons do.
+         {cancel(QStringLiteral("稍后提醒"))}},
         {"sync_file_info",
          {opener("app/widgets/status_bar/sync_file_info_dialog.cpp", "SyncFileInfoDialog::show › showDesktopDialog")},
          [](AppDoorsTest &) {
@@ -423,6 +440,31 @@ TEST_F(OtherDoorsTest, TheAccountsDialogsGiveTheKeysBack)
     runDoors(only({"avatar_file"}), {}, QStringLiteral("other"));
     closeDialog();
     closeDialog();
+    closeApp();
+}
+
+// The update notice the app shows as it starts, over a note whose body has
+// the keys: closed every way, it gives them back at the caret.
+TEST_F(OtherDoorsTest, TheStartUpUpdateNoticeGivesTheKeysBackToTheBody)
+{
+    FakeVersionService versions;
+    versions.latest = {{"code", 0},
+                       {"data",
+                        {{"id", 7},
+                         {"title", "Tavrio 2.4"},
+                         {"version_code", "2.4.0"},
+                         {"content", "- 修复若干问题"},
+                         {"is_latest", true}}}};
+    ConfigServiceImpl::instance().writeConfig(AppVersionService::kServiceUrlKey, versions.apiBase());
+    finishWithin(AppVersionService::instance().forceCheckUpdate());
+    ASSERT_TRUE(AppVersionService::instance().hasUpdate());
+    const auto note = makeNote(QStringLiteral("第一篇"), doc({para(QStringLiteral("正文"))}));
+    openApp(QStringLiteral("/note/detail/") + note.uuid.toString());
+    ASSERT_TRUE(waitUntil([] { return noteView() && noteView()->surface() && noteView()->surface()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([] { return noteView()->titleField()->hasFocus(); })) << keyboardPlace();
+    const KeysPlace keys = editorKeys([] { return noteView()->surface(); }, [] { return noteEditor(); });
+    ASSERT_TRUE(keys.widget);
+    runDoors(only({"start_up_update"}), keys, QStringLiteral("other"));
     closeApp();
 }
 

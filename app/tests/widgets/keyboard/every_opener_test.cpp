@@ -81,7 +81,6 @@ namespace {
 // Why an opener of the sources is in no table of doors yet. Each names the
 // page a table must build, or what keeps a door out of reach of these tests.
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
-const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
@@ -237,9 +236,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/settings/space/wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog"),
          kSettingsPanes},
-        {QStringLiteral("app/startup/update_dialog_scheduler.cpp UpdateDialogScheduler::UpdateDialogScheduler › "
-                        "UpdateDialog::show"),
-         kStartUp},
     };
     return exempt;
 }

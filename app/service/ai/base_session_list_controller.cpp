@@ -451,13 +451,20 @@ QCoro::Task<void> BaseSessionListController::togglePinSession(QString employeeId
         auto stored = co_await client->getSession(employeeId);
         if (!self || !client)
             co_return;
-        if (stored) {
-            stored->isPinned = pinned ? 1 : 0;
-            stored->updateTime = nowMs();
-            co_await client->saveSession(*stored);
-            if (!self)
-                co_return;
+        // Deleted meanwhile by another writer: a save with a later time would bring it back.
+        if (!stored || stored->isEffectivelyDeleted()) {
+            sessions.erase(std::remove_if(sessions.begin(), sessions.end(),
+                                          [&](const ChatSession &s) { return s.id == employeeId; }),
+                           sessions.end());
+            updateView();
+            Q_EMIT toastRequested(kSessionGone);
+            co_return;
         }
+        stored->isPinned = pinned ? 1 : 0;
+        stored->updateTime = nowMs();
+        co_await client->saveSession(*stored);
+        if (!self)
+            co_return;
         const int i = _indexOf(employeeId);
         if (i < 0)
             co_return;

@@ -10,6 +10,7 @@
 #include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
 #include "app/view/mobile/widgets/mobile_section_label.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/app/toast.h"
 
 #include <QHash>
 #include <QPainter>
@@ -104,6 +105,8 @@ MobileSessionListPage::MobileSessionListPage(mobile::SessionListController *cont
 
     if (controller)
         connect(controller, &BaseSessionListController::viewUpdated, this, &MobileSessionListPage::rebuild);
+        connect(controller, &BaseSessionListController::toastRequested, this,
+                [this](const QString &text) { Toast::show(this, text); });
     rebuild();
 }
 

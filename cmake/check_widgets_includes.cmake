@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 set(allowed
   "^ui_kit/" "^editor/" "^mindmap/"
   "^bench/ui_kit/" "^bench/editor/" "^bench/mindmap/" "^bench/note_edit/" "^bench/doc_import/"
-  "^bench/terminal/" "^bench/settings/" "^bench/mind_note/" "^bench/doc_tree/" "^bench/task_tree/" "^bench/chat_render/"
+  "^bench/terminal/" "^bench/settings/" "^bench/mind_note/" "^bench/doc_tree/" "^bench/task_tree/" "^bench/chat_render/" "^bench/chat_long_reply/"
   "^app/main\\.cpp$" "^app/widgets/" "^app/startup/" "^app/view" "^app/route" "^app/theme/"
   "^app/tests/widgets/" "^app/tests/startup/" "^app/tests/view" "^app/tests/route" "^app/tests/theme/"
   "^base/testing/test_main_gui\\.cpp$"

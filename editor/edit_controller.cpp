@@ -343,6 +343,11 @@ void ZoltEditController::scrollToCursorPosition()
     });
 }
 
+void ZoltEditController::shiftScroll(double by)
+{
+    viewport().scroll().jumpTo(std::max(0.0, scrollOffset() + by));
+}
+
 void ZoltEditController::scrollToCursorPositionHorizontal()
 {
     const auto &caret = _cursor.cursorPosition();
@@ -361,25 +366,42 @@ void ZoltEditController::scrollHorizontal(double dx)
 
 void ZoltEditController::scrollToCursorPositionVertical()
 {
-    const auto &caret = _cursor.cursorPosition();
-    if (!caret || !caret->block || !caret->rect)
-        return;
-    // The live rectangle: the block may have been laid out since.
-    const QRectF rect = caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
-    double top = rect.top() + caret->block->top;
-    double bottom = rect.bottom() + caret->block->top;
-    const double h = viewport().height();
-    if (bottom - top > h - 40) {
-        const double t = top;
-        top = bottom - h + 40;
-        bottom = t + h;
+    // A long text counts the lines it has not laid out yet with estimated
+    // heights: once the view has moved to the caret, the lines shown there
+    // are laid out, which can move the caret; it is looked at again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const auto &caret = _cursor.cursorPosition();
+        if (!caret || !caret->block || !caret->rect)
+            return;
+        if (caret->textPosition)
+            caret->block->layoutBefore(*caret->textPosition, viewport().height());
+        // The live rectangle: the block may have been laid out since.
+        const QRectF rect = caret->textPosition ? caret->block->getCursorRect(*caret->textPosition) : *caret->rect;
+        double top = rect.top() + caret->block->top;
+        double bottom = rect.bottom() + caret->block->top;
+        const double h = viewport().height();
+        if (bottom - top > h - 40) {
+            const double t = top;
+            top = bottom - h + 40;
+            bottom = t + h;
+        }
+        const double p = padding().top();
+        const double s = scrollOffset();
+        double delta = 0;
+        if (top + p < s + 10)
+            delta = top + p - (s + 10);
+        else if (bottom + p > s + h - 10)
+            delta = bottom + p - (s + h - 10);
+        if (delta == 0)
+            return;
+        const double before = scrollOffset();
+        scrollVertical(delta);
+        if (scrollOffset() == before)
+            return;
+        const int index = _manager.indexOfBlockByBlock(*caret->block);
+        if (index >= 0 && size_t(index) < _manager.blocks.size() && _manager.blocks[size_t(index)] == caret->block)
+            layoutBlock(caret->block.get(), index, index);
     }
-    const double p = padding().top();
-    const double s = scrollOffset();
-    if (top + p < s + 10)
-        scrollVertical(top + p - (s + 10));
-    if (bottom + p > s + h - 10)
-        scrollVertical(bottom + p - (s + h - 10));
 }
 
 void ZoltEditController::scrollVertical(double delta)
@@ -755,6 +777,36 @@ std::vector<ZoltBlockPtr> ZoltEditController::parseTextToBlock(const QString &te
     return out;
 }
 
+namespace {
+
+// A picture among pasted blocks: an image block, an image cell, an image run in a line.
+bool holdsPicture(const ZoltBlock &block)
+{
+    if (block.asImage())
+        return true;
+    if (const TableBlock *table = block.asTable()) {
+        for (const auto &row : table->cells)
+            for (const auto &cell : row)
+                if (cell && holdsPicture(*cell))
+                    return true;
+        return false;
+    }
+    const TextBlock *text = block.asText();
+    if (!text || !text->textElement->children)
+        return false;
+    const auto &runs = *text->textElement->children;
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const auto &run) { return run->itemType == QLatin1String("image"); });
+}
+
+} // namespace
+
+void ZoltEditController::sayWhenPicturesStayOutOfCode(const std::vector<ZoltBlockPtr> &blocks)
+{
+    if (caretInCode() && std::any_of(blocks.begin(), blocks.end(), [](const auto &b) { return b && holdsPicture(*b); }))
+        showToast(pictureNotInCodeToast);
+}
+
 QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
 {
     if (!_clipboard)
@@ -780,6 +832,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
         std::vector<ZoltBlockPtr> blocks;
         for (const auto &element : elements)
             blocks.push_back(createZoltBlock(*this, element));
+        sayWhenPicturesStayOutOfCode(blocks);
         insertContent(std::move(blocks), {});
         record();
         co_return;
@@ -804,6 +857,7 @@ QCoro::Task<void> ZoltEditController::paste(PasteOptions options)
             blocks.erase(blocks.begin());
         while (!blocks.empty() && blocks.back()->isEmpty())
             blocks.pop_back();
+        sayWhenPicturesStayOutOfCode(blocks);
         insertContent(std::move(blocks), text.value_or(QString()));
         record();
         requestFocus();

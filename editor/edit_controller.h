@@ -163,6 +163,8 @@ public:
     // "复制成功！" once the clipboard holds the image.
     void copyImage(const PryxElementPtr &element, const QString &file) override;
     static inline const QString copiedToast = QStringLiteral("复制成功！");
+    // A code block holds only text: a picture pasted or dropped into it is left out.
+    static inline const QString pictureNotInCodeToast = QStringLiteral("代码块只能粘贴文本，图片未粘贴");
     bool isEditable() const override { return _editable; }
     double floatOffsetX() const override { return _viewport.floatOffsetX(); }
     void focusAfterFrame() override;
@@ -202,11 +204,16 @@ public:
     // The dropped files, in order, each offered as image bytes under a
     // progress dialog; the task ends with the last insertion.
     QCoro::Task<void> performDragIn(const QMimeData &data);
-    // Inserts the bytes as an image block when they are an image.
+    // Inserts the bytes as an image block when they are an image; in a code block it
+    // says that the code takes no picture.
     QCoro::Task<void> pasteImage(QByteArray bytes);
     // Inserts an image file or URL as an image block.
     QCoro::Task<void> pasteImageFile(QString reference);
     QString getMarkdown(const FilePathBuilder &filePathBuilder) const;
+    // The caret stands in a code block, which takes only the text of what comes in.
+    bool caretInCode() const;
+    // Pasted blocks going into a code block leave their pictures out: it says so.
+    void sayWhenPicturesStayOutOfCode(const std::vector<ZoltBlockPtr> &blocks);
     QCoro::Task<void> copyMarkdown();
     void copyAllText(bool copyText = false);
     // The open progress dialog of a drop, if any.
@@ -225,6 +232,8 @@ public:
     void toDown();
     void toHome();
     void toEnd();
+    // The caret to the end of the last block, brought into view.
+    void toDocumentEnd();
     void toPageUp();
     void toPageDown();
     void layoutNextBlock(const ZoltBlock &block) override;
@@ -276,6 +285,7 @@ public:
     void showCursorOnOpen();
 
     void scrollToCursorPosition() override;
+    void shiftScroll(double by) override;
     void scrollToCursorPositionVertical();
     // A caret in a wide table brings its column into view.
     void scrollToCursorPositionHorizontal();

@@ -77,10 +77,21 @@ QCoro::Task<void> ZoltEditController::performDragIn(const QMimeData &data)
     }
 }
 
+bool ZoltEditController::caretInCode() const
+{
+    const auto &caret = _cursor.cursorPosition();
+    return caret && caret->block && caret->block->asCode();
+}
+
 QCoro::Task<void> ZoltEditController::pasteImage(QByteArray bytes)
 {
     if (!isValidImage(bytes) || !_assets)
         co_return;
+    // Not even stored: the code would keep nothing of it.
+    if (caretInCode()) {
+        showToast(pictureNotInCodeToast);
+        co_return;
+    }
     const std::weak_ptr<int> alive = _lifetime;
     const auto asset = co_await _assets->createFile(QStringLiteral("image.png"), bytes);
     if (alive.expired() || !asset)
@@ -95,6 +106,10 @@ QCoro::Task<void> ZoltEditController::pasteImageFile(QString reference)
 {
     if (!_assets)
         co_return;
+    if (caretInCode()) {
+        showToast(pictureNotInCodeToast);
+        co_return;
+    }
     const std::weak_ptr<int> alive = _lifetime;
     const auto asset = co_await _assets->parseFile(reference);
     if (alive.expired() || !asset || asset->path.isEmpty())

@@ -115,6 +115,14 @@ void ZoltEditController::toDown()
         return;
     layoutNextBlock(*block);
     const auto line = block->getLineBoundary(*caret->textPosition);
+    // Below the last line of a code block, a picture or a rule that ends
+    // the document there is nowhere to go: a paragraph after it opens, as a
+    // click below the content gives one.
+    if (_editable && !shiftPressed() && !_manager.lastIsText() && block == _manager.blocks.back()
+        && (!line || line->end == -1 || line->end == block->length() || block->asTable())) {
+        addTextBlock();
+        return;
+    }
     if (!line)
         return;
     const double goalX = _cursorRecord.windowX;
@@ -197,6 +205,15 @@ void ZoltEditController::toEnd()
     // Upstream keeps the caret at the end of a wrapped line.
     const qint64 end = line->end < 0 ? block->length() : line->end;
     toPosition(block->getCursorPosition(TextPosition{end, TextAffinity::upstream}), true);
+}
+
+void ZoltEditController::toDocumentEnd()
+{
+    if (_manager.blocks.empty())
+        return;
+    const ZoltBlockPtr last = _manager.blocks.back();
+    layoutCurrentBlock(*last);
+    toPosition(last->getCursorPosition(TextPosition{last->length()}), true);
 }
 
 void ZoltEditController::placeCaretAtWindowRecord()

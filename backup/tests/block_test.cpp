@@ -144,7 +144,12 @@ TEST_F(BlockTest, uploadedBlockIsGzipWithChecksumAndIndexEntry)
     EXPECT_EQ(index, QString::fromLatin1(sidecar) + " " + remote + "\n");
     EXPECT_EQ(QString::fromUtf8(readAll(configA.getLocalBlockIndexPath())), index);
     EXPECT_FALSE(QFile::exists(localFile));
-    EXPECT_TRUE(filesUnder(configA.getLocalBlockSaveDir()).isEmpty()) << "temporaries are gone";
+    // The temporaries are gone; what was sent stays as the block's local copy.
+    const QString copy = Sha256Util::sha256(remote);
+    QStringList kept = filesUnder(configA.getLocalBlockSaveDir());
+    kept.sort();
+    EXPECT_EQ(kept, QStringList({copy, copy + ".sha256"}));
+    EXPECT_EQ(readAll(configA.getLocalBlockSaveDir() + "/" + copy), readAll(object));
 }
 
 TEST_F(BlockTest, encryptionFollowsTheKeys)
@@ -321,11 +326,14 @@ TEST_F(BlockTest, indexWithGarbageLinesKeepsTheGoodEntries)
 
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
-    // The good entries arrive; the run still names what it could not read.
+    // The good entries arrive; the run still names what it could not read,
+    // the index's lines that are no entry among it.
     const QString failure = failureOf(b.downloadAllData({receiver}));
     EXPECT_TRUE(failure.endsWith("（共 2 个文件未能读取）")) << failure.toStdString();
+    EXPECT_TRUE(loggerB->hasError("设备索引中有无法读取的行: tavrio/public/indexes/data/dev-a, 第 1 行无法读取"
+                                  "（不是有效的索引行），共 2 行无法读取"))
+        << loggerB->errors.join('\n').toStdString();
     EXPECT_EQ(receiver->lines().size(), 4);
-    EXPECT_TRUE(loggerB->hasError("下载数据失败(reload all data)：tavrio/public/data/nope.gz: 校验文件不存在（404）"));
     EXPECT_TRUE(loggerB->hasError("读取设备索引失败，本次跳过: tavrio/public/indexes/data/broken"));
 }
 
@@ -365,8 +373,9 @@ TEST_F(BlockTest, batchesOfBigLinesAreBoundedBySize)
     EXPECT_TRUE(loggerB->errors.isEmpty()) << loggerB->errors.join('\n').toStdString();
 }
 
-// Bad lines are left out and logged; the good ones arrive, and the block is not fetched again.
-TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
+// Bad lines are left out and logged; the good ones arrive, the block reads
+// as not read naming its first bad line, and it is not fetched again until it changes.
+TEST_F(BlockTest, badLinesFailTheBlockWhoseGoodLinesStillArrive)
 {
     const QByteArray good1 = R"({"uuid":"g1"})";
     const QByteArray good2 = R"( {"uuid":"g2","n":[1,2]})";
@@ -378,7 +387,8 @@ TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
     configB.storage = counting;
     ZoltbakBlockDataServiceImpl b(configB);
     auto receiver = std::make_shared<RecordingReceiver>();
-    wait(b.downloadAllData({receiver}));
+    const QString reason = "数据文件 evil-0.gz：第 2 行无法读取（不是 JSON 对象），共 4 行无法读取";
+    EXPECT_EQ(failureOf(b.downloadAllData({receiver})), reason);
     EXPECT_EQ(receiver->lines(), QStringList({good1, "", good2, good1}));
     EXPECT_EQ(receiver->ends, 1);
     const QString prefix = "跳过无效的数据行: tavrio/public/data/2024-05-06/9/evil-0.gz 第 ";
@@ -386,10 +396,11 @@ TEST_F(BlockTest, badLinesAreSkippedAndTheBlockCountsAsConsumed)
                                 "5 行, 错误: UTF-8 解码失败", "7 行, 错误: 行过长: 20971528 字节，上限 16777216 字节"})
         EXPECT_TRUE(loggerB->hasError(prefix + line)) << line.toStdString() << "\n"
                                                       << loggerB->errors.join('\n').toStdString();
-    EXPECT_EQ(loggerB->errors.size(), 4);
+    // And the block's own line, naming why it is not read.
+    EXPECT_EQ(loggerB->errors.size(), 5);
     const int downloads = counting->downloads;
     auto again = std::make_shared<RecordingReceiver>();
-    wait(b.downloadAllData({again}));
+    EXPECT_EQ(failureOf(b.downloadAllData({again})), reason);
     EXPECT_EQ(again->ends, 0);
     EXPECT_EQ(counting->downloads, downloads);
 }
@@ -461,10 +472,17 @@ TEST_F(BlockTest, cacheDropsEntriesOfDeletedFiles)
 
 TEST(IndexUtilTest, readsIndexText)
 {
-    const auto entries = IndexUtil::readIndexMap("c1 a/b c.gz\nnoblank\nc2 x.gz\r\nc3 a/b c.gz\n");
+    const QString c1(64, 'a'), c2(64, 'b'), c3(64, 'c');
+    int firstBad = 0;
+    int badCount = 0;
+    const auto entries = IndexUtil::readIndexMap(
+        c1 + " a/b c.gz\nnoblank\n" + c2 + " x.gz\r\nABC x.gz\n" + c3 + " a/b c.gz\n", firstBad, badCount);
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0], qMakePair(QString("a/b c.gz"), QString("c3")));
-    EXPECT_EQ(entries[1], qMakePair(QString("x.gz\r"), QString("c2")));
+    EXPECT_EQ(entries[0], qMakePair(QString("a/b c.gz"), c3));
+    EXPECT_EQ(entries[1], qMakePair(QString("x.gz\r"), c2));
+    // A line without a blank, or whose checksum is none, is left out and counted.
+    EXPECT_EQ(firstBad, 2);
+    EXPECT_EQ(badCount, 2);
     EXPECT_TRUE(IndexUtil::readIndexMap("").isEmpty());
 }
 

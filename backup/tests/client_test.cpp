@@ -77,7 +77,7 @@ TEST_F(ClientTest, guardsKeepOneRunAtATime)
     ZoltbakClientServiceImpl a(configA);
     QList<ZoltbakDataLine> lines;
     for (int i = 0; i < 3000; ++i)
-        lines.append({std::nullopt, QString("row %1").arg(i)});
+        lines.append({std::nullopt, QString("{\"row\":%1}").arg(i)});
     wait(a.addBackupDataList(lines));
     wait(a.uploadAllData(false));
 
@@ -226,4 +226,69 @@ TEST_F(ClientTest, privateAssetsTravelEncrypted)
     EXPECT_TRUE(local.endsWith("/assets/doc.pdf"));
     EXPECT_EQ(readAll(local), QByteArray(70000, 'd'));
     EXPECT_FALSE(QFile::exists(local + ".enc"));
+}
+
+// A storage that lost what this device wrote reads failed where this device's
+// own records say something should be, and the next upload writes it again:
+// its record, its blocks from their local copies, its index and its lock. A
+// block it holds no copy of leaves its index, so nobody fails on it for good.
+TEST_F(ClientTest, aStorageThatLostThisDevicesDataReadsFailedAndIsGivenItAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool answers404; // WebDAV's answer for a folder that is not there; S3 lists nothing
+    } cases[] = {{"lists nothing", false}, {"answers 404", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("storage")).removeRecursively();
+        for (const char *id : {"dev-a", "dev-c"})
+            QDir(dir.filePath(id)).removeRecursively();
+        ZoltbakBlockIndexesService::resetForTesting();
+        ZoltbakClientServiceImpl a(configA);
+        wait(a.uploadDeviceInfo());
+        QList<ZoltbakDataLine> lines;
+        for (int hour : {7, 8})
+            lines.append(
+                {QDateTime(QDate(2024, 5, 6), QTime(hour, 0), clock.zone()), QString(R"({"hour":%1})").arg(hour)});
+        wait(a.addBackupDataList(lines));
+        wait(a.uploadAllData(false));
+        // The copy of the hour 7 block is gone from this device too.
+        QString copyOf7;
+        for (const QString &path : wait(ZoltbakBlockIndexesService::getInstance(configA)->getIndexes()).keys()) {
+            if (path.contains("/2024-05-06/7/"))
+                copyOf7 = configA.getLocalBlockSaveDir() + "/" + Sha256Util::sha256(path);
+        }
+        ASSERT_TRUE(QFile::remove(copyOf7));
+
+        QDir(dir.filePath("storage/tavrio")).removeRecursively();
+        if (c.answers404)
+            storage->notFound = {configA.getRemoteDeviceRootPath(), configA.getRemoteBlockIndexDir()};
+        const QString lost = "（存储中已没有本设备写入的数据，下次同步时重新写入）";
+        const QString messages = failureOf(a.readMessage());
+        EXPECT_TRUE(messages.startsWith("消息读取失败: 设备列表无法读取：") && messages.endsWith(lost))
+            << messages.toStdString();
+        const QString blocks = failureOf(a.downloadAllData());
+        EXPECT_TRUE(blocks.startsWith("数据下载失败: 索引列表无法读取：") && blocks.endsWith(lost))
+            << blocks.toStdString();
+
+        storage->notFound.clear();
+        wait(a.uploadAllData(false));
+        const QString tree = dir.filePath("storage/tavrio/public/");
+        for (const QString &object :
+             {"devices/dev-a/device_info.json", "indexes/data/dev-a", "messages/dev-a/msg.lock"})
+            EXPECT_TRUE(QFile::exists(tree + object)) << object.toStdString();
+        EXPECT_EQ(a.dataService().lostBlocks(), 1);
+        EXPECT_EQ(failureOf(a.readMessage()), QString());
+        EXPECT_EQ(failureOf(a.downloadAllData()), QString());
+
+        // Another device reads all that could be given again.
+        ZoltbakConfig configC = fileConfig("dev-c", dir.filePath("dev-c"), dir.filePath("storage"), &clock);
+        configC.storage = storage;
+        ZoltbakClientServiceImpl other(configC);
+        auto receiver = std::make_shared<RecordingReceiver>();
+        other.addDataReceiver(receiver);
+        wait(other.downloadAllData());
+        EXPECT_EQ(receiver->lines(), QStringList({R"({"hour":8})"}));
+    }
 }

@@ -42,8 +42,8 @@ protected:
     bool stored(const QString &remote) const { return QFile::exists(dir.filePath("storage/" + remote)); }
     QStringList textOf(const QString &remote) const
     {
-        QStringList lines = QString::fromUtf8(GZipUtil::decompressBytes(readAll(dir.filePath("storage/" + remote))))
-                                .split('\n');
+        QStringList lines =
+            QString::fromUtf8(GZipUtil::decompressBytes(readAll(dir.filePath("storage/" + remote)))).split('\n');
         lines.sort();
         return lines;
     }
@@ -60,7 +60,7 @@ TEST_F(CompactionTest, pastDaysBecomeDailyObjectsAndTodayStays)
     clock.setMs(localMs(clock, 2024, 5, 7, 0, 30));
     addAt(2024, 5, 6, 10, "ten");
     addAt(2024, 5, 6, 11, "eleven");
-    addAt(2024, 5, 6, 12, "");  // an empty block adds nothing to the text
+    addAt(2024, 5, 6, 12, ""); // an empty block adds nothing to the text
     addAt(2024, 5, 7, 0, "today");
     wait(service->uploadBlockData(false));
     const QStringList hourly = indexedPaths();
@@ -91,7 +91,7 @@ TEST_F(CompactionTest, pastYearsBecomeYearlyObjectsAcrossTheBoundary)
     clock.setMs(localMs(clock, 2024, 6, 2, 8));
     addAt(2024, 6, 1, 9, "june");
     wait(service->uploadBlockData(false));
-    wait(service->mergeBlockData());  // a daily object of 1 June 2024
+    wait(service->mergeBlockData()); // a daily object of 1 June 2024
 
     clock.setMs(localMs(clock, 2025, 1, 2, 8));
     addAt(2024, 12, 31, 23, "new year's eve");
@@ -103,12 +103,12 @@ TEST_F(CompactionTest, pastYearsBecomeYearlyObjectsAcrossTheBoundary)
     EXPECT_TRUE(QRegularExpression("^tavrio/public/data/2024/[0-9a-f-]{36}\\.gz$").match(paths[1]).hasMatch());
     EXPECT_EQ(textOf(paths[1]), QStringList({"june"}));
 
-    wait(service->mergeBlockData());  // the next run folds that day into the year
+    wait(service->mergeBlockData()); // the next run folds that day into the year
     paths = indexedPaths();
     ASSERT_EQ(paths.size(), 2);
     for (const QString &path : paths)
         EXPECT_TRUE(path.startsWith("tavrio/public/data/2024/")) << path.toStdString();
-    wait(service->mergeBlockData());  // yearly objects are never inputs
+    wait(service->mergeBlockData()); // yearly objects are never inputs
     EXPECT_EQ(indexedPaths(), paths);
 }
 
@@ -135,7 +135,10 @@ TEST_F(CompactionTest, damagedInputsAreNeverDeleted)
     QFile::remove(config.getLocalBlockSaveDir() + "/" + Sha256Util::sha256(damagedRemote));
     writeAll(dir.filePath("storage/" + damagedRemote), GZipUtil::compressBytes("bit rot"));
 
-    wait(service->mergeBlockData());
+    // The rest is merged, and the merge says what it could not read.
+    const QString failure = failureOf(service->mergeBlockData());
+    EXPECT_TRUE(failure.startsWith("数据文件 " + damagedRemote.section('/', -1) + "：内容与校验值不符"))
+        << failure.toStdString();
     const QHash<QString, QString> after = index();
     EXPECT_TRUE(after.contains(damagedRemote)) << "a mismatching input stays indexed";
     EXPECT_TRUE(stored(damagedRemote));
@@ -159,12 +162,9 @@ TEST_F(CompactionTest, pathReading)
         bool parsed;
         bool hourly;
     } cases[] = {
-        {"tavrio/public/data/2024-03-07/9/u.gz", true, true},
-        {"tavrio/public/data/2024-03-07/u.gz", true, false},
-        {"tavrio/public/data/2024-03-07/24/u.gz", true, false},
-        {"tavrio/public/data/2024/u.gz", false, false},
-        {"tavrio/public/other/2024-03-07/9/u.gz", false, false},
-        {"tavrio/public/data/1899-03-07/u.gz", false, false},
+        {"tavrio/public/data/2024-03-07/9/u.gz", true, true},    {"tavrio/public/data/2024-03-07/u.gz", true, false},
+        {"tavrio/public/data/2024-03-07/24/u.gz", true, false},  {"tavrio/public/data/2024/u.gz", false, false},
+        {"tavrio/public/other/2024-03-07/9/u.gz", false, false}, {"tavrio/public/data/1899-03-07/u.gz", false, false},
         {"tavrio/public/data/2024-13-07/u.gz", false, false},
     };
     for (const auto &c : cases) {

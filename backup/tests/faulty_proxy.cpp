@@ -61,6 +61,18 @@ FaultyProxy::FaultyProxy(QString upstreamUrl)
 {
 }
 
+Reply FaultyProxy::held()
+{
+    Reply reply;
+    reply.hold = true;
+    return reply;
+}
+
+void FaultyProxy::releaseHeld()
+{
+    _server.answerHeld([this](const Request &request) { return forwardRequest(_upstream, request); });
+}
+
 Reply FaultyProxy::dropped()
 {
     Reply reply;

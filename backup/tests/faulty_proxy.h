@@ -32,6 +32,11 @@ public:
     const QList<ScriptedHttpServer::Request> &requests() const { return _server.requests; }
 
     static ScriptedHttpServer::Reply dropped();
+    // Kept unanswered until releaseHeld: a storage that is slow to answer.
+    static ScriptedHttpServer::Reply held();
+    // Passes the held requests on and gives each its real answer.
+    void releaseHeld();
+    int heldCount() const { return _server.heldCount(); }
 
 private:
     QString _upstream;

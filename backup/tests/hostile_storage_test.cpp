@@ -171,7 +171,7 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     for (const QString &part : {
              QString(
                  "读取设备索引失败，本次跳过: tavrio/public/indexes/data/aaa-bomb, 错误: 解压后的内容超过上限 16 MiB"),
-             QString("下载数据失败(reload all data)：tavrio/public/data/2024-05-06/9/bbb-evil-0.gz: 已跳过，"
+             QString("下载数据失败(reload all data)：tavrio/public/data/2024-05-06/9/bbb-evil-0.gz: "
                      "解压后的内容超过上限 512 MiB"),
              QString("下载消息文件失败: tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz, 错误: "
                      "解压后的内容超过上限 16 MiB"),
@@ -189,16 +189,21 @@ TEST_F(HostileStorageTest, bombsEverywhereKeepMemoryBoundedAndGoodContentArrives
     // tenfold, while the quadratic reader spent minutes of the former.
     EXPECT_LT(cpu, kSanitized ? 90000 : 20000) << "a hang guard: the quadratic reader took minutes";
 
-    // Refused bytes are not fetched again; the cut index is retried, and costs little.
+    // Refused bytes are not fetched again, and still read as not read; the
+    // cut index is retried, and costs little.
     const int downloads = storage->downloads;
     auto again = std::make_shared<CountingReceiver>();
-    EXPECT_EQ(failureOf(blocks.downloadAllData({again})), "设备 aaa-bomb 的索引：解压后的内容超过上限 16 MiB");
+    EXPECT_EQ(failureOf(blocks.downloadAllData({again})),
+              "设备 aaa-bomb 的索引：解压后的内容超过上限 16 MiB（共 2 个文件未能读取）");
     EXPECT_EQ(again->count, 0);
     EXPECT_EQ(storage->downloads, downloads);
-    EXPECT_TRUE(download.fileSha256Cache().contains("tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz"));
+    EXPECT_TRUE(failureOf(download.readMessage({recorder})).startsWith("设备 dev-c 的消息文件 2024-03-01-09.msg-"));
+    EXPECT_EQ(storage->downloads, downloads);
+    EXPECT_FALSE(download.fileSha256Cache().contains("tavrio/public/messages/dev-c/2024-03-01-09.msg-0.gz"));
 }
 
-// After a refused message file the device's next good message still arrives.
+// After a refused message file the device's next good message still arrives;
+// the refused one is not fetched again until it changes, and reads as not read.
 TEST_F(HostileStorageTest, nextGoodMessageArrivesAfterARefusedFile)
 {
     const qint64 now = clock.nowMs();
@@ -215,7 +220,9 @@ TEST_F(HostileStorageTest, nextGoodMessageArrivesAfterARefusedFile)
 
     clock.advanceMs(60000);
     placeMessages("dev-c", {zeroBomb(), GZipUtil::compressBytes(messageLine("m1", "next", now))});
-    wait(download.readMessage({recorder}));
+    EXPECT_EQ(failureOf(download.readMessage({recorder})),
+              "设备 dev-c 的消息文件 2024-03-01-09.msg-0.gz：解压后的内容超过上限 16 MiB")
+        << "still not read, and still said";
     EXPECT_EQ(messages, QStringList({"next"}));
     EXPECT_EQ(storage->downloads, downloads + 1) << "the refused file is not fetched again";
 }

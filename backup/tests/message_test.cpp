@@ -92,7 +92,7 @@ TEST_F(MessageTest, messagesGoBothWaysOnce)
     a.addMessageReceiver(recorder(atA));
     auto toB = recorder(atB);
     b.addMessageReceiver(toB);
-    b.addMessageReceiver(toB);  // held once
+    b.addMessageReceiver(toB); // held once
 
     wait(a.sendMessage(message(clock.nowMs(), "from a")));
     wait(b.readMessage());
@@ -383,4 +383,187 @@ TEST_F(MessageTest, readTimerNeverRunsFasterThanFiveSeconds)
     client.setMessageTimerInterval(2);
     EXPECT_EQ(client.messageService().timerIntervalMs(), 5000);
     EXPECT_TRUE(client.messageService().isTimerActive());
+}
+
+namespace {
+
+const QString kFolderA = QStringLiteral("tavrio/public/messages/dev-a");
+
+// A message file of dev-a at `hour` holding `text`, with its true checksum.
+QString placeFile(ZoltbakStorageClientService &storage, int hour, const QByteArray &text)
+{
+    const QString path = kFolderA + QString("/2024-03-01-%1.msg-0.gz").arg(hour, 2, 10, QChar('0'));
+    const QByteArray body = GZipUtil::compressBytes(text);
+    wait(storage.writeFile(path, body));
+    wait(storage.writeFile(path + ".sha256", Sha256Util::sha256Bytes(body).toLatin1()));
+    return path;
+}
+
+QByteArray messageText(const QString &content, qint64 timestamp)
+{
+    return message(timestamp, content).toJsonString().toUtf8();
+}
+
+} // namespace
+
+// A file whose checksum matches but whose lines are no messages is data not
+// read: the pass says so, its bytes are not fetched again while they stay,
+// and the true file is read once it is back.
+TEST_F(MessageTest, aFileWhoseLinesCannotBeReadFailsThePassUntilItChanges)
+{
+    registerDevices();
+    const QString path = placeFile(*storage, 9, "this is not the json you want {{{");
+    wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+    ZoltbakMessageServiceImpl b(configB);
+    QStringList atB;
+    b.addMessageReceiver(recorder(atB));
+    const QString reason =
+        "消息读取失败: 设备 dev-a 的消息文件 2024-03-01-09.msg-0.gz：第 1 行无法读取（不是有效的消息）";
+    EXPECT_EQ(failureOf(b.readMessage()), reason);
+    const int downloads = storage->downloads;
+    EXPECT_EQ(failureOf(b.readMessage()), reason) << "still not read";
+    EXPECT_EQ(storage->downloads, downloads) << "the same bytes are not fetched again";
+
+    // The true file back, under the same lock.
+    placeFile(*storage, 9, messageText("EditE3", clock.nowMs()));
+    EXPECT_EQ(failureOf(b.readMessage()), QString());
+    EXPECT_EQ(atB, QStringList({"EditE3"}));
+}
+
+// A file of more than two hours ago that answers 404 is taken as removed by
+// its writer only once its listing or lock says so; one they still name stays
+// unread, the pass says so, and it is read once it can be.
+TEST_F(MessageTest, anOldFileItsWriterStillNamesIsReadOnceItCan)
+{
+    registerDevices();
+    const struct
+    {
+        const char *name;
+        const char *lost; // ".sha256" or ""
+        const char *cause;
+    } cases[] = {
+        {"its checksum lost", ".sha256", "校验文件不存在（404）"},
+        {"its body lost", "", "不存在（404）"},
+    };
+    int hour = 18;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.setMs(localMs(clock, 2024, 3, 1, hour, 50));
+        const QString path = placeFile(*storage, hour, messageText(c.name, clock.nowMs()));
+        wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+        // Read after two more hours, the writer gone quiet.
+        clock.setMs(localMs(clock, 2024, 3, 1, hour + 2, 30));
+        storage->notFound = {path + c.lost};
+        ZoltbakMessageServiceImpl b(configB);
+        QStringList atB;
+        b.addMessageReceiver(recorder(atB));
+        const QString failure = failureOf(b.readMessage());
+        EXPECT_TRUE(failure.contains("设备 dev-a 的消息文件 " + path.section('/', -1) + "：" + c.cause))
+            << failure.toStdString();
+        EXPECT_TRUE(atB.isEmpty());
+        storage->notFound.clear();
+        EXPECT_EQ(failureOf(b.readMessage()), QString());
+        EXPECT_EQ(atB, QStringList({c.name}));
+        ++hour;
+        // The next case on a storage and a reader of its own.
+        QDir(remoteFolder("dev-a")).removeRecursively();
+        QDir(dir.filePath("dev-b")).removeRecursively();
+    }
+}
+
+TEST_F(MessageTest, anOldFileItsWriterRemovedIsNotWaitedFor)
+{
+    registerDevices();
+    const struct
+    {
+        const char *name;
+        bool lockMovesOn;
+    } cases[] = {{"gone from its listing", false}, {"its lock moved on", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoltbakMessageServiceImpl b(configB);
+        QStringList atB;
+        b.addMessageReceiver(recorder(atB));
+        clock.setMs(localMs(clock, 2024, 3, 1, 9, 50));
+        const QString path = placeFile(*storage, 9, messageText("old", clock.nowMs()));
+        placeFile(*storage, 10, messageText("new", clock.nowMs()));
+        wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+        clock.setMs(localMs(clock, 2024, 3, 1, 11, 30));
+        // The writer's run after the reader's listing: its lock first, then the old files.
+        storage->beforeRequest = [&](const QString &asked) {
+            if (asked != path + ".sha256")
+                return;
+            if (c.lockMovesOn)
+                wait(storage->writeFile(kFolderA + "/msg.lock",
+                                        ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+            else
+                QFile::remove(remoteFolder("dev-a") + "/" + path.section('/', -1));
+        };
+        storage->notFound = {path + ".sha256"};
+        EXPECT_EQ(failureOf(b.readMessage()), QString());
+        EXPECT_EQ(atB, QStringList({"new"}));
+        storage->beforeRequest = {};
+        storage->notFound.clear();
+        QDir(remoteFolder("dev-a")).removeRecursively();
+        QDir(dir.filePath("dev-b")).removeRecursively();
+    }
+}
+
+// A lock the reader read before, gone now, or none where message files lie,
+// reads failed; a device with neither is listed once and then only its lock
+// is read, as is one whose lock names no message file.
+TEST_F(MessageTest, aMissingLockReadsAsWhatItsFolderSays)
+{
+    registerDevices();
+    ZoltbakMessageServiceImpl b(configB);
+    QStringList atB;
+    b.addMessageReceiver(recorder(atB));
+    // Nothing sent: listed once.
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(failureOf(b.readMessage()), QString()) << pass;
+    EXPECT_EQ(storage->listsOf.value(kFolderA), 1);
+
+    // A lock and no message file: listed once until the lock moves on.
+    wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(failureOf(b.readMessage()), QString()) << pass;
+    EXPECT_EQ(storage->listsOf.value(kFolderA), 2);
+
+    // Message files and the lock lost.
+    clock.advanceMs(1000);
+    placeFile(*storage, 9, messageText("sent", clock.nowMs()));
+    QFile::remove(remoteFolder("dev-a") + "/msg.lock");
+    EXPECT_EQ(failureOf(b.readMessage()), "消息读取失败: 设备 dev-a 的 msg.lock 不存在（404）");
+    // A reader that never read the lock goes by the folder: files of this
+    // hour may be a first run still on its way, its lock coming after them;
+    // files of more than two hours ago have lost theirs.
+    QDir(dir.filePath("dev-b")).removeRecursively();
+    ZoltbakMessageServiceImpl unknowing(configB);
+    EXPECT_EQ(failureOf(unknowing.readMessage()), QString());
+    const int listed = storage->listsOf.value(kFolderA);
+    clock.advanceMs(3 * 3600 * 1000);
+    EXPECT_EQ(failureOf(unknowing.readMessage()),
+              "消息读取失败: 设备 dev-a 的 msg.lock 不存在（404），而消息文件夹中有两小时前的消息文件");
+    EXPECT_EQ(storage->listsOf.value(kFolderA), listed + 1) << "looked at again while its lock may come";
+
+    // The lock back: read.
+    wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+    EXPECT_EQ(failureOf(b.readMessage()), QString());
+    EXPECT_EQ(atB, QStringList({"sent"}));
+}
+
+// Its lock was read in the folder: a listing that answers 404 is no answer.
+TEST_F(MessageTest, aMessageFolderMissingUnderItsLockReadsFailed)
+{
+    registerDevices();
+    placeFile(*storage, 9, messageText("sent", clock.nowMs()));
+    wait(storage->writeFile(kFolderA + "/msg.lock", ZoltbakMessageLock{clock.nowMs(), clock.nowMs()}.toBytes()));
+    storage->notFound = {kFolderA};
+    ZoltbakMessageServiceImpl b(configB);
+    QStringList atB;
+    b.addMessageReceiver(recorder(atB));
+    EXPECT_EQ(failureOf(b.readMessage()), "消息读取失败: 设备 dev-a 的消息文件夹无法读取：不存在（404）");
+    storage->notFound.clear();
+    EXPECT_EQ(failureOf(b.readMessage()), QString());
+    EXPECT_EQ(atB, QStringList({"sent"}));
 }

@@ -62,27 +62,47 @@ void ScriptedHttpServer::_onReadable(QTcpSocket *socket)
         const Reply reply = _handler(request);
         if (reply.silent)
             continue;
-        if (reply.drop) {
-            socket->abort();
-            return;
+        if (reply.hold) {
+            _held.append({QPointer<QTcpSocket>(socket), request});
+            continue;
         }
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
-        for (const auto &[k, v] : reply.headers)
-            out += k + ": " + v + "\r\n";
-        bool statesLength = false;
-        for (const auto &[k, v] : reply.headers)
-            statesLength = statesLength || k.compare("content-length", Qt::CaseInsensitive) == 0;
-        if (!statesLength)
-            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        out += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
-        if (request.method != "HEAD")
-            out += reply.body;
-        socket->write(out);
-        if (!keepAlive) {
-            socket->disconnectFromHost();
+        if (!_write(socket, request, reply))
             return;
-        }
     }
+}
+
+void ScriptedHttpServer::answerHeld(const Handler &handler)
+{
+    const auto held = std::exchange(_held, {});
+    for (const auto &[socket, request] : held) {
+        if (socket)
+            _write(socket, request, handler(request));
+    }
+}
+
+bool ScriptedHttpServer::_write(QTcpSocket *socket, const Request &request, const Reply &reply)
+{
+    if (reply.drop) {
+        socket->abort();
+        return false;
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
+    for (const auto &[k, v] : reply.headers)
+        out += k + ": " + v + "\r\n";
+    bool statesLength = false;
+    for (const auto &[k, v] : reply.headers)
+        statesLength = statesLength || k.compare("content-length", Qt::CaseInsensitive) == 0;
+    if (!statesLength)
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
+    if (request.method != "HEAD")
+        out += reply.body;
+    socket->write(out);
+    if (!keepAlive) {
+        socket->disconnectFromHost();
+        return false;
+    }
+    return true;
 }
 
 } // namespace backup::test

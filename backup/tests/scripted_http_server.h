@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 
 #include <functional>
@@ -18,8 +19,8 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target;  // as sent: path and query, still encoded
-        QMap<QByteArray, QByteArray> headers;  // lower-case names
+        QByteArray target;                    // as sent: path and query, still encoded
+        QMap<QByteArray, QByteArray> headers; // lower-case names
         QByteArray body;
     };
     struct Reply
@@ -27,8 +28,9 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
-        bool silent = false;  // never answer (a hung server)
-        bool drop = false;    // close the connection without answering
+        bool silent = false; // never answer (a hung server)
+        bool drop = false;   // close the connection without answering
+        bool hold = false;   // answer only once answerHeld is called (a slow server)
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -36,6 +38,9 @@ public:
     ~ScriptedHttpServer() override;
 
     int port() const { return int(_server.serverPort()); }
+    // Answers the requests held so far, each with `handler`'s reply.
+    void answerHeld(const Handler &handler);
+    int heldCount() const { return int(_held.size()); }
     QString url() const;
     QList<Request> requests;
     // Answers keep the connection open for the next request instead of closing it.
@@ -44,10 +49,13 @@ public:
 
 private:
     void _onReadable(QTcpSocket *socket);
+    // False when the connection is to close after it.
+    bool _write(QTcpSocket *socket, const Request &request, const Reply &reply);
 
     QTcpServer _server;
     Handler _handler;
     QMap<QTcpSocket *, QByteArray> _buffers;
+    QList<QPair<QPointer<QTcpSocket>, Request>> _held;
 };
 
 } // namespace backup::test

@@ -249,6 +249,11 @@ QCoro::Task<QList<ZoltbakStorageFile>> CountingStorage::listFiles(QString path)
 {
     ++calls;
     ++lists;
+    ++listsOf[path];
+    if (beforeRequest)
+        beforeRequest(path);
+    if (notFound.contains(path))
+        throw HttpStatusError(QStringLiteral("列出文件失败: ") + path, 404);
     if (listGate) {
         const QFuture<void> gate = *listGate;
         co_await gate;
@@ -261,12 +266,20 @@ QCoro::Task<void> CountingStorage::downloadFile(QString remotePath, QString loca
 {
     ++calls;
     ++downloads;
+    if (beforeRequest)
+        beforeRequest(remotePath);
+    if (notFound.contains(remotePath))
+        throw HttpStatusError(QStringLiteral("下载文件失败: ") + remotePath, 404);
     co_await _inner->downloadFile(remotePath, localPath);
 }
 
 QCoro::Task<std::optional<QByteArray>> CountingStorage::readFile(QString path)
 {
     ++calls;
+    if (beforeRequest)
+        beforeRequest(path);
+    if (notFound.contains(path))
+        co_return std::nullopt;
     co_return co_await _inner->readFile(path);
 }
 

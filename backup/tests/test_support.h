@@ -81,6 +81,11 @@ qint64 localMs(const base::Clock &clock, int year, int month, int day, int hour,
 
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
 namespace backup::test {
 
 // Forwards to a real client, counts calls and can fail uploads or rewrite listings.
@@ -108,6 +113,12 @@ public:
     // While set and unfinished, listings wait for it before they start.
     std::optional<QFuture<void>> listGate;
     QList<ZoltbakStorageFile> extraListing;
+    // Listings per path asked for.
+    QHash<QString, int> listsOf;
+    // Paths answered 404 (listings and reads), as WebDAV does for what is not there.
+    QSet<QString> notFound;
+    // Called with each path before it is listed or read.
+    std::function<void(const QString &path)> beforeRequest;
 
 private:
     std::shared_ptr<ZoltbakStorageClientService> _inner;

@@ -11,8 +11,12 @@
 // HTML line, 100,000-deep nesting, 10 MB of unclosed spans) through the
 // controller: wall and CPU time, the bare gumbo / cmark-gfm parse of the same
 // bytes and the HTML import alone, peak memory against the input size.
+// With --long-block: a note whose paragraph is a pasted log of 40,000 lines
+// (or `lines`; `paragraphs` of them), opened, Control+End and typed into at
+// its end and at line 10, against a QTextEdit holding the same text.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
+//        editor_bench --long-block [lines [keys [paragraphs]]]
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
@@ -196,6 +200,7 @@
 #include "editor/widget/edit_surface.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -501,7 +506,7 @@ void keyBench(const QString &fullText, int keys)
         QFont font;
         font.setPixelSize(16);
         edit.setFont(font);
-        edit.setPlainText(text);
+        edit.setPlainText(QStringLiteral("日志\n") + text);
         edit.show();
         edit.setFocus(Qt::OtherFocusReason);
         QApplication::setActiveWindow(&edit);
@@ -525,6 +530,234 @@ void keyBench(const QString &fullText, int keys)
                     median(editorTimes.cpu) / median(editTimes.cpu),
                     percentile(editorTimes.cpu, 0.99) / percentile(editTimes.cpu, 0.99));
     }
+}
+
+// A note of a heading and one paragraph of `lines` short lines joined by
+// single newlines, as a pasted log is, opened in a shown surface and typed into at its end,
+// against a QTextEdit holding the same text in the same run: the opening to
+// its first paint, Control+End to its paint (the end must then be in view),
+// a key to its paint at the end, a frame with nothing changed (the caret's
+// blink) and a round of the questions a screen reader asks of an idle editor.
+struct LongBlockTimes
+{
+    double open = 0;
+    double toEnd = 0;
+    KeyTimes keys;
+    KeyTimes line10;
+    std::vector<double> frames;
+    std::vector<double> accessible;
+    double readThrough = 0;
+    double readMb = 0;
+};
+
+QString logLines(int lines)
+{
+    QStringList all;
+    all.reserve(lines);
+    for (int i = 0; i < lines; ++i)
+        all << QStringLiteral("2024-05-01 12:%1:%2 INFO worker[%3] request %4 handled in %5 ms path=/api/v1/items/%6")
+                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 16)
+                   .arg(i)
+                   .arg(i * 7 % 977)
+                   .arg(i * 31 % 100003);
+    return all.join(QLatin1Char('\n'));
+}
+
+std::vector<double> accessibleRounds(QWidget &widget, int rounds)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&widget);
+        QAccessibleTextInterface *text = face ? face->textInterface() : nullptr;
+        if (!text) {
+            std::printf("  (no accessible text on %s)\n", widget.metaObject()->className());
+            return {qQNaN()};
+        }
+        const int count = text->characterCount();
+        const int caret = text->cursorPosition();
+        text->characterRect(caret);
+        text->text(std::max(0, caret - 80), caret);
+        int start = 0;
+        int end = 0;
+        text->textAtOffset(std::max(0, caret - 1), QAccessible::LineBoundary, &start, &end);
+        if (count <= 0 || end < start)
+            std::printf("  (odd accessible answer: %d characters, line %d-%d)\n", count, start, end);
+        times.push_back(ms(t));
+    }
+    return times;
+}
+
+void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+void reportPair(const char *what, const KeyTimes &editor, const KeyTimes &edit)
+{
+    std::printf(" %s:\n", what);
+    report("editor key to paint (wall)", editor.wall);
+    report("QTextEdit key to paint (wall)", edit.wall);
+    report("editor key to paint (CPU)", editor.cpu);
+    report("QTextEdit key to paint (CPU)", edit.cpu);
+    std::printf("  ratio editor / QTextEdit: wall median %.2fx, p99 %.2fx; CPU median %.2fx, p99 %.2fx\n",
+                median(editor.wall) / median(edit.wall), percentile(editor.wall, 0.99) / percentile(edit.wall, 0.99),
+                median(editor.cpu) / median(edit.cpu), percentile(editor.cpu, 0.99) / percentile(edit.cpu, 0.99));
+}
+
+// A note of a heading and `paragraphs` paragraphs of `lines` short lines
+// each, joined by single newlines, as a pasted log is, opened in a shown
+// surface and typed into, against a QTextEdit holding the same text in the
+// same run: the opening to its first paint, Control+End to its paint (the
+// end must then be in view), a key to its paint at the end and at the end of
+// the last paragraph's line 10, a frame with nothing changed (the caret's
+// blink) and a round of the questions a screen reader asks of an idle editor.
+void longBlockBench(int lines, int keys, int paragraphs)
+{
+    const QString text = logLines(lines);
+    const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    std::printf("long block: %d paragraph(s) of %d lines, %lld chars each; %d keys at the end and at line 10, a "
+                "paint per key\n",
+                paragraphs, lines, qint64(text.size()), keys);
+    const qint64 line10 = [&] {
+        qint64 at = 0;
+        for (int i = 0; i < 10; ++i)
+            at = text.indexOf(QLatin1Char('\n'), at) + 1;
+        return at - 1;
+    }();
+    constexpr int frames = 20;
+    constexpr int asked = 5;
+    LongBlockTimes editorTimes;
+    {
+        auto doc = std::make_shared<crdt::YDoc>();
+        // A heading above the log, as a note has.
+        crdt::AnyList maps{
+            crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap())};
+        for (int i = 0; i < paragraphs; ++i)
+            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap()));
+        doc->getArray()->insert(0, maps);
+        editor::CopyService copies;
+        editor::MemoryClipboard clipboard;
+        QElapsedTimer t;
+        t.start();
+        editor::YsEditController controller(&copies, doc, nullptr, QMarginsF(20, 20, 20, 20), {}, &clipboard);
+        controller.setShiftPressed([] { return false; });
+        editor::EditSurface surface;
+        surface.resize(viewWidth, viewHeight);
+        surface.setController(&controller);
+        surface.show();
+        surface.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&surface);
+        surface.repaint();
+        editorTimes.open = ms(t);
+        QCoreApplication::processEvents();
+        t.restart();
+        sendKey(surface, Qt::Key_End, Qt::ControlModifier);
+        surface.repaint();
+        QCoreApplication::sendPostedEvents();
+        editorTimes.toEnd = ms(t);
+        const auto &caret = controller.cursorState().cursorPosition();
+        const auto &blocks = controller.blockManager().blocks;
+        const bool atEnd = caret && caret->textPosition && caret->blockIndex == int(blocks.size()) - 1
+                           && caret->textPosition->offset == blocks.back()->length();
+        const auto shown = surface.caretRectInView();
+        if (!atEnd || !shown || !QRectF(surface.rect()).contains(*shown))
+            std::printf("  Control+End did not bring the end into view (caret at the end %s, shown %s at %.1f-%.1f)\n",
+                        atEnd ? "yes" : "no", shown ? "yes" : "no", shown ? shown->top() : 0.0,
+                        shown ? shown->bottom() : 0.0);
+        qint64 typedFrom = blocks.back()->length();
+        for (int i = 0; i < keys; ++i)
+            editorTimes.keys.add(keyToPaint(surface, surface, typed[i % typed.size()]));
+        if (blocks.back()->length() != typedFrom + keys)
+            std::printf("  %lld of %d typed keys landed\n", blocks.back()->length() - typedFrom, keys);
+        for (int i = 0; i < frames; ++i) {
+            t.restart();
+            surface.repaint();
+            editorTimes.frames.push_back(ms(t));
+        }
+        editorTimes.accessible = accessibleRounds(surface, asked);
+        // Read through: the view scrolls to 200 places down the document, a paint at
+        // each; what that leaves in memory.
+        editor::test::resetPeakResident();
+        const double before = editor::test::residentMb();
+        t.restart();
+        const double contentHeight = controller.blockManager().height();
+        for (int jump = 0; jump <= 200; ++jump) {
+            controller.scrollVertical(std::max(0.0, contentHeight * jump / 200 - viewHeight)
+                                      - controller.scrollOffset());
+            surface.repaint();
+        }
+        editorTimes.readThrough = ms(t);
+        editorTimes.readMb = editor::test::residentMb() - before;
+        auto at10 = blocks.back()->getCursorPosition(editor::TextPosition{line10});
+        at10.blockIndex = int(blocks.size()) - 1;
+        controller.updateCursor(at10, true, true);
+        surface.repaint();
+        QCoreApplication::processEvents();
+        typedFrom = blocks.back()->length();
+        for (int i = 0; i < keys; ++i)
+            editorTimes.line10.add(keyToPaint(surface, surface, typed[i % typed.size()]));
+        if (blocks.back()->length() != typedFrom + keys)
+            std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - typedFrom, keys);
+    }
+    LongBlockTimes editTimes;
+    {
+        QString all = QStringLiteral("日志");
+        for (int i = 0; i < paragraphs; ++i)
+            all += QLatin1Char('\n') + text;
+        QElapsedTimer t;
+        t.start();
+        QTextEdit edit;
+        edit.resize(viewWidth, viewHeight);
+        QFont font;
+        font.setPixelSize(16);
+        edit.setFont(font);
+        edit.setPlainText(all);
+        edit.show();
+        edit.setFocus(Qt::OtherFocusReason);
+        QApplication::setActiveWindow(&edit);
+        edit.viewport()->repaint();
+        editTimes.open = ms(t);
+        QCoreApplication::processEvents();
+        t.restart();
+        sendKey(edit, Qt::Key_End, Qt::ControlModifier);
+        edit.viewport()->repaint();
+        QCoreApplication::sendPostedEvents();
+        editTimes.toEnd = ms(t);
+        for (int i = 0; i < keys; ++i)
+            editTimes.keys.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
+        for (int i = 0; i < frames; ++i) {
+            t.restart();
+            edit.viewport()->repaint();
+            editTimes.frames.push_back(ms(t));
+        }
+        editTimes.accessible = accessibleRounds(edit, asked);
+        QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() - lines + 9));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        edit.viewport()->repaint();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < keys; ++i)
+            editTimes.line10.add(keyToPaint(*edit.viewport(), *edit.viewport(), typed[i % typed.size()]));
+    }
+    std::printf("  open to first paint: editor %.1f ms, QTextEdit %.1f ms (%.2fx)\n", editorTimes.open, editTimes.open,
+                editorTimes.open / editTimes.open);
+    std::printf("  Control+End to paint: editor %.1f ms, QTextEdit %.1f ms\n", editorTimes.toEnd, editTimes.toEnd);
+    reportPair("at the end", editorTimes.keys, editTimes.keys);
+    reportPair("at the end of line 10 of the last paragraph", editorTimes.line10, editTimes.line10);
+    report("editor idle frame", editorTimes.frames);
+    report("QTextEdit idle frame", editTimes.frames);
+    report("editor accessible round", editorTimes.accessible);
+    report("QTextEdit accessible round", editTimes.accessible);
+    std::printf("  editor read through in 200 jumps: %.0f ms, %.1f MB more resident\n", editorTimes.readThrough,
+                editorTimes.readMb);
 }
 
 // The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm
@@ -725,6 +958,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--long-block") {
+        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200,
+                       argc > 4 ? QByteArray(argv[4]).toInt() : 1);
+        return 0;
+    }
     if (argc > 1 && QByteArray(argv[1]) == "--paste") {
         pasteBench(argc > 2 ? QByteArray(argv[2]).toInt() : -1);
         return 0;

@@ -78,6 +78,9 @@ public:
     virtual void layoutPreviousBlock(const ZoltBlock &) {}
     virtual void layoutNextBlock(const ZoltBlock &) {}
     virtual void scrollToCursorPosition() {}
+    // What lies above the view grew by `by` as a long text laid out lines it
+    // had estimated: the view follows, so that what it shows stays put.
+    virtual void shiftScroll(double /*by*/) {}
     // Whether the reader may edit; toolbars over a block stay away otherwise.
     virtual bool isEditable() const { return false; }
     // Painting a picture of the blocks (an export) rather than the editor:
@@ -135,6 +138,10 @@ public:
     // measured height; the next layout builds it again. The block manager
     // calls it for blocks far from the viewport.
     virtual void releaseLayout() {}
+    // Lays out the lines of `height` above a position and its own: a long text counts
+    // the lines it has not laid out with estimated heights, and a view brought to the
+    // position shows those lines.
+    virtual void layoutBefore(const TextPosition &, double /*height*/) {}
     // Paints at `origin`, the block's top-left corner on the painter.
     virtual void paint(QPainter &painter, const QPointF &origin) const = 0;
     // Painted behind all blocks, in viewport coordinates.

@@ -13,6 +13,8 @@
 #include <vector>
 
 class QPainter;
+class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 namespace editor {
@@ -52,9 +54,17 @@ struct RichTextStyle
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
+bool operator==(const RichTextStyle &a, const RichTextStyle &b);
+
 // Lays out and paints styled runs; answers caret, hit-test, selection, word
 // and line geometry in its own coordinates ((0, 0) is the top-left corner).
 // Positions count UTF-16 units; a placeholder and a line break count one.
+//
+// A long text (a pasted log of thousands of lines) is laid out line by line
+// as it is shown or asked about: the lines nobody has looked at yet count
+// with an estimated height, so the text's height may change as they are
+// laid out. New runs with the same style change only what differs from the
+// runs before them; painting draws only the lines the painter can show.
 class RichTextLayout final
 {
 public:
@@ -64,8 +74,23 @@ public:
     RichTextLayout &operator=(const RichTextLayout &) = delete;
 
     void setRuns(std::vector<RichRun> runs, const RichTextStyle &style);
-    // A width below 0 lays out without a width limit.
+    // A width below 0 lays out without a width limit. A short text is laid
+    // out whole; a long one as it is asked about.
     void layout(double maxWidth = -1);
+    // Lays out the lines between two heights, the part a view shows.
+    void layoutRange(double top, double bottom);
+    // Called when a paragraph laid out now (or again after an edit) changed
+    // the height: where it ended before, in this layout's coordinates (what
+    // lies below moves), and by how much it grew.
+    void setHeightListener(std::function<void(double formerBottom, double grown)> listener);
+
+    // Counts the changes of what is laid out: new runs that differ from the
+    // last ones, another style or another width.
+    quint64 revision() const { return _revision; }
+    // How many of the text's paragraphs (its lines between line breaks)
+    // are laid out now, and how many it has.
+    int laidOutParagraphs() const;
+    int paragraphs() const;
 
     double width() const;
     double height() const;
@@ -79,24 +104,37 @@ public:
     QPointF caretOffset(const TextPosition &position) const;
     double caretHeight(const TextPosition &position) const;
     TextPosition positionForPoint(const QPointF &point) const;
-    std::vector<QRectF> boxesForSelection(qint64 start, qint64 end) const;
+    // Within the heights when given: only the lines between them answer.
+    std::vector<QRectF> boxesForSelection(qint64 start, qint64 end,
+                                          std::optional<std::pair<double, double>> within = std::nullopt) const;
     TextRange wordBoundary(const TextPosition &position) const;
     TextRange lineBoundary(const TextPosition &position) const;
     // Boxes of the placeholders in run order.
     std::vector<QRectF> placeholderBoxes() const;
 
     using PlaceholderPainter = std::function<void(QPainter &, int index, const QRectF &box)>;
+    // Draws the lines inside what the painter can show (its clip, the
+    // region being repainted, its device).
     void paint(QPainter &painter, const QPointF &origin, const PlaceholderPainter &placeholders = {}) const;
 
 private:
     struct Line;
-    std::vector<Line> lines() const;
-    const Line *lineFor(const TextPosition &position, const std::vector<Line> &all) const;
+    class Layout;
+    std::optional<Line> lineFor(const TextPosition &position) const;
+    Line lineOf(const QTextBlock &block, int index) const;
+    std::optional<QRectF> placeholderBox(qint64 position) const;
+    void rebuild(const std::vector<RichRun> &runs);
+    void insertRuns(QTextCursor &cursor, const std::vector<RichRun> &runs, qint64 from, qint64 to);
 
     std::unique_ptr<QTextDocument> _document;
+    Layout *_layout = nullptr;
     std::unique_ptr<QObject> _objectHandler;
     std::vector<qint64> _placeholderPositions;
     RichTextStyle _style;
+    // What the document holds, to tell the next runs' change.
+    std::vector<RichRun> _runs;
+    bool _hasRuns = false;
+    quint64 _revision = 0;
 };
 
 // Flattens a run tree (from an element's getSpan) into layout runs; a

@@ -118,6 +118,7 @@ public:
     CursorState &cursorState() override { return cursor; }
     QMarginsF padding() const override { return contentPadding; }
     double scrollOffset() const override { return scroll; }
+    void shiftScroll(double by) override { scroll = std::max(0.0, scroll + by); }
     QSizeF viewportSize() const override { return QSizeF(size()); }
     double devicePixelRatio() const override { return devicePixelRatioF(); }
     ZoltAssetsFileManager *assetsFileManager() override { return assets; }

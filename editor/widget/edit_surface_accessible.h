@@ -11,24 +11,45 @@ class EditSurface;
 struct CursorPosition;
 
 // The document as assistive tools read it: the blocks' texts, one line each,
-// joined by '\n'. A flat offset names a block and a place in its text.
+// joined by '\n'. A flat offset names a block and a place in its text. The
+// joined text is only made for the part asked for: a long note's texts are
+// the blocks' own, shared, not copied on every question.
 struct AccessibleText
 {
-    QString text;
-    // Where each block's text starts in `text`.
+    // Each block's text.
+    std::vector<QString> lines;
+    // Where each block's text starts in the joined text.
     std::vector<int> starts;
     std::vector<int> lengths;
+    int size = 0;
 
     static AccessibleText of(const EditSurface &surface);
+    // The joined text between two offsets, and all of it.
+    QString mid(int start, int end) const;
+    QString joined() const { return mid(0, size); }
     int offsetOf(const CursorPosition &position) const;
     // The block index and the offset inside it; none when there is no block.
     std::optional<std::pair<int, int>> placeOf(int offset) const;
+    // The last line break before `offset` (-1 when none) and the first at or after it
+    // (`size` when none), in the joined text.
+    int breakBefore(int offset) const;
+    int breakAfter(int offset) const;
+};
+
+// Text units around an offset as assistive tools ask for them (the character, word,
+// sentence or line at, before or after it), answered from the lines around it as the
+// toolkit answers from a whole text: a note of a million lines is not joined for them.
+struct AccessibleUnits
+{
+    enum class Which { at, before, after };
+    static QString of(const AccessibleText &text, Which which, int offset, int caret,
+                      QAccessible::TextBoundaryType type, int *start, int *end);
 };
 
 // What was last told to assistive tools, so a frame tells them only what changed.
 struct AccessibleEcho
 {
-    QString text;
+    AccessibleText text;
     int caret = -1;
     int selectionStart = -1;
     int selectionEnd = -1;
@@ -81,6 +102,12 @@ public:
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *startOffset,
+                         int *endOffset) const override;
 
     // QAccessibleEditableTextInterface
     void deleteText(int startOffset, int endOffset) override;

@@ -40,6 +40,7 @@ const std::array rows{
     Row{{Qt::Key_PageDown}, Needs::nothing, HotKeyCommand::pageDown},
     Row{{Qt::Key_PageUp}, Needs::nothing, HotKeyCommand::pageUp},
     Row{{Qt::Key_Home}, Needs::nothing, HotKeyCommand::home},
+    Row{{Qt::Key_End}, Needs::ctrl, HotKeyCommand::documentEnd},
     Row{{Qt::Key_End}, Needs::nothing, HotKeyCommand::end},
     Row{{Qt::Key_Left}, Needs::nothing, HotKeyCommand::left},
     Row{{Qt::Key_Right}, Needs::nothing, HotKeyCommand::right},
@@ -181,6 +182,7 @@ void HotKeyUtils::run(const HotKeyAction &action, Qt::KeyboardModifiers modifier
     case HotKeyCommand::pageUp: c.toPageUp(); return;
     case HotKeyCommand::home: c.toHome(); return;
     case HotKeyCommand::end: c.toEnd(); return;
+    case HotKeyCommand::documentEnd: c.toDocumentEnd(); return;
     case HotKeyCommand::left: c.toLeft(); return;
     case HotKeyCommand::right: c.toRight(); return;
     case HotKeyCommand::up:

@@ -15,15 +15,13 @@ class YsEditController;
 // What a key handler answers: consumed; passed on to the enclosing
 // handlers; or kept from every other handler but still given to the input
 // method.
-enum class KeyResult
-{
+enum class KeyResult {
     handled,
     ignored,
     skipRemainingHandlers,
 };
 
-enum class HotKeyCommand
-{
+enum class HotKeyCommand {
     addIndent,
     removeIndent,
     selectAll,
@@ -31,6 +29,7 @@ enum class HotKeyCommand
     pageUp,
     home,
     end,
+    documentEnd,
     left,
     right,
     up,

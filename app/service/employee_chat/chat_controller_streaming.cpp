@@ -18,8 +18,9 @@ void ChatControllerBase::_onStreamDelta(const QString &text)
         _liveReply = LiveReply{std::move(message), false};
     }
     ChatMessage &m = _liveReply->message;
+    // Each grows on its own: sharing one text, every piece would copy the whole reply.
     m.streamingContent += text;
-    m.content = m.streamingContent;
+    m.content += text;
     // At once: the view makes one rebuild of all the updates of a turn of the loop.
     updateView();
 }

@@ -31,13 +31,14 @@ QString SyncConflictNotices::receivedKeptMessage(const QString &title)
 void SyncConflictNotices::reportReceivedKept(const QString &spaceId, const QString &noteId, const QString &title)
 {
     const QString text = receivedKeptMessage(title);
-    base::printLine(QStringLiteral("同步冲突: ") + text + QStringLiteral(" (") + noteId + u')');
+    // The log names the note by its id: its title is the person's words.
+    base::printLine(QStringLiteral("同步冲突: 其他设备的版本已保存到历史记录 (") + noteId + u')');
     emit receivedVersionKept(spaceId, noteId, text);
 }
 
 void SyncConflictNotices::reportSaveKept(const QString &spaceId, const QString &id, const QString &message)
 {
-    base::printLine(QStringLiteral("同步冲突: ") + message + QStringLiteral(" (") + id + u')');
+    base::printLine(QStringLiteral("同步冲突: 保存时发现其他设备的修改，已保存到历史记录 (") + id + u')');
     emit receivedVersionKept(spaceId, id, message);
 }
 
@@ -46,7 +47,7 @@ void SyncConflictNotices::report(const QString &spaceId, const QStringList &note
     if (noteIds.isEmpty())
         return;
     const QString text = message(titles);
-    base::printLine(QStringLiteral("同步冲突: ") + text + QStringLiteral(" (") + noteIds.join(u',') + u')');
+    base::printLine(QStringLiteral("同步冲突: 本机的版本已保存到历史记录 (") + noteIds.join(u',') + u')');
     emit localVersionsKept(spaceId, noteIds, text);
 }
 

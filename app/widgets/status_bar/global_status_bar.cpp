@@ -19,11 +19,17 @@ SyncStatusLook syncStatusLook(SyncStatus status)
 {
     const auto &t = DesktopLayoutTokens::current();
     switch (status) {
-    case SyncStatus::idle: return {QStringLiteral("cloud_queue"), t.neutralFaintColor(), false, false, QStringLiteral("暂无进行中的同步任务")};
-    case SyncStatus::syncing: return {QStringLiteral("sync"), t.primaryStrongColor(), true, true, QStringLiteral("同步中...")};
-    case SyncStatus::completed: return {QStringLiteral("cloud_done"), QColor(), true, false, QStringLiteral("同步完成")};
-    case SyncStatus::failed: return {QStringLiteral("sync_problem"), t.roseColor(), false, false, QStringLiteral("同步失败")};
-    case SyncStatus::unsynced: return {QStringLiteral("cloud_upload"), t.amberColor(), false, false, QStringLiteral("有未完成的同步任务")};
+    case SyncStatus::idle:
+        return {QStringLiteral("cloud_queue"), t.neutralFaintColor(), false, false,
+                QStringLiteral("暂无进行中的同步任务")};
+    case SyncStatus::syncing:
+        return {QStringLiteral("sync"), t.primaryStrongColor(), true, true, QStringLiteral("同步中...")};
+    case SyncStatus::completed:
+        return {QStringLiteral("cloud_done"), QColor(), true, false, QStringLiteral("同步完成")};
+    case SyncStatus::failed:
+        return {QStringLiteral("sync_problem"), t.roseColor(), false, false, QStringLiteral("同步失败")};
+    case SyncStatus::unsynced:
+        return {QStringLiteral("cloud_upload"), t.amberColor(), false, false, QStringLiteral("有未完成的同步任务")};
     }
     return {};
 }
@@ -44,7 +50,8 @@ void GlobalStatusBar::build()
     _menu = new DesktopMenuBar(this);
     row->addWidget(_menu);
     row->addSpacing(2);
-    const QStringList trail = _breadcrumbTrail.isEmpty() ? defaultBreadcrumbTrail(Routes::currentPath()) : _breadcrumbTrail;
+    const QStringList trail = _breadcrumbTrail.isEmpty() ? defaultBreadcrumbTrail(Routes::currentPath())
+                                                         : _breadcrumbTrail;
     _trail = new BreadcrumbTrailView(trail, this);
     row->addWidget(_trail, 1);
     row->addSpacing(8);
@@ -63,6 +70,7 @@ void GlobalStatusBar::build()
     row->addWidget(_sync);
     connect(controller(), &GlobalStatusBarController::syncStatusChanged, this, [this] { updateSyncButton(); });
     connect(controller(), &GlobalStatusBarController::failureReasonChanged, this, [this] { updateSyncButton(); });
+    connect(controller(), &GlobalStatusBarController::storageWaitChanged, this, [this] { updateSyncButton(); });
     updateSyncButton();
 }
 
@@ -71,20 +79,35 @@ void GlobalStatusBar::rebuild()
     updateSyncButton();
 }
 
+QString GlobalStatusBar::waitLine(const StorageWaits::Wait &wait)
+{
+    QString line = (wait.sending ? kSendingPrefix : kReadingPrefix) + wait.object;
+    if (wait.count > 1)
+        line += QStringLiteral(" 等 ") + QString::number(wait.count) + QStringLiteral(" 项");
+    return line;
+}
+
 void GlobalStatusBar::updateSyncButton()
 {
     if (!_sync)
         return;
-    const SyncStatusLook look = syncStatusLook(controller()->syncStatus());
+    // A read or a send on its way for a while reads as a sync under way,
+    // saying what it waits for, whatever the queue's own state.
+    const auto &wait = controller()->storageWait();
+    const SyncStatus status = wait ? SyncStatus::syncing : controller()->syncStatus();
+    const SyncStatusLook look = syncStatusLook(status);
     const auto &tokens = DesktopLayoutTokens::current();
     _sync->setButtonStyle(tokens.titlebarIconButtonStyle(look.selected));
     // The state names itself; a failure also says why, as the task's row does.
-    const SyncStatus status = controller()->syncStatus();
     const QString &reason = controller()->failureReason();
     const bool failing = status == SyncStatus::failed || status == SyncStatus::unsynced;
     _sync->setAccessibleLabel(look.tooltip);
-    _sync->setToolTip(failing && !reason.isEmpty() ? look.tooltip + u'\n' + kFailureReasonPrefix + reason
-                                                   : look.tooltip);
+    _sync->setAccessibleDescription(wait ? waitLine(*wait) : QString());
+    if (wait)
+        _sync->setToolTip(look.tooltip + u'\n' + waitLine(*wait));
+    else
+        _sync->setToolTip(failing && !reason.isEmpty() ? look.tooltip + u'\n' + kFailureReasonPrefix + reason
+                                                       : look.tooltip);
     _sync->setIconColor(look.colour.isValid() ? std::optional<QColor>(look.colour) : std::nullopt);
     delete _spinner;
     _spinner = nullptr;
@@ -96,7 +119,7 @@ void GlobalStatusBar::updateSyncButton()
     } else {
         _sync->setGlyph(look.glyph);
     }
-    _sync->setProperty("syncStatus", int(controller()->syncStatus()));
+    _sync->setProperty("syncStatus", int(status));
 }
 
 void GlobalStatusBar::paintEvent(QPaintEvent *)

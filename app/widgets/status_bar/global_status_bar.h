@@ -43,6 +43,10 @@ public:
 
     static inline const QString kTerminalTip = QStringLiteral("终端列表");
     static inline const QString kFailureReasonPrefix = QStringLiteral("失败原因：");
+    static inline const QString kReadingPrefix = QStringLiteral("正在读取：");
+    static inline const QString kSendingPrefix = QStringLiteral("正在发送：");
+    // "正在读取：设备 aaaaaaaa 的 msg.lock", "… 等 3 项" when more are on their way.
+    static QString waitLine(const StorageWaits::Wait &wait);
 
 protected:
     void build() override;

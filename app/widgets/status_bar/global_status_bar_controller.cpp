@@ -3,6 +3,8 @@
 #include "app/widgets/status_bar/sync_task_queue.h"
 #include "ui_kit/utils/delay_scheduler.h"
 
+#include <QDeadlineTimer>
+
 namespace tavrio {
 
 namespace {
@@ -28,7 +30,31 @@ void GlobalStatusBarController::setQueueForTesting(SyncTaskQueue *queue)
     testQueue() = queue;
 }
 
-GlobalStatusBarController::GlobalStatusBarController(QObject *parent) : ui_kit::MvcController(parent) {}
+GlobalStatusBarController::GlobalStatusBarController(QObject *parent) : ui_kit::MvcController(parent)
+{
+    _waitCheck.setSingleShot(true);
+    connect(&_waitCheck, &QTimer::timeout, this, [this] { updateStorageWait(); });
+}
+
+void GlobalStatusBarController::updateStorageWait()
+{
+    const std::optional<StorageWaits::Wait> wait = _queue ? _queue->storageWait() : std::nullopt;
+    std::optional<StorageWaits::Wait> shown;
+    if (wait) {
+        const qint64 waited = QDeadlineTimer::current().deadline() - wait->startedMs;
+        if (waited >= kWaitShownAfterMs)
+            shown = wait;
+        else
+            _waitCheck.start(int(kWaitShownAfterMs - waited));
+    }
+    const auto same = [](const StorageWaits::Wait &one, const StorageWaits::Wait &other) {
+        return one.sending == other.sending && one.object == other.object && one.count == other.count;
+    };
+    if (shown.has_value() == _storageWait.has_value() && (!shown || same(*shown, *_storageWait)))
+        return;
+    _storageWait = shown;
+    Q_EMIT storageWaitChanged();
+}
 
 GlobalStatusBarController::~GlobalStatusBarController()
 {
@@ -59,6 +85,10 @@ void GlobalStatusBarController::bindQueue()
     if (_queue && _queue != queue)
         _queue->removeStateListener(this);
     _queue = queue;
+    if (!_waitsChanged)
+        _waitsChanged = connect(&StorageWaits::instance(), &StorageWaits::changed, this,
+                                [this] { updateStorageWait(); });
+    updateStorageWait();
     if (!_queue)
         return;
     QPointer<GlobalStatusBarController> self(this);
@@ -116,6 +146,9 @@ void GlobalStatusBarController::onDispose()
         }
     }
     _queue = nullptr;
+    disconnect(_waitsChanged);
+    _waitsChanged = {};
+    _waitCheck.stop();
     ui_kit::MvcController::onDispose();
 }
 

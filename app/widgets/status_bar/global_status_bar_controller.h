@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/service/sync/storage_waits.h"
 #include "app/service/sync/sync_state_event.h"
 #include "ui_kit/utils/mvc/mvc_controller.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -26,6 +28,9 @@ class GlobalStatusBarController final : public ui_kit::MvcController, public ui_
 public:
     static constexpr int kCheckPeriodMs = 5000;
     static constexpr int kCompletedHoldMs = 3000;
+    // A request of the storage shows once it has waited this long: the
+    // quick ones of every timed read would only make the icon flicker.
+    static constexpr int kWaitShownAfterMs = 1000;
 
     explicit GlobalStatusBarController(QObject *parent = nullptr);
     ~GlobalStatusBarController() override;
@@ -34,6 +39,8 @@ public:
     const std::optional<SyncTaskStats> &syncTaskStats() const { return _stats; }
     // Why the newest queued failed task failed; empty while none failed.
     const QString &failureReason() const { return _failureReason; }
+    // A read or a send of the space's storage on its way for a while; none while none is.
+    const std::optional<StorageWaits::Wait> &storageWait() const { return _storageWait; }
 
     QCoro::Task<void> refresh();
 
@@ -50,6 +57,7 @@ public:
 Q_SIGNALS:
     void syncStatusChanged(tavrio::SyncStatus status);
     void failureReasonChanged();
+    void storageWaitChanged();
 
 private:
     void setStatus(SyncStatus status);
@@ -59,6 +67,7 @@ private:
     QCoro::Task<void> checkFailedTasks();
     QCoro::Task<void> updateSyncTaskStats();
     ui_kit::DelayScheduler &scheduler() const;
+    void updateStorageWait();
 
     SyncStatus _status = SyncStatus::idle;
     std::optional<SyncTaskStats> _stats;
@@ -66,6 +75,9 @@ private:
     SyncTaskQueue *_queue = nullptr;
     int _checkTimer = 0;
     int _fallbackTimer = 0;
+    std::optional<StorageWaits::Wait> _storageWait;
+    QTimer _waitCheck;
+    QMetaObject::Connection _waitsChanged;
 };
 
 } // namespace tavrio

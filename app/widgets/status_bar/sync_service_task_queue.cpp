@@ -94,3 +94,12 @@ QCoro::Task<void> SyncServiceTaskQueue::reload()
 }
 
 } // namespace tavrio
+
+namespace tavrio {
+
+std::optional<StorageWaits::Wait> SyncServiceTaskQueue::storageWait() const
+{
+    return StorageWaits::instance().oldest(_spaceId);
+}
+
+} // namespace tavrio

@@ -29,6 +29,7 @@ public:
     QCoro::Task<void> removeOldFinishedTasks() override;
     QCoro::Task<void> syncData(SyncOperation operation) override;
     QCoro::Task<void> reload() override;
+    std::optional<StorageWaits::Wait> storageWait() const override;
 
 private:
     SyncServiceImpl &service() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/sync/storage_waits.h"
 #include "app/service/sync/sync_state_event.h"
 #include "app/service/sync/sync_state_source.h"
 
@@ -29,6 +30,9 @@ public:
     virtual QCoro::Task<void> removeOldFinishedTasks() = 0;
     virtual QCoro::Task<void> syncData(SyncOperation operation) = 0;
     virtual QCoro::Task<void> reload() = 0;
+    // The space's request to its storage on its way the longest; a queue
+    // without a storage of its own has none.
+    virtual std::optional<StorageWaits::Wait> storageWait() const { return std::nullopt; }
 
     using Provider = std::function<SyncTaskQueue *(const QString &spaceId)>;
     static void setProvider(Provider provider);

@@ -15,6 +15,22 @@ namespace backup {
 class ZoltbakLogger;
 class ZoltbakStorageClientService;
 struct StorageClientHold;
+enum class StorageStep;
+
+// What the storage was found to have lost of what this device wrote there;
+// the next upload writes it again. One for a client and every copy of its
+// configuration, as its readers find the loss and its uploads mend it.
+struct StorageOwed
+{
+    // Its device record: the other devices do not find it without one.
+    bool deviceRecord = false;
+    // Its index, blocks and lock: each is looked for and what is missing written again.
+    bool data = false;
+    // Uploads of its record begun, and whether one is under way: a listing
+    // taken meanwhile may lack the record without its being lost.
+    int recordWrites = 0;
+    int recordWritesRunning = 0;
+};
 
 // The configuration of one backup client (one per space) and the one place
 // where every remote object name and local cache path of the engine is formed.
@@ -33,6 +49,9 @@ struct ZoltbakConfig
     // Where the client built from storageType and storageConfig is kept for
     // this configuration and its copies; none builds one per request.
     std::shared_ptr<StorageClientHold> storageHold;
+    // The step its services' requests are told as (StorageActivity); unnamed hands out the bare client.
+    StorageStep storageStep{};
+    std::shared_ptr<StorageOwed> owed = std::make_shared<StorageOwed>();
     std::shared_ptr<ZoltbakLogger> logger;
     // Source of "now" and of the local zone; null means base::Clock::current().
     base::Clock *clockSource = nullptr;

@@ -38,4 +38,13 @@ public:
     using BackupError::BackupError;
 };
 
+// Stored content read whole that cannot be taken (a line that is no row or no
+// message). The same bytes read again give the same: they are read again once
+// they change, and until then whoever read them says they could not.
+class UnreadableContentError final : public BackupError
+{
+public:
+    using BackupError::BackupError;
+};
+
 } // namespace backup

@@ -64,10 +64,49 @@ void CodeBlock::activate(Control control)
     }
 }
 
+std::optional<double> CodeBlock::viewTop() const
+{
+    if (host.paintsForExport() || host.viewportSize().height() <= 0)
+        return std::nullopt;
+    return host.scrollOffset() - host.padding().top() - top - paddingTop;
+}
+
+std::optional<std::pair<double, double>> CodeBlock::shownRange() const
+{
+    // The viewport and a viewport above and below it for the next scroll.
+    const auto y = viewTop();
+    if (!y)
+        return std::nullopt;
+    const double view = host.viewportSize().height();
+    return std::make_pair(*y - view, *y + 2 * view);
+}
+
+void CodeBlock::layoutShown()
+{
+    if (const auto shown = shownRange(); shown && textLayout)
+        textLayout->layoutRange(shown->first, shown->second);
+}
+
+void CodeBlock::layoutBefore(const TextPosition &position, double height)
+{
+    if (!textLayout)
+        return;
+    double y = textLayout->caretOffset(position).y();
+    for (int round = 0; round < 4; ++round) {
+        textLayout->layoutRange(y - height, y + textLayout->preferredLineHeight());
+        const double moved = textLayout->caretOffset(position).y();
+        if (moved == y)
+            break;
+        y = moved;
+    }
+}
+
 void CodeBlock::layout(const QSizeF &size)
 {
-    if (!needLayout && size.width() == blockWidth && textLayout)
+    if (!needLayout && size.width() == blockWidth && textLayout) {
+        layoutShown();
         return;
+    }
     needLayout = false;
     const HighlightResult result = CodeHighlighter::instance().parse(codeElement->code, codeElement->language);
     const CodeTheme &codeTheme = CodeTheme::named(theme().isDark ? QStringLiteral("atom-one-dark")
@@ -78,11 +117,23 @@ void CodeBlock::layout(const QSizeF &size)
     style.font.setPixelSize(int(theme().fontSize));
     style.color = theme().textColor;
     style.strutHeight = theme().fontSize * 1.2;
-    auto laidOut = std::make_shared<RichTextLayout>();
-    laidOut->setRuns(buildCodeRuns(codeElement->code, result, codeElement->getLanguageMode(), codeTheme), style);
-    laidOut->layout(std::max(0.0, size.width() - paddingLeft - paddingRight));
-    textLayout = std::move(laidOut);
+    // The same layout takes the new runs: only the lines that changed are
+    // laid out again, and a long code's other lines as they are shown.
+    if (!textLayout) {
+        textLayout = std::make_shared<RichTextLayout>();
+        textLayout->setHeightListener([this](double formerBottom, double grown) {
+            if (!textLayout)
+                return;
+            blockHeight = textLayout->height() + paddingTop + paddingBottom;
+            if (const auto y = viewTop(); y && formerBottom <= *y)
+                host.shiftScroll(grown);
+            host.requestRepaint();
+        });
+    }
+    textLayout->setRuns(buildCodeRuns(codeElement->code, result, codeElement->getLanguageMode(), codeTheme), style);
+    textLayout->layout(std::max(0.0, size.width() - paddingLeft - paddingRight));
     blockWidth = std::max(20.0, size.width());
+    layoutShown();
     blockHeight = textLayout->height() + paddingTop + paddingBottom;
 }
 
@@ -91,7 +142,7 @@ std::vector<QRectF> CodeBlock::selectionRects() const
     if (!textLayout || !selected || !selectStart || !selectEnd || selectStart->offset == selectEnd->offset)
         return {};
     return textLayout->boxesForSelection(std::min(selectStart->offset, selectEnd->offset),
-                                         std::max(selectStart->offset, selectEnd->offset));
+                                         std::max(selectStart->offset, selectEnd->offset), shownRange());
 }
 
 void CodeBlock::paint(QPainter &painter, const QPointF &origin) const

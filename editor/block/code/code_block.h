@@ -36,6 +36,7 @@ public:
     CodeBlock *asCode() override { return this; }
     const CodeBlock *asCode() const override { return this; }
     void layout(const QSizeF &size) override;
+    void layoutBefore(const TextPosition &position, double height) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     QRectF getCursorRect(const TextPosition &position) const override;
     std::optional<TextPosition> getPositionForOffset(const QPointF &point) const override;
@@ -53,6 +54,11 @@ public:
 
 private:
     void paintControls(QPainter &painter, const QPointF &origin) const;
+    // The heights of the code (in its own coordinates) a view shows or is
+    // about to; none outside a scrolled view (an export).
+    std::optional<std::pair<double, double>> shownRange() const;
+    std::optional<double> viewTop() const;
+    void layoutShown();
 };
 
 } // namespace editor

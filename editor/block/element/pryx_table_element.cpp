@@ -124,7 +124,10 @@ QString PryxTableElement::getMarkDown(const MarkdownOptions &options) const
             out += QStringLiteral(":---|");
     }
     out += QLatin1Char('\n');
+    // Each body row opens with its "|" as the header does: without it a row whose first
+    // cell is empty reads back with its cells one column to the left.
     for (size_t r = 1; r < rows->size(); ++r) {
+        out += QLatin1Char('|');
         for (qsizetype i = 0; i < n; ++i)
             out += cellMarkdown((*rows)[r], i) + QLatin1Char('|');
         out += QLatin1Char('\n');

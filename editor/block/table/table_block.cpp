@@ -885,8 +885,9 @@ bool TableBlock::toDown()
         if (lastRow) {
             c->layoutNextBlock(*this);
             const auto next = nextBlock();
+            // The table ends the document: the controller opens a paragraph below.
             if (!next)
-                return true;
+                return false;
             const auto s = lineStartIn(*next, 0);
             if (!s)
                 return true;

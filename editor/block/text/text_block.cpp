@@ -40,6 +40,8 @@ struct TextBlock::LaidOut
     QHash<QString, double> formulaBaselines;
     // The text colour of the last layout, as 8-bit RGBA.
     std::optional<QRgb> lastColor;
+    // The quote paddings above and below the text at the last layout.
+    double padding = 0;
 };
 
 TextBlock::TextBlock(BlockHost &host, PryxTextElementPtr element) : ZoltBlock(host), textElement(std::move(element))
@@ -134,13 +136,37 @@ double TextBlock::textLeft() const
 
 double TextBlock::alignmentOffsetX() const
 {
-    const double free = textPainter() ? textPainterWidth() - std::min(textPainter()->width(), textPainterWidth()) : 0;
     const auto &alignment = textElement->alignment;
-    if (alignment == QLatin1String("right"))
-        return free;
-    if (alignment == QLatin1String("center"))
-        return free / 2;
-    return 0;
+    const bool right = alignment == QLatin1String("right");
+    // A left-aligned text never measures its widest line, which a long
+    // text would lay out whole for.
+    if (!right && alignment != QLatin1String("center"))
+        return 0;
+    const double free = textPainter() ? textPainterWidth() - std::min(textPainter()->width(), textPainterWidth()) : 0;
+    return right ? free : free / 2;
+}
+
+std::optional<double> TextBlock::viewTop() const
+{
+    if (asTableCell() || host.paintsForExport() || host.viewportSize().height() <= 0)
+        return std::nullopt;
+    return host.scrollOffset() - host.padding().top() - top - quotePaddingTop();
+}
+
+std::optional<std::pair<double, double>> TextBlock::shownRange() const
+{
+    // The viewport and a viewport above and below it for the next scroll.
+    const auto y = viewTop();
+    if (!y)
+        return std::nullopt;
+    const double view = host.viewportSize().height();
+    return std::make_pair(*y - view, *y + 2 * view);
+}
+
+void TextBlock::layoutShown()
+{
+    if (const auto shown = shownRange(); shown && textPainter())
+        textPainter()->layoutRange(shown->first, shown->second);
 }
 
 qint64 TextBlock::getItemListIndex() const
@@ -216,8 +242,10 @@ void TextBlock::layout(const QSizeF &size)
     QColor color = theme().textColor;
     if (isQuote())
         color.setAlphaF(0.8f);
-    if (_laidOut && _laidOut->lastColor == color.rgba() && !needLayout && size.width() == blockWidth)
+    if (_laidOut && _laidOut->lastColor == color.rgba() && !needLayout && size.width() == blockWidth) {
+        layoutShown();
         return;
+    }
     needLayout = false;
     blockWidth = size.width();
     if (!_laidOut)
@@ -261,20 +289,58 @@ void TextBlock::layout(const QSizeF &size)
     style.strutHeight = px * (textElement->level != 0 ? 1.2 : 1.5);
     style.textScale = 1.02;
     style.alignment = calcTextAlign();
-    auto painter = std::make_unique<RichTextLayout>();
+    // The same layout takes the new runs: only the lines that changed are
+    // laid out again.
+    auto &painter = _laidOut->painter;
+    if (!painter) {
+        painter = std::make_unique<RichTextLayout>();
+        // Lines laid out as they are shown or asked about replace their
+        // estimated height.
+        painter->setHeightListener([this](double formerBottom, double grown) {
+            if (!_laidOut || !_laidOut->painter)
+                return;
+            blockHeight = _laidOut->painter->height() + _laidOut->padding;
+            if (const auto y = viewTop(); y && formerBottom <= *y)
+                host.shiftScroll(grown);
+            host.requestRepaint();
+        });
+    }
     painter->setRuns(std::move(runs), style);
     painter->layout(textPainterWidth());
     // Aligned lines sit inside the widest line; the block then shifts that
     // box by alignmentOffsetX.
     if (style.alignment != Qt::AlignLeft)
         painter->layout(std::min(textPainterWidth(), std::ceil(painter->width())));
-    blockHeight = painter->height() + quotePaddingTop() + quotePaddingBottom();
-    _laidOut->painter = std::move(painter);
+    _laidOut->padding = quotePaddingTop() + quotePaddingBottom();
+    layoutShown();
+    blockHeight = painter->height() + _laidOut->padding;
+}
+
+void TextBlock::layoutBefore(const TextPosition &position, double height)
+{
+    RichTextLayout *laid = textPainter();
+    if (!laid)
+        return;
+    // The lines laid out there may be taller or shorter than estimated, which moves the
+    // position: again from where it is then, until it stays.
+    double y = laid->caretOffset(position).y();
+    for (int round = 0; round < 4; ++round) {
+        laid->layoutRange(y - height, y + laid->preferredLineHeight());
+        const double moved = laid->caretOffset(position).y();
+        if (moved == y)
+            break;
+        y = moved;
+    }
 }
 
 void TextBlock::releaseLayout()
 {
     if (!_laidOut)
+        return;
+    // A text of thousands of lines keeps its layout: it holds what it measured of the
+    // lines shown so far, which a new layout would estimate again, moving what lies
+    // below it; one such text is not the many small ones that release is for.
+    if (_laidOut->painter && _laidOut->painter->paragraphs() > kKeptParagraphs)
         return;
     // A laid-out paragraph keeps a text document of some 15 KB; scrolled
     // through, a long paste would keep one for every paragraph.
@@ -399,7 +465,8 @@ std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 ex
         return {};
     std::vector<SelectionBox> out;
     const QPointF shift(textLeft() + alignmentOffsetX(), quotePaddingTop());
-    for (const QRectF &box : textPainter()->boxesForSelection(std::min(base, extent), std::max(base, extent)))
+    for (const QRectF &box :
+         textPainter()->boxesForSelection(std::min(base, extent), std::max(base, extent), shownRange()))
         out.push_back(SelectionBox{box.translated(shift)});
     return out;
 }

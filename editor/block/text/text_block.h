@@ -132,10 +132,14 @@ public:
     // The element's heading level, without building the element.
     qint64 level() const { return textElement.level(); }
 
+    // A text with more lines than this keeps its layout when it is far from the view.
+    static constexpr int kKeptParagraphs = 1000;
+
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;
     void releaseLayout() override;
+    void layoutBefore(const TextPosition &position, double height) override;
     void paint(QPainter &painter, const QPointF &origin) const override;
     void paintBackground(QPainter &painter) const override;
     QRectF getCursorRect(const TextPosition &position) const override;
@@ -174,6 +178,12 @@ public:
 
 private:
     bool isQuote() const;
+    // The heights of the text (in its own coordinates) a view shows or is
+    // about to; none outside a scrolled view (a table cell, an export).
+    std::optional<std::pair<double, double>> shownRange() const;
+    // The view's top in the text's coordinates; none as shownRange.
+    std::optional<double> viewTop() const;
+    void layoutShown();
     QSizeF formulaSize(const QString &source);
     // Top to baseline of the formula's box.
     double formulaBaseline(const QString &source);

@@ -9,7 +9,10 @@
 namespace editor {
 namespace {
 
-PryxElementPtr fromJson(const char *json) { return PryxElement::parseJson(base::Json::parse(json)); }
+PryxElementPtr fromJson(const char *json)
+{
+    return PryxElement::parseJson(base::Json::parse(json));
+}
 
 struct FormCase
 {
@@ -29,7 +32,8 @@ TEST(TextForms, Goldens)
         {R"({"type":"text","level":0,"itemType":"oli","text":"n"})", "1. n", "<p itemType='oli'>n</p>", "n"},
         {R"({"type":"quote","level":0,"text":"q"})", "> q", "<p>q</p>", "q"},
         {R"({"type":"title","level":3,"text":"h"})", "### h", "<h3>h</h3>", "h"},
-        {R"({"type":"title","level":2,"itemType":"check","text":"h"})", "- [ ] ## h", "<h2 itemType='check'>h</h2>", "h"},
+        {R"({"type":"title","level":2,"itemType":"check","text":"h"})", "- [ ] ## h", "<h2 itemType='check'>h</h2>",
+         "h"},
         {R"({"type":"text","level":0,"itemType":"li","indent":1,"text":"a<b"})", "- a\\<b",
          "<p itemType='li' indent='1'>a&lt;b</p>", "a<b"},
         {R"({"type":"text","level":0,"text":"ab","children":[{"type":"text","level":0,"itemType":"formula","text":"a^2"},{"type":"text","level":0,"text":"c"}]})",
@@ -40,14 +44,15 @@ TEST(TextForms, Goldens)
          R"(<img src="/p/a.png" id="abc" width="3" height="4" file="/p/a.png"/>)", ""},
         {R"({"type":"code","level":0,"code":"a<b\nc","language":"python"})", "```python\na<b\nc\n```",
          R"(<pre lang="python">a&lt;b
-c</pre>)", ""},
+c</pre>)",
+         ""},
         {R"({"type":"line","level":0})", "---", "", ""},
         {R"({"type":"split","level":0})", "", "", ""},
         {R"({"type":"table","level":0,"alignments":{"1":"center"},"rows":[[{"type":"text","level":0,"text":"A"},{"type":"text","level":0,"text":"B"}],[{"type":"text","level":0,"text":"C"}]]})",
-         "|A|B|\n|:---|:---:|\nC||\n", "<table><tr><th><p>A</p></th><th><p>B</p></th></tr><tr><td><p>C</p></td><td></td></tr>",
-         "A\tB\nC"},
+         "|A|B|\n|:---|:---:|\n|C||\n",
+         "<table><tr><th><p>A</p></th><th><p>B</p></th></tr><tr><td><p>C</p></td><td></td></tr>", "A\tB\nC"},
         {R"({"type":"table","level":0,"rows":[[{"type":"text","level":0,"text":"a"}],[{"type":"text","level":0,"text":"b"}]]})",
-         "|a|\n|:---|\nb|\n", "<table><tr><th><p>a</p></th></tr><tr><td><p>b</p></td></tr>", "a\nb"},
+         "|a|\n|:---|\n|b|\n", "<table><tr><th><p>a</p></th></tr><tr><td><p>b</p></td></tr>", "a\nb"},
         {R"({"type":"table","level":0,"alignments":{"0":"right"},"rows":[]})", "", "", ""},
     };
     for (const FormCase &c : cases) {
@@ -66,18 +71,26 @@ TEST(TextForms, RunMarkdownAndHtml)
         const char *markdown;
         const char *html;
     } cases[] = {
-        {{.text = QStringLiteral("x"), .bold = true, .italic = true, .url = QStringLiteral("u")}, "***[x](u)***",
+        {{.text = QStringLiteral("x"), .bold = true, .italic = true, .url = QStringLiteral("u")},
+         "***[x](u)***",
          "<a href='u'>x</a>"},
-        {{.text = QStringLiteral("x"), .color = 4294901760, .bold = true, .italic = true, .underline = true,
+        {{.text = QStringLiteral("x"),
+          .color = 4294901760,
+          .bold = true,
+          .italic = true,
+          .underline = true,
           .url = QStringLiteral("u")},
          "<span style='color: #FF0000'><u>***[x](u)***</u></span>",
          "<a href='u'><font  color='4294901760' underline='true'>x</font></a>"},
         {{.text = QStringLiteral("a^2"), .itemType = QStringLiteral("formula")}, "$a^2$", "a^2"},
         {{.text = QStringLiteral("a^2"), .itemType = QStringLiteral("formula"), .url = QStringLiteral("link")},
-         "[a^2](link)", "<a href='link'>a^2</a>"},
+         "[a^2](link)",
+         "<a href='link'>a^2</a>"},
         {{.text = QStringLiteral("text"), .color = 255, .underline = true, .url = QStringLiteral("u")},
-         "<span style='color: #0000FF'><u>[text](u)</u></span>", "<a href='u'><font  color='255' underline='true'>text</font></a>"},
-        {{.text = QStringLiteral("s"), .background = 16, .lineThrough = true}, "~~s~~",
+         "<span style='color: #0000FF'><u>[text](u)</u></span>",
+         "<a href='u'><font  color='255' underline='true'>text</font></a>"},
+        {{.text = QStringLiteral("s"), .background = 16, .lineThrough = true},
+         "~~s~~",
          "<font  lineThrough='true' background='16'>s</font>"},
     };
     for (const auto &c : cases) {
@@ -91,8 +104,10 @@ TEST(TextForms, ImagePathBuilder)
 {
     PryxImageElement image;
     image.id = QStringLiteral("abc");
-    EXPECT_EQ(image.getMarkDown({.filePathBuilder = [](const QString &id) { return std::optional<QString>(QStringLiteral("f/") + id); }}),
-              QStringLiteral("![](f/abc)"));
+    EXPECT_EQ(
+        image.getMarkDown(
+            {.filePathBuilder = [](const QString &id) { return std::optional<QString>(QStringLiteral("f/") + id); }}),
+        QStringLiteral("![](f/abc)"));
     EXPECT_EQ(image.getMarkDown({.filePathBuilder = [](const QString &) { return std::optional<QString>(); }}),
               QStringLiteral("![](assets/abc)"));
 }
@@ -110,8 +125,9 @@ TEST(TextForms, AttributeValuesAreEscaped)
     PryxImageElement image;
     image.id = QStringLiteral("i\"d");
     image.file = QStringLiteral("/a\" onerror=\"x.png");
-    EXPECT_EQ(image.getHtml().toStdString(),
-              R"(<img src="/a&quot; onerror=&quot;x.png" id="i&quot;d" width="0" height="0" file="/a&quot; onerror=&quot;x.png"/>)");
+    EXPECT_EQ(
+        image.getHtml().toStdString(),
+        R"(<img src="/a&quot; onerror=&quot;x.png" id="i&quot;d" width="0" height="0" file="/a&quot; onerror=&quot;x.png"/>)");
 
     PryxCodeElement code(QStringLiteral("1"), QStringLiteral("py\"><script>"));
     EXPECT_EQ(code.getHtml().toStdString(), R"(<pre lang="py&quot;&gt;&lt;script&gt;">1</pre>)");

@@ -304,19 +304,25 @@ TEST(TextBlock, ReusesItsLayoutUntilContentWidthOrThemeChange)
 {
     auto surface = test::surfaceWith({test::paragraph(QStringLiteral("正文"))});
     auto &block = dynamic_cast<TextBlock &>(*surface->manager.blocks[0]);
-    const RichTextLayout *first = block.textPainter();
+    const auto revision = [&] { return block.textPainter()->revision(); };
+    const quint64 first = revision();
     block.layout(QSizeF(560, 100));
-    EXPECT_EQ(block.textPainter(), first);
+    EXPECT_EQ(revision(), first);
     block.layout(QSizeF(300, 100));
-    const RichTextLayout *narrower = block.textPainter();
+    const quint64 narrower = revision();
     EXPECT_NE(narrower, first);
     surface->ownTheme = EditTheme::dark();
     block.layout(QSizeF(300, 100));
-    EXPECT_NE(block.textPainter(), narrower);
-    const RichTextLayout *dark = block.textPainter();
+    EXPECT_NE(revision(), narrower);
+    const quint64 dark = revision();
     block.needLayout = true;
     block.layout(QSizeF(300, 100));
-    EXPECT_NE(block.textPainter(), dark);
+    EXPECT_EQ(revision(), dark) << "the same content lays out nothing again";
+    block.textElement->insertElement(2, PryxTextElement({.text = QStringLiteral("段")}));
+    block.needLayout = true;
+    block.layout(QSizeF(300, 100));
+    EXPECT_NE(revision(), dark);
+    EXPECT_EQ(block.textPainter()->plainText(), QStringLiteral("正文段"));
     block.layout(QSizeF(0, 100)); // no width: the last layout stands
     EXPECT_EQ(block.width(), 300);
 }

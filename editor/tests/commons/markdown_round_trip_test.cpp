@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"hard_breaks_and_blank_starts", "line one  \nline two\\\n  three"},
         {"underscores_in_words", "snake_case and __proto__ and _em_"},
         {"table_with_pipes", "| a | b |\n|---|---|\n| x \\| y | `z` |\n"},
+        // A row that starts with an empty cell keeps it: each row opens with its "|".
+        {"table_with_empty_first_cells", "| a | b |\n|---|---|\n|  | y |\n| z |  |\n"},
         {"bang_before_a_link", "\\![foo] and wow![bar](/u)\n\n[foo]: /url \"title\""},
         {"nested_emphasis", "**Gomphocarpus (*Gomphocarpus physocarpus*, syn.\n*Asclepias physocarpa*)**"},
         {"autolinks_with_escapes", "<https://example.com?find=\\*> and https://a.cn/x_y"},

@@ -106,3 +106,67 @@ TEST(AccessibleTextTest, TypedTextCaretAndSelectionChangesAreWhatIsAnnounced)
 
 } // namespace
 } // namespace editor::test
+
+namespace editor::test {
+namespace {
+
+struct UnitCase
+{
+    QAccessible::TextBoundaryType type;
+    int offset;
+    // At, before and after the offset: the text and where it starts (-1: none).
+    const char16_t *at;
+    int atStart;
+    const char16_t *before;
+    int beforeStart;
+    const char16_t *after;
+    int afterStart;
+};
+
+// The units around an offset as a screen reader steps through them, across paragraphs
+// and their own line breaks, Chinese words and the text's end (where the toolkit's own
+// way of finding them never returns).
+TEST(AccessibleTextTest, TextUnitsAroundAnOffsetReadAsAReaderStepsThroughThem)
+{
+    ControllerFixture f(
+        docOf({para(QStringLiteral("ab cd. Ef")), para(QStringLiteral("gh\\n")), para(QStringLiteral("第一段"))}));
+    f.caret(1, 1);
+    QAccessibleTextInterface *read = QAccessible::queryAccessibleInterface(&f.surface)->textInterface();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->text(0, read->characterCount()), QStringLiteral("ab cd. Ef\ngh\n\n第一段"));
+    using Q = QAccessible;
+    const UnitCase cases[] = {
+        {Q::CharBoundary, 0, u"a", 0, u"", -1, u"b", 1},
+        {Q::CharBoundary, 17, u"", -1, u"段", 16, u"", -1},
+        {Q::WordBoundary, 1, u"ab", 0, u"", -1, u" ", 2},
+        {Q::WordBoundary, 5, u". ", 5, u"cd", 3, u"Ef", 7},
+        {Q::WordBoundary, 12, u"\n\n", 12, u"gh", 10, u"第", 14},
+        {Q::WordBoundary, 14, u"第", 14, u"\n\n", 12, u"一", 15},
+        {Q::WordBoundary, 17, u"段", 16, u"一", 15, u"", -1},
+        {Q::SentenceBoundary, 3, u"ab cd. ", 0, u"", -1, u"Ef\n", 7},
+        {Q::SentenceBoundary, 17, u"第一段", 14, u"\n", 13, u"", -1},
+        {Q::LineBoundary, 9, u"ab cd. Ef\n", 0, u"", -1, u"gh\n", 10},
+        {Q::LineBoundary, 13, u"\n", 13, u"gh\n", 10, u"第一段", 14},
+        {Q::ParagraphBoundary, 17, u"第一段", 14, u"\n", 13, u"", -1},
+        {Q::NoBoundary, 4, u"ab cd. Ef\ngh\n\n第一段", 0, u"", -1, u"", -1},
+        {Q::LineBoundary, -2, u"gh\n", 10, u"ab cd. Ef\n", 0, u"\n", 13},
+        {Q::WordBoundary, 18, u"", -1, u"", -1, u"", -1},
+    };
+    for (const UnitCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " at " << c.offset);
+        const auto expect = [&](const QString &got, int start, int end, const char16_t *text, int from) {
+            const QString want = QString::fromUtf16(text);
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(start, from);
+            EXPECT_EQ(end, from < 0 ? -1 : from + int(want.size()));
+        };
+        int start = 0;
+        int end = 0;
+        expect(read->textAtOffset(c.offset, c.type, &start, &end), start, end, c.at, c.atStart);
+        expect(read->textBeforeOffset(c.offset, c.type, &start, &end), start, end, c.before, c.beforeStart);
+        expect(read->textAfterOffset(c.offset, c.type, &start, &end), start, end, c.after, c.afterStart);
+    }
+}
+
+} // namespace
+} // namespace editor::test

@@ -1,10 +1,12 @@
 #include "editor/tests/controller/controller_fixture.h"
 #include "ui_kit/tests/gallery.h"
 
+#include "editor/block/element/pryx_code_element.h"
 #include "editor/commons/service/assets_file_store.h"
 #include "editor/commons/util/image.h"
 #include "editor/commons/util/platform_util.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -192,6 +194,56 @@ TEST(PasteImage, BytesFilesAndTheClipboardImageBecomeImageBlocks)
     f.clipboard.imageValue = png(8);
     f.paste();
     EXPECT_EQ(f.imageWidths(), QList<qint64>({3, 7, 8}));
+}
+
+// A code block holds only text: a picture pasted by Control+V, dropped on it or pasted
+// among text leaves the code as it was but for that text, is not even stored, and the
+// editor says so.
+TEST(PasteImage, IntoACodeBlockOnlyTheTextGoesInAndThePictureIsSaidToStayOut)
+{
+    DropFixture f;
+    QStringList toasts;
+    f.controller.setToastSink([&](const QString &text) { toasts << text; });
+    f.caret(0, 2);
+    base::test::wait(f.controller.pasteImage(png(3)));
+    ASSERT_EQ(f.imageWidths(), QList<qint64>({3}));
+    // The code block after the paragraph and its picture.
+    const int code = int(f.controller.blockManager().blocks.size());
+    f.caret(code - 1, 1);
+    f.controller.addCodeBlock();
+    f.frame();
+    ASSERT_TRUE(f.controller.blockManager().blocks.back()->asCode());
+    f.type(QStringLiteral("let a"));
+    const auto codeText = [&] {
+        return std::static_pointer_cast<PryxCodeElement>(f.controller.blockManager().blocks.back()->element())->code;
+    };
+    ASSERT_EQ(codeText(), QStringLiteral("let a"));
+    const int created = f.assets.created;
+    f.surface.show();
+    QApplication::setActiveWindow(&f.surface);
+    f.surface.setFocus(Qt::OtherFocusReason);
+
+    f.clipboard.imageValue = png(8);
+    QTest::keyClick(&f.surface, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.size() == 1; }, 10000));
+    EXPECT_EQ(toasts.back(), ZoltEditController::pictureNotInCodeToast);
+    f.drop({f.file("b.png", png(5))});
+    EXPECT_EQ(toasts.size(), 2);
+    EXPECT_EQ(codeText(), QStringLiteral("let a"));
+    EXPECT_EQ(f.assets.created, created) << "a picture the code cannot hold is not stored";
+    EXPECT_EQ(f.imageWidths(), QList<qint64>({3}));
+
+    // Copied from this editor: a paragraph with the picture; its text goes into the code.
+    f.clipboard.imageValue.reset();
+    f.select(0, 0, 1, 1);
+    f.copySelect();
+    f.controller.clearSelection();
+    f.caret(qint64(f.controller.blockManager().blocks.size()) - 1, 5);
+    f.paste();
+    EXPECT_EQ(toasts.size(), 3);
+    EXPECT_EQ(toasts.back(), ZoltEditController::pictureNotInCodeToast);
+    EXPECT_TRUE(codeText().startsWith(QStringLiteral("let aab"))) << codeText().toStdString();
+    EXPECT_EQ(f.imageWidths(), QList<qint64>({3}));
 }
 
 TEST(WholeDocument, MarkdownStartsWithTwoLineBreaksAndGoesOutAsPlainText)

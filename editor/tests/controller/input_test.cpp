@@ -9,9 +9,13 @@
 
 #include "crdt/types/y_map.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -91,6 +95,8 @@ TEST(HotKeys, KeyAndModifiersPickTheFirstMatchingRow)
         {Qt::Key_PageUp, {}, a(C::pageUp)},
         {Qt::Key_Home, Shift, a(C::home)},
         {Qt::Key_End, {}, a(C::end)},
+        {Qt::Key_End, Ctrl, a(C::documentEnd)},
+        {Qt::Key_End, Ctrl | Shift, a(C::documentEnd)},
         {Qt::Key_Left, Shift, a(C::left)},
         {Qt::Key_Right, {}, a(C::right)},
         {Qt::Key_Up, {}, a(C::up)},
@@ -1406,6 +1412,213 @@ TEST(EditSurface, SelectionAcrossThreeBlocksWithTheCaret)
             ui_kit::test::galleryPath(QStringLiteral("editor_input_selection_%1").arg(dark ? "dark" : "light"))));
         const QRectF caret = *f.surface.caretRectInView();
         EXPECT_EQ(image.pixelColor(caret.center().toPoint()).rgb(), f.controller.editTheme().caretColor.rgb());
+    }
+}
+
+QString blocksJson(const QJsonArray &blocks)
+{
+    return QString::fromUtf8(QJsonDocument(blocks).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject textBlock(const QString &text, int level = 0)
+{
+    return {{"type", "text"}, {"level", level}, {"text", text}};
+}
+
+// Pixels of the surface's picture in a band that differ from its page.
+int inkIn(const QImage &image, const QRectF &band)
+{
+    const QColor page = image.pixelColor(image.width() - 2, image.height() - 2);
+    int inked = 0;
+    const QRect box = band.toAlignedRect() & image.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            inked += image.pixelColor(x, y) != page;
+    return inked;
+}
+
+// A pasted log of 20,000 lines in one paragraph: it opens, Control+End
+// brings its end into view and keys typed at full speed land there, with
+// only the lines around what is shown laid out; screen readers read it.
+TEST(LongBlock, OpensJumpsToItsEndAndTakesKeysLayingOutWhatIsShown)
+{
+    QStringList lines;
+    for (int i = 0; i < 20'000; ++i)
+        lines << QStringLiteral("2024-05-01 12:%1 INFO worker[%2] request %3 handled in %4 ms")
+                     .arg(i % 60)
+                     .arg(i % 16)
+                     .arg(i)
+                     .arg(i * 7 % 977);
+    const QString log = lines.join(u'\n');
+    InputFixture f(blocksJson({textBlock(QStringLiteral("日志"), 2), textBlock(log)}));
+    f.surface.repaint();
+    const auto *text = f.controller.blockManager().blocks[1]->asText();
+    ASSERT_TRUE(text && text->textPainter());
+    const RichTextLayout &layout = *text->textPainter();
+    ASSERT_EQ(layout.paragraphs(), 20'000);
+    // Three views of 800 px around what is shown, some 33 lines each.
+    constexpr int aroundTheView = 200;
+    EXPECT_LT(layout.laidOutParagraphs(), aroundTheView);
+
+    EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+    EXPECT_EQ(f.caretBlock(), 1);
+    EXPECT_EQ(f.caretOffset(), log.size());
+    f.surface.repaint();
+    auto shown = f.surface.caretRectInView();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(QRectF(f.surface.rect()).contains(*shown));
+    EXPECT_LT(layout.laidOutParagraphs(), 2 * aroundTheView);
+
+    QTest::keyClicks(&f.surface, QStringLiteral("typed fast"));
+    f.frame();
+    EXPECT_EQ(yDocToPryxElements(*f.doc)[1]->getText(), log + QStringLiteral("typed fast"));
+    EXPECT_EQ(f.caretOffset(), log.size() + 10);
+    f.surface.repaint();
+    shown = f.surface.caretRectInView();
+    ASSERT_TRUE(shown);
+    const QImage image = f.surface.grab().toImage();
+    ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("editor_long_block_end"))));
+    // The typed words stand on the caret's line, left of the caret.
+    EXPECT_GT(inkIn(image, QRectF(QPointF(20, shown->top()), QPointF(shown->left(), shown->bottom()))), 100);
+    EXPECT_LT(layout.laidOutParagraphs(), 2 * aroundTheView);
+
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&f.surface);
+    ASSERT_TRUE(face && face->textInterface());
+    QAccessibleTextInterface &read = *face->textInterface();
+    const int count = read.characterCount();
+    EXPECT_EQ(count, 2 + 1 + log.size() + 10);
+    EXPECT_EQ(read.cursorPosition(), count);
+    EXPECT_EQ(read.text(count - 10, count), QStringLiteral("typed fast"));
+    EXPECT_EQ(read.text(0, 9), QStringLiteral("日志\n2024-0"));
+}
+
+// Lines of narrow letters, which a long text's estimate counts as wrapping
+// lines until they are laid out: scrolled up into them from the middle of
+// the text, the view keeps what it showed where it was, moved by the scroll
+// alone.
+TEST(LongBlock, ScrollingUpIntoLinesNotLaidOutKeepsTheViewPut)
+{
+    QStringList lines;
+    for (int i = 0; i < 5'000; ++i)
+        lines << QString(60 + i % 40, u'i') + QString::number(i);
+    const QString log = lines.join(u'\n');
+    InputFixture f(blocksJson({textBlock(QStringLiteral("日志"), 2), textBlock(log)}));
+    f.caret(1, log.size() / 2);
+    f.frame();
+    f.frame();
+    const auto viewY = [&](const CursorPosition &at) {
+        return at.block->getCursorRect(*at.textPosition).top() + at.block->top - f.controller.scrollOffset()
+               + f.controller.padding().top();
+    };
+    const CursorPosition shown = f.controller.getCursorPosition(QPointF(100, 300));
+    ASSERT_TRUE(shown.block && shown.textPosition);
+    const double before = viewY(shown);
+    const double laidOut = shown.block->asText()->textPainter()->laidOutParagraphs();
+    for (int step = 1; step <= 3; ++step) {
+        f.controller.scrollVertical(-200);
+        f.frame();
+        EXPECT_NEAR(viewY(shown), before + 200 * step, 0.01) << "after scroll " << step;
+    }
+    EXPECT_GT(shown.block->asText()->textPainter()->laidOutParagraphs(), laidOut) << "the scroll laid out lines";
+}
+
+// Several long paragraphs of log lines, most of them never laid out: Control+End still
+// brings the last one's end into view, though the lines shown there are taller or
+// shorter than they were counted before.
+TEST(LongBlock, ControlEndReachesTheEndOfTheLastOfSeveralLongParagraphs)
+{
+    QStringList lines;
+    for (int i = 0; i < 2'500; ++i)
+        lines << QStringLiteral("2024-05-01 12:%1:%2 INFO worker[%3] request %4 handled in %5 ms path=/api/v1/items/%6")
+                     .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 16)
+                     .arg(i)
+                     .arg(i * 7 % 977)
+                     .arg(i * 31 % 100003);
+    const QString log = lines.join(u'\n');
+    QJsonArray blocks;
+    for (int i = 0; i < 16; ++i)
+        blocks.append(textBlock(log));
+    InputFixture f(blocksJson(blocks), QSize(800, 1000));
+    EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+    EXPECT_EQ(f.caretBlock(), 15);
+    EXPECT_EQ(f.caretOffset(), log.size());
+    f.surface.repaint();
+    const auto shown = f.surface.caretRectInView();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(QRectF(f.surface.rect()).contains(*shown)) << shown->top() << "-" << shown->bottom();
+}
+
+// A long paragraph far from the view keeps what it measured, as the small paragraphs
+// there give their layouts back: scrolled away and back, it estimates none of it again.
+TEST(LongBlock, ALongParagraphFarFromTheViewKeepsItsMeasuredLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 3'000; ++i)
+        lines << QString(40 + i % 30, u'W') + QString::number(i);
+    QJsonArray blocks{textBlock(QStringLiteral("开头")), textBlock(lines.join(u'\n'))};
+    for (int i = 0; i < 400; ++i)
+        blocks.append(textBlock(QStringLiteral("段落 %1").arg(i)));
+    InputFixture f(blocksJson(blocks));
+    const auto &all = f.controller.blockManager().blocks;
+    f.caret(1, 200);
+    f.frame();
+    f.frame();
+    const RichTextLayout *layout = all[1]->asText()->textPainter();
+    ASSERT_TRUE(layout);
+    const int measured = layout->laidOutParagraphs();
+    ASSERT_GT(measured, 20);
+    EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+    ASSERT_EQ(f.caretBlock(), int(all.size()) - 1);
+    EXPECT_FALSE(all[0]->asText()->textPainter()) << "a small paragraph far away gives its layout back";
+    EXPECT_EQ(all[1]->asText()->textPainter(), layout);
+    f.controller.scrollVertical(-f.controller.scrollOffset());
+    f.frame();
+    f.frame();
+    ASSERT_EQ(all[1]->asText()->textPainter(), layout);
+    EXPECT_GE(layout->laidOutParagraphs(), measured);
+}
+
+struct LastBlockCase
+{
+    const char *name;
+    QJsonObject block;
+};
+
+// A block that is not text and ends the document: Control+End reaches its
+// end and Down opens a paragraph below it, as a click below it does, where
+// typing goes on.
+TEST(LastBlock, DownFromTheEndOpensAParagraphBelow)
+{
+    const QJsonObject code{
+        {"type", "code"}, {"level", 0}, {"code", "let a = 1\nlet b = 2"}, {"language", "javascript"}};
+    const QJsonObject image{{"type", "image"}, {"level", 0}, {"id", "a"}, {"width", 160}, {"height", 90}};
+    const QJsonObject rule{{"type", "line"}, {"level", 0}};
+    const QJsonObject table{
+        {"type", "table"},
+        {"level", 0},
+        {"rows", QJsonArray{QJsonArray{textBlock("a"), textBlock("b")}, QJsonArray{textBlock("c"), textBlock("d")}}}};
+    for (const LastBlockCase &c : {LastBlockCase{"code", code}, LastBlockCase{"image", image},
+                                   LastBlockCase{"rule", rule}, LastBlockCase{"table", table}}) {
+        SCOPED_TRACE(c.name);
+        InputFixture f(blocksJson({textBlock(QStringLiteral("上面")), c.block}));
+        f.caret(0, 1);
+        EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+        ASSERT_EQ(f.caretBlock(), 1);
+        EXPECT_EQ(f.caretOffset(), f.controller.blockManager().blocks[1]->length());
+        EXPECT_TRUE(f.press(Qt::Key_Down));
+        ASSERT_EQ(f.controller.blockManager().blocks.size(), 3u);
+        EXPECT_TRUE(f.controller.blockManager().blocks[2]->asText());
+        EXPECT_EQ(f.caretBlock(), 2);
+        QTest::keyClicks(&f.surface, QStringLiteral("out"));
+        f.frame();
+        const auto stored = yDocToPryxElements(*f.doc);
+        ASSERT_EQ(stored.size(), 3u);
+        EXPECT_EQ(stored[2]->getText(), QStringLiteral("out"));
+        // Down again in that paragraph adds nothing more.
+        EXPECT_TRUE(f.press(Qt::Key_Down));
+        EXPECT_EQ(f.controller.blockManager().blocks.size(), 3u);
     }
 }
 

@@ -113,12 +113,12 @@ TEST(TableBlock, UnchangedFramesKeepTheCellLayoutsAndChangesReachThem)
         return tableAt(f, 0).cells[row][col]->asText()->textPainter();
     };
     f.frame();
-    const RichTextLayout *first = painterOf(0, 0);
-    const RichTextLayout *last = painterOf(1, 1);
-    ASSERT_TRUE(first && last);
+    ASSERT_TRUE(painterOf(0, 0) && painterOf(1, 1));
+    const quint64 first = painterOf(0, 0)->revision();
+    const quint64 last = painterOf(1, 1)->revision();
     f.frame();
-    EXPECT_EQ(painterOf(0, 0), first);
-    EXPECT_EQ(painterOf(1, 1), last);
+    EXPECT_EQ(painterOf(0, 0)->revision(), first);
+    EXPECT_EQ(painterOf(1, 1)->revision(), last);
 
     f.caret(0, TableBaseCell::of(tableAt(f, 0).cells[1][1].get())->offset + 2);
     f.type(QStringLiteral("g"));
@@ -132,7 +132,7 @@ TEST(TableBlock, UnchangedFramesKeepTheCellLayoutsAndChangesReachThem)
     f.surface.resize(400, 800);
     f.frame();
     EXPECT_LT(tableAt(f, 0).blockWidth, wide);
-    EXPECT_NE(painterOf(0, 0), first);
+    EXPECT_NE(painterOf(0, 0)->revision(), first);
 }
 
 TEST(TableBlock, EmptyTableAnswersNothing)
@@ -641,7 +641,7 @@ TEST(TableEditing, UpAndDownFollowLinesCellsAndTheBlocksAround)
         {"up in the first row leaves for the block above", 0, true, 0, 1, 1, 0, 0, 0, 0, 4},
         {"down in the last row leaves even from an upper line", 0, false, 2, 1, 0, 2, 0, 0, 0, 4},
         {"up in the first row of the first block stays", 1, true, 0, 1, 1, 0, 0, 1, 1, 1},
-        {"down in the last row of the last block stays", 1, false, 1, 0, 1, 0, 1, 0, 1, 1},
+        {"down in the last row of the last block opens a paragraph below", 1, false, 1, 0, 1, 1, 0, 0, 0, 0},
         {"up on an image cell does nothing", 1, true, 0, 0, 1, 0, 0, 0, 1, 1},
         {"down on an image cell does nothing", 1, false, 0, 0, 0, 0, 0, 0, 0, 0},
     };

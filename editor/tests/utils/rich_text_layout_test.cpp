@@ -31,7 +31,8 @@ struct Sample
 };
 
 class CaretTest : public ::testing::TestWithParam<Sample>
-{};
+{
+};
 
 // Along every line the caret moves right, and the position under a caret is
 // the caret's own position (with its affinity at soft line breaks).
@@ -158,7 +159,8 @@ TEST(RichTextLayout, ElementSpansKeepElementPositions)
 {
     auto formula = PryxTextElement::make({.text = QStringLiteral("y"), .itemType = QStringLiteral("formula")});
     auto element = PryxTextElement::make(
-        {.text = QStringLiteral("ab"), .color = 4294901760,
+        {.text = QStringLiteral("ab"),
+         .color = 4294901760,
          .children = TextRuns{PryxTextElement::make({.text = QStringLiteral("中文"), .bold = true}), formula,
                               PryxTextElement::make({.text = QStringLiteral("ef"), .url = QStringLiteral("u")})}});
     int asked = 0;
@@ -202,6 +204,142 @@ TEST(RichTextLayout, AlignmentScaleAndUnlimitedWidth)
     big.layout();
     EXPECT_NEAR(big.width(), left.width() * 2, left.width() * 0.15);
     EXPECT_GT(big.height(), left.height() * 1.6);
+}
+
+} // namespace
+} // namespace editor
+
+namespace editor {
+namespace {
+
+// A log of `lines` short lines with a bold word and a placeholder in line 3.
+std::vector<RichRun> logRuns(int lines)
+{
+    QStringList all;
+    for (int i = 0; i < lines; ++i)
+        all << QStringLiteral("2024-05-01 12:%1 INFO worker request %2 handled").arg(i % 60).arg(i);
+    RichRun head;
+    head.text = all.mid(0, 3).join(u'\n') + QStringLiteral("\n前 ");
+    RichRun bold;
+    bold.text = QStringLiteral("加粗");
+    bold.bold = true;
+    RichRun box;
+    box.placeholder = QSizeF(30, 40);
+    RichRun tail;
+    tail.text = QStringLiteral(" 后\n") + all.mid(3).join(u'\n');
+    return {head, bold, box, tail};
+}
+
+struct RunsEdit
+{
+    const char *name;
+    std::function<void(std::vector<RichRun> &)> apply;
+};
+
+QString &lastText(std::vector<RichRun> &runs)
+{
+    return runs.back().text;
+}
+
+// Whatever changes between two sets of runs, the layout that took both in
+// turn answers as one that only ever saw the second: text, height, carets
+// and boxes, for a text laid out whole and for one laid out as it is asked.
+class RichTextEditsTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(RichTextEditsTest, NewRunsLayOutAsAFreshLayoutDoes)
+{
+    RichTextStyle style = baseStyle();
+    style.strutHeight = 24;
+    style.textScale = 1.02;
+    const RunsEdit edits[] = {
+        {"typed at the end", [](auto &runs) { lastText(runs) += QStringLiteral("xyz"); }},
+        {"typed in line 10", [](auto &runs) { lastText(runs).insert(lastText(runs).indexOf(u'\n', 200), u'Q'); }},
+        {"a line broken", [](auto &runs) { lastText(runs).insert(300, u'\n'); }},
+        {"two lines joined", [](auto &runs) { lastText(runs).remove(lastText(runs).indexOf(u'\n', 400), 1); }},
+        {"lines deleted across", [](auto &runs) { lastText(runs).remove(150, 260); }},
+        {"a long word that wraps", [](auto &runs) { lastText(runs).insert(60, QString(120, u'w')); }},
+        {"bold taken off", [](auto &runs) { runs[1].bold = false; }},
+        {"a carriage return", [](auto &runs) { lastText(runs).insert(100, QStringLiteral("\r\n")); }},
+        {"typed after it", [](auto &runs) { lastText(runs).insert(500, u'T'); }},
+        {"the placeholder removed", [](auto &runs) { runs.erase(runs.begin() + 2); }},
+        {"typed at the start", [](auto &runs) { runs.front().text.prepend(QStringLiteral("开头")); }},
+        {"all replaced", [](auto &runs) { runs = plainRuns(QStringLiteral("换了\n全部")); }},
+    };
+    std::vector<RichRun> runs = logRuns(GetParam());
+    RichTextLayout kept;
+    kept.setRuns(runs, style);
+    kept.layout(300);
+    for (const RunsEdit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply(runs);
+        kept.setRuns(runs, style);
+        kept.layout(300);
+        RichTextLayout fresh;
+        fresh.setRuns(runs, style);
+        fresh.layout(300);
+        ASSERT_EQ(kept.plainText(), fresh.plainText());
+        ASSERT_EQ(kept.length(), fresh.length());
+        // Both laid out whole: the heights agree to the pixel.
+        EXPECT_EQ(kept.width(), fresh.width());
+        EXPECT_EQ(kept.height(), fresh.height());
+        EXPECT_EQ(kept.placeholderBoxes(), fresh.placeholderBoxes());
+        const qint64 step = std::max<qint64>(1, kept.length() / 400);
+        for (qint64 p = 0; p <= kept.length(); p += step) {
+            for (const TextAffinity affinity : {TextAffinity::upstream, TextAffinity::downstream}) {
+                ASSERT_EQ(kept.caretOffset({p, affinity}), fresh.caretOffset({p, affinity})) << p;
+                ASSERT_EQ(kept.lineBoundary({p, affinity}), fresh.lineBoundary({p, affinity})) << p;
+            }
+            ASSERT_EQ(kept.wordBoundary({p}), fresh.wordBoundary({p})) << p;
+            const QPointF below = kept.caretOffset({p}) + QPointF(1, 5);
+            ASSERT_EQ(kept.positionForPoint(below).offset, fresh.positionForPoint(below).offset) << p;
+        }
+        EXPECT_EQ(kept.boxesForSelection(10, kept.length() - 10), fresh.boxesForSelection(10, fresh.length() - 10));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RichTextEditsTest, ::testing::Values(20, 3000),
+                         [](const auto &info) { return info.param > 100 ? "long" : "short"; });
+
+// A long text lays out what it is asked about: the lines a view shows and
+// those around a caret, each at the height the whole layout gives it.
+TEST(RichTextLayout, ALongTextLaysOutWhatIsShownAndAskedAbout)
+{
+    RichTextStyle style = baseStyle();
+    style.strutHeight = 24;
+    const auto runs = logRuns(20'000);
+    RichTextLayout lazy;
+    lazy.setRuns(runs, style);
+    lazy.layout(300);
+    ASSERT_GT(lazy.paragraphs(), 19'000);
+    EXPECT_LT(lazy.laidOutParagraphs(), 10);
+    lazy.layoutRange(0, 600);
+    const int shown = lazy.laidOutParagraphs();
+    EXPECT_GT(shown, 5);
+    EXPECT_LT(shown, 60);
+    // The end: its caret and a paint there lay out only the lines there.
+    const QPointF end = lazy.caretOffset({lazy.length()});
+    QImage image(300, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    lazy.paint(painter, QPointF(0, 600 - end.y() - 30));
+    painter.end();
+    EXPECT_LT(lazy.laidOutParagraphs(), shown + 60);
+    int inked = 0;
+    for (int y = 570; y < 594; ++y)
+        for (int x = 0; x < 300; ++x)
+            inked += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(inked, 50) << "the last line is painted";
+
+    RichTextLayout whole;
+    whole.setRuns(runs, style);
+    whole.layout(300);
+    whole.width();
+    EXPECT_EQ(whole.laidOutParagraphs(), whole.paragraphs());
+    lazy.width();
+    EXPECT_EQ(lazy.height(), whole.height());
+    EXPECT_EQ(lazy.caretOffset({lazy.length()}), whole.caretOffset({whole.length()}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "agent/src/utils/post_reading_ahead.h"
 #include "base/signal_within.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -169,14 +172,21 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
             fail(std::current_exception());
         }
     };
-    const auto consume = [=] {
+    // An answer that comes faster than it is parsed (a local model, a long
+    // reply) is read a slice a turn of the loop, so the events it brings never
+    // hold the window up for long; readyRead does not come again for what is
+    // there already, so the rest is taken up on the next turn.
+    constexpr qint64 kSliceBytes = 128 * 1024;
+    auto queued = std::make_shared<bool>(false);
+    auto consume = std::make_shared<std::function<void()>>();
+    *consume = [=, next = std::weak_ptr<std::function<void()>>(consume)] {
         if (!r->isOpen())
             return; // an aborted reply has nothing more to read
         if (*failure || *errorCut) {
             r->skip(r->bytesAvailable());
             return;
         }
-        const QByteArray chunk = r->readAll();
+        const QByteArray chunk = r->read(kSliceBytes);
         *received += chunk.size();
         if (!isSuccess(r)) {
             errorBody->append(chunk.left(maxErrorBody - errorBody->size()));
@@ -184,24 +194,35 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
                 *errorCut = true;
                 stop();
             }
-            return;
+        } else {
+            // Only the new bytes are searched for a line end, so a long line costs no more than its length.
+            const qsizetype from = pending->size();
+            pending->append(chunk);
+            qsizetype start = 0;
+            for (qsizetype nl, at = from; (nl = pending->indexOf('\n', at)) >= 0; start = at = nl + 1)
+                deliver(pending->mid(start, nl - start));
+            pending->remove(0, start);
+            if (pending->size() > maxLine) {
+                pending->clear();
+                pending->squeeze();
+                fail(lineTooLong());
+            }
         }
-        // Only the new bytes are searched for a line end, so a long line costs no more than its length.
-        const qsizetype from = pending->size();
-        pending->append(chunk);
-        qsizetype start = 0;
-        for (qsizetype nl, at = from; (nl = pending->indexOf('\n', at)) >= 0; start = at = nl + 1)
-            deliver(pending->mid(start, nl - start));
-        pending->remove(0, start);
-        if (pending->size() > maxLine) {
-            pending->clear();
-            pending->squeeze();
-            fail(lineTooLong());
-        }
+        if (r->isOpen() && r->bytesAvailable() > 0 && !std::exchange(*queued, true))
+            QMetaObject::invokeMethod(
+                r,
+                [queued, next] {
+                *queued = false;
+                if (const auto again = next.lock())
+                    (*again)();
+                },
+                Qt::QueuedConnection);
     };
-    handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [stillActive, consume] {
+    handlers << QObject::connect(r, &QNetworkReply::readyRead, r, [stillActive, consume, queued] {
         stillActive();
-        consume();
+        // A slice already waiting for its turn reads these bytes too.
+        if (!*queued)
+            (*consume)();
     });
     // Resumed from the event loop, never inside the reply's own emission.
     if (!r->isFinished())
@@ -211,7 +232,15 @@ QCoro::Task<void> StreamingPost::run(LineSink onLine, AbortHandle abort) const
     idle->stop();
     whole->stop();
     abort.detach();
-    consume();
+    // What was read ahead of us when the answer ended, a slice a turn.
+    (*consume)();
+    while (reply && r->isOpen() && r->bytesAvailable() > 0 && !*failure && !*errorCut && !abort.isAborted()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (reply && !*queued)
+            (*consume)();
+    }
+    if (!reply)
+        throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));
 
     if (abort.isAborted())
         throw HttpClientError(HttpClientError::Kind::cancel, QStringLiteral("request aborted"));

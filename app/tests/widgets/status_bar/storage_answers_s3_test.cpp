@@ -2,14 +2,8 @@
 
 namespace tavrio::test {
 
-// Every object B reads of A against every answer, on a moto S3 server.
-INSTANTIATE_TEST_SUITE_P(S3, StorageAnswersTest, ::testing::ValuesIn(answerCells("s3")), answerCellName);
-
-// Every object A sends refused as a full, forbidding, failing or cut storage refuses it.
-INSTANTIATE_TEST_SUITE_P(S3, StorageSendsTest, ::testing::ValuesIn(sendCells("s3")), sendCellName);
-
-INSTANTIATE_TEST_SUITE_P(S3, DeviceRecordSendTest,
-                         ::testing::Values(SendCell{"s3", SentObject::deviceInfo, SendAnswer::full}),
-                         [](const auto &) { return std::string("Full507"); });
+// Every read of a download against every answer, on a moto S3 server.
+INSTANTIATE_TEST_SUITE_P(S3, StorageAnswersTest, ::testing::ValuesIn(answerCells("s3", CellPart::downloads)),
+                         answerCellName);
 
 } // namespace tavrio::test

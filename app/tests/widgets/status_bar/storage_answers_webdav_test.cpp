@@ -2,14 +2,8 @@
 
 namespace tavrio::test {
 
-// Every object B reads of A against every answer, on an rclone WebDAV server.
-INSTANTIATE_TEST_SUITE_P(WebDav, StorageAnswersTest, ::testing::ValuesIn(answerCells("webdav")), answerCellName);
-
-// Every object A sends refused as a full, forbidding, failing or cut storage refuses it.
-INSTANTIATE_TEST_SUITE_P(WebDav, StorageSendsTest, ::testing::ValuesIn(sendCells("webdav")), sendCellName);
-
-INSTANTIATE_TEST_SUITE_P(WebDav, DeviceRecordSendTest,
-                         ::testing::Values(SendCell{"webdav", SentObject::deviceInfo, SendAnswer::full}),
-                         [](const auto &) { return std::string("Full507"); });
+// Every read of a download against every answer, on an rclone WebDAV server.
+INSTANTIATE_TEST_SUITE_P(WebDav, StorageAnswersTest, ::testing::ValuesIn(answerCells("webdav", CellPart::downloads)),
+                         answerCellName);
 
 } // namespace tavrio::test

@@ -129,10 +129,15 @@ private:
     // The rows of a write as they were published, kept for the nodes the trees hold until
     // the turn's change notice says who wrote them.
     void onDocNodeRowsPublished(const DataChangeEvent &event);
-    // A held node written here by someone else: a new title or kind is shown on the row
-    // itself; a new place loads its groups again.
+    // A held node written here by someone else: a new title or kind is read from the store
+    // and shown on the row itself; a new place loads its groups again.
     enum class HeldWrite { same, retitled, moved };
-    HeldWrite takeLocalWrite(DuvuZirTreeNode &held, const cloud_client::DuvuZirNode &written);
+    HeldWrite takeLocalWrite(const DuvuZirTreeNode &held, const cloud_client::DuvuZirNode &written) const;
+    // The rows of the nodes as stored now, their titles and kinds onto the held rows. A
+    // published row may carry an older title than the store's (a save of the content from a
+    // copy of the node made before a rename): the store decides, read after the write, and
+    // each later write reads again after it.
+    QCoro::Task<void> followStoredTitles(QStringList nodeIds);
     // Resumes when the group's load under way ends (stored or failed), or the controller goes;
     // at once when none runs.
     QCoro::Task<void> waitForGroupLoad(QString groupUuid);
@@ -188,6 +193,9 @@ private:
     QHash<QString, quint64> _localEdits;
     QSet<QString> _unplacedNodeIds;
     QHash<QString, cloud_client::DuvuZirNode> _publishedRows;
+    // Nodes published more than once since the last change notice: the last row stands for
+    // all, and which of them the store kept is read back.
+    QSet<QString> _republished;
     // Nodes createDocNode is writing, and their rows as stored, taken from the write's notice.
     QSet<QString> _creatingIds;
     QHash<QString, cloud_client::DuvuZirNode> _createdRows;

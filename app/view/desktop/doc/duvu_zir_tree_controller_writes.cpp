@@ -42,6 +42,8 @@ void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
         }
         if (!find(id))
             continue;
+        if (_publishedRows.contains(id))
+            _republished.insert(id);
         try {
             _publishedRows.insert(id, docNodeShownFields(json));
         } catch (const std::exception &) {
@@ -51,25 +53,46 @@ void DuvuZirTreeController::onDocNodeRowsPublished(const DataChangeEvent &event)
     }
 }
 
-DuvuZirTreeController::HeldWrite DuvuZirTreeController::takeLocalWrite(DuvuZirTreeNode &held,
-                                                                        const cloud_client::DuvuZirNode &written)
+DuvuZirTreeController::HeldWrite DuvuZirTreeController::takeLocalWrite(const DuvuZirTreeNode &held,
+                                                                       const cloud_client::DuvuZirNode &written) const
 {
-    auto &row = *held.docNode;
+    const auto &row = *held.docNode;
     if (!sameText(written.docGroupId, row.docGroupId) || !sameText(written.puuid, row.puuid)
         || orderIndexOf(written) != orderIndexOf(row))
         return HeldWrite::moved;
     if (sameText(written.title, row.title) && sameText(written.docNodeType, row.docNodeType))
         return HeldWrite::same;
-    row.title = written.title;
-    row.docNodeType = written.docNodeType;
-    row.updateTime = written.updateTime;
-    // Only the row: an open editor may be the writer, with newer text typed since.
     return HeldWrite::retitled;
+}
+
+QCoro::Task<void> DuvuZirTreeController::followStoredTitles(QStringList nodeIds)
+{
+    QPointer<DuvuZirTreeController> self(this);
+    bool changed = false;
+    for (const QString &id : nodeIds) {
+        const auto stored = co_await docService().queryNode(id);
+        if (!self)
+            co_return;
+        DuvuZirTreeNode *held = stored ? findLoadedDocNode(id) : nullptr;
+        if (!held)
+            continue;
+        auto &row = *held->docNode;
+        if (sameText(stored->title, row.title) && sameText(stored->docNodeType, row.docNodeType))
+            continue;
+        // Only the row: an open editor may be the writer, with newer text typed since.
+        row.title = stored->title;
+        row.docNodeType = stored->docNodeType;
+        row.updateTime = stored->updateTime;
+        changed = true;
+    }
+    if (changed)
+        emit updateView();
 }
 
 void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
 {
     const QHash<QString, cloud_client::DuvuZirNode> published = std::exchange(_publishedRows, {});
+    const QSet<QString> republished = std::exchange(_republished, {});
     // Deleted rows have nothing to show, and deletions made elsewhere arrive as their own events.
     if (change.flags == DataChangeFlags(DataChangeFlag::deleted))
         return;
@@ -79,7 +102,7 @@ void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
     const bool fromSync = change.flags.testFlag(DataChangeFlag::receivedFromSync);
     const auto find = loadedNodeFinder(change.ids.size());
     QSet<QString> heldGroups, destinations;
-    bool retitled = false;
+    QStringList retitled;
     for (const auto &uuid : change.ids) {
         DuvuZirTreeNode *row = find(uuid);
         if (!row) {
@@ -90,7 +113,8 @@ void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
         const std::optional<QString> group = row->docNode->docGroupId;
         if (it != published.cend() && !fromSync) {
             const HeldWrite write = takeLocalWrite(*row, *it);
-            retitled = retitled || write == HeldWrite::retitled;
+            if (write == HeldWrite::retitled || (write == HeldWrite::same && republished.contains(uuid)))
+                retitled << uuid;
             if (write != HeldWrite::moved)
                 continue;
         } else {
@@ -115,8 +139,8 @@ void DuvuZirTreeController::onDocNodesWritten(const DataKindChange &change)
         destinations.intersect(shown);
         startDetached(reloadGroups(std::move(destinations), false));
     }
-    if (retitled)
-        emit updateView();
+    if (!retitled.isEmpty())
+        startDetached(followStoredTitles(std::move(retitled)));
     placeWrittenNodesSoon();
 }
 

@@ -1,6 +1,8 @@
 #include "app/view/desktop/note/note_card.h"
 
 #include "app/service/content/content_support.h"
+#include "app/service/nav/navigation_helper.h"
+#include "app/service/note/note_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/theme_notifier.h"
 #include "app/utils/zolt_date_utils.h"
@@ -13,6 +15,7 @@
 #include "app/view/desktop/note/note_tag_picker.h"
 #include "app/view/desktop/note/send_note_to_employee_dialog.h"
 #include "app/view/desktop/note/share_note_dialog.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/desktop/search_text_highlight_widget.h"
@@ -291,26 +294,61 @@ void NoteCard::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// A choice of a card's menu: on the note as stored now; a note deleted meanwhile, here or
+// on another device, is said to be, wherever the card went. The card goes from the list
+// with its deleted note while its menu may still be open.
+QCoro::Task<void> actOnStoredNote(QPointer<NoteCard> card, QPointer<QWidget> where, QString space, QString id,
+                                  std::function<QCoro::Task<void>(NoteCard &)> action)
+{
+    const auto stored = co_await NoteServiceImpl::getInstance(space).queryNoteByUuid(id);
+    if (!stored) {
+        if (where)
+            Toast::show(where, NoteCard::kDeletedNote);
+        co_return;
+    }
+    if (!card)
+        co_return;
+    co_await card->controller().runOnStoredNote([card, action]() -> QCoro::Task<void> {
+        if (card)
+            co_await action(*card);
+    });
+}
+
+// The note opened from a card that went meanwhile: by its id, unless it was deleted.
+QCoro::Task<void> openStoredNote(QPointer<QWidget> where, QString space, QString id)
+{
+    const auto stored = co_await NoteServiceImpl::getInstance(space).queryNoteByUuid(id);
+    if (!where)
+        co_return;
+    if (stored)
+        NavigationHelper::navigateToNoteDetail(where, id);
+    else
+        Toast::show(where, NoteCard::kDeletedNote);
+}
+
+} // namespace
+
 std::vector<NoteMenuEntry> NoteCard::menuEntries()
 {
     QPointer<NoteCard> self(this);
     NoteCardController *c = _controller;
+    const QPointer<QWidget> where(window());
+    const QString space = c->spaceId();
+    const QString id = c->note ? c->note->uuid.toString() : QString();
     // The card holds the note as the list shows it: an action reads the stored one.
-    auto run = [self](std::function<QCoro::Task<void>(NoteCard &)> action) {
-        return [self, action] {
-            if (!self)
-                return;
-            content::startDetached(self->_controller->runOnStoredNote([self, action]() -> QCoro::Task<void> {
-                if (self)
-                    co_await action(*self);
-            }),
-                                   QStringLiteral("笔记操作失败"));
+    auto run = [self, where, space, id](std::function<QCoro::Task<void>(NoteCard &)> action) {
+        return [self, where, space, id, action] {
+            content::startDetached(actOnStoredNote(self, where, space, id, action), QStringLiteral("笔记操作失败"));
         };
     };
     std::vector<NoteMenuEntry> entries;
-    NoteMenuEntry edit{QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self] {
+    NoteMenuEntry edit{QStringLiteral("编辑笔记"), QStringLiteral("edit"), [self, where, space, id] {
                            if (self)
                                self->open();
+                           else
+                               content::startDetached(openStoredNote(where, space, id), QStringLiteral("打开笔记失败"));
                        }};
     edit.opensPage = true;
     entries.push_back(edit);
@@ -328,10 +366,10 @@ std::vector<NoteMenuEntry> NoteCard::menuEntries()
                             {QStringLiteral("复制 Markdown"), {}, run([](NoteCard &card) {
                                  return card._controller->copyAsMarkdown(&card);
                              })},
-                            {QStringLiteral("复制链接"), {}, [self] {
-                                 if (self)
-                                     self->_controller->copyAsInternalLink();
-                             }}}});
+                            {QStringLiteral("复制链接"), {}, run([](NoteCard &card) -> QCoro::Task<void> {
+                                 card._controller->copyAsInternalLink();
+                                 co_return;
+                             })}}});
     }
     NoteMenuEntry exports{QStringLiteral("导出"), QStringLiteral("download"), {}, true, {}};
     exports.children.push_back(

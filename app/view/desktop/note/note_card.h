@@ -29,6 +29,8 @@ public:
     static inline const QString kEditTags = QStringLiteral("编辑标签");
     static inline const QString kConfirmDeleteTitle = QStringLiteral("确认删除");
     static inline const QString kConfirmDelete = QStringLiteral("确定要删除这个笔记吗？");
+    // What a choice of the card's menu says once its note is deleted, here or elsewhere.
+    static inline const QString kDeletedNote = QStringLiteral("该笔记已被删除");
 
     NoteCard(NoteCardController *controller, std::optional<QString> searchKeyword, bool isSelected,
              std::function<void()> onTap, QWidget *parent = nullptr);

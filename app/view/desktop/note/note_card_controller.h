@@ -64,10 +64,9 @@ public:
     // Applies a newer copy of the note (title, type, content, tags, times).
     void applySnapshot(const cloud_client::ZoltNote &snapshot);
     QCoro::Task<void> onEditEvent(EditEvent event);
-
-private:
     QString spaceId() const;
 
+private:
     QPointer<QWidget> _view;
     std::optional<cloud_client::ZoltNote> _stored;
     int _storedUsers = 0;

@@ -396,7 +396,8 @@ void ZoltRichContentView::rebuild()
     if (_title) {
         _title->showTitle(_controller.titleText());
         _title->setReadOnly(readOnly);
-        _title->setPlaceholderText(readOnly ? QString() : kTitleHint);
+        // Screen readers read the hint as the field's description: a document's says so.
+        _title->setPlaceholderText(readOnly ? QString() : _titleName);
     }
     if (_metadata)
         _metadata->setValues(_controller.createTime(), _controller.updateTime(),

@@ -196,7 +196,7 @@ int BubbleTextContent::frameWidthFor(int maxWidth) const
         return maxWidth;
     const QFont font = DesktopLayoutTokens::current().font(16);
     if (_frameWidthMemo && _frameWidthMemo->maxWidth == maxWidth && _frameWidthMemo->font == font
-        && _frameWidthMemo->text == _shown)
+        && (_frameWidthMemo->text.isSharedWith(_shown) || _frameWidthMemo->text == _shown))
         return _frameWidthMemo->width;
     const bool hasPanel = !_options.toolCalls.isEmpty() || !_options.errors.isEmpty();
     const auto preferred = BubbleTextRules::preferredMobileTextWidth(_shown, maxWidth, _options.cardStyle, hasPanel,

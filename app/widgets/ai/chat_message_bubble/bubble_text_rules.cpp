@@ -3,6 +3,7 @@
 #include "app/widgets/ai/chat_message_bubble/tool_calls_summary.h"
 
 #include <QRegularExpression>
+#include <QStringView>
 #include <QTextLayout>
 
 #include <cmath>
@@ -47,7 +48,8 @@ QString BubbleTextRules::truncateText(const QString &text)
 
 QString BubbleTextRules::resolveDisplayContent(const QString &text, const QList<ToolCallEntry> &toolCalls)
 {
-    const QString trimmed = text.trimmed();
+    // A view: a streamed reply of megabytes is not copied on every update.
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty() || trimmed == kProcessing)
         return toolCalls.isEmpty() ? QString() : ToolCallsSummary::generate(toolCalls);
     return text;
@@ -57,16 +59,25 @@ bool BubbleTextRules::hasBlockMarkdown(const QString &text)
 {
     if (text.contains(QLatin1String("\n\n")) || text.contains(QLatin1String("```")))
         return true;
-    static const QRegularExpression ordered(QStringLiteral("^\\d+\\.\\s"));
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        qsizetype start = 0;
-        while (start < line.size() && line.at(start).isSpace())
-            ++start;
-        const QString rest = line.mid(start);
-        if (rest.startsWith(QLatin1Char('#')) || rest.startsWith(QLatin1String("- "))
-            || rest.startsWith(QLatin1String("* ")) || rest.startsWith(QLatin1Char('>'))
-            || ordered.match(rest).hasMatch())
+    // Line by line without splitting: a long reply is looked through, not copied.
+    const QStringView all(text);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView rest = all.mid(start, end - start);
+        while (!rest.isEmpty() && rest.front().isSpace())
+            rest = rest.mid(1);
+        if (rest.startsWith(u'#') || rest.startsWith(u"- ") || rest.startsWith(u"* ") || rest.startsWith(u'>'))
             return true;
+        // One or more digits, a full stop and white space: an ordered list item.
+        qsizetype digits = 0;
+        while (digits < rest.size() && rest.at(digits).isDigit() && rest.at(digits).unicode() < 128)
+            ++digits;
+        if (digits > 0 && digits + 1 < rest.size() && rest.at(digits) == u'.' && rest.at(digits + 1).unicode() < 128
+            && rest.at(digits + 1).isSpace())
+            return true;
+        start = end + 1;
     }
     return text.contains(QLatin1Char('|'));
 }
@@ -84,7 +95,7 @@ QString BubbleTextRules::plainTextForWidth(const QString &text)
 std::optional<double> BubbleTextRules::preferredMobileTextWidth(const QString &text, double available, bool cardStyle,
                                                                 bool hasToolCallsOrErrors, const QFont &bodyFont)
 {
-    if (!cardStyle || !std::isfinite(available) || available <= 0 || hasToolCallsOrErrors || hasBlockMarkdown(text))
+    if (!cardStyle || !std::isfinite(available) || available <= 0 || hasToolCallsOrErrors)
         return std::nullopt;
     QFont font = bodyFont;
     font.setPixelSize(16);
@@ -103,13 +114,19 @@ std::optional<double> BubbleTextRules::preferredMobileTextWidth(const QString &t
     };
     // A long text fills the column long before its end: its head is measured,
     // so a streamed paragraph is not laid out on one line at every delta.
+    // (A filled column is the width a text with block Markdown takes too.)
     constexpr qsizetype kHead = 320;
     if (text.size() > kHead) {
         const QString head = plainTextForWidth(text.left(kHead));
         if (naturalWidth(head) + 18 >= 0.94 * available)
             return available;
     }
-    const QString plain = plainTextForWidth(text);
+    if (hasBlockMarkdown(text))
+        return std::nullopt;
+    // Past its first few thousand characters no text is measured: a reply
+    // that long is mostly marks or white space if they do not fill a line.
+    constexpr qsizetype kMeasured = 4096;
+    const QString plain = plainTextForWidth(text.left(kMeasured));
     if (plain.isEmpty())
         return std::nullopt;
     const double w = naturalWidth(plain);

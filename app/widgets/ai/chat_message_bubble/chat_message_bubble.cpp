@@ -54,10 +54,18 @@ QString contextText(const ChatMessage &message)
 }
 
 // A sent message keeps the composer's leading blank lines; a screen reader
-// should not start with them.
+// should not start with them. The head only, and without copying the text:
+// a reply of megabytes is read whole in the full view.
 QString spokenText(const ChatMessage &message)
 {
-    return contextText(message).trimmed().left(120);
+    const QString &text = message.isStreaming ? message.streamingContent : message.content;
+    return QStringView(text).trimmed().left(120).toString();
+}
+
+bool blankText(const ChatMessage &message)
+{
+    const QString &text = message.isStreaming ? message.streamingContent : message.content;
+    return QStringView(text).trimmed().isEmpty();
 }
 
 QWidget *menuRow(const QString &glyph, const QString &label)
@@ -393,7 +401,7 @@ QString ChatMessageBubble::contextActionGlyph(MessageContextAction action)
 
 std::vector<ChatMessageBubble::MessageContextAction> ChatMessageBubble::contextMenuActions(const ChatMessage &message)
 {
-    if (contextText(message).trimmed().isEmpty() || message.type == ChatMessageType::functionCall
+    if (blankText(message) || message.type == ChatMessageType::functionCall
         || message.type == ChatMessageType::functionResult || message.type == ChatMessageType::permissionRequest)
         return {};
     if (message.role == ChatMessageRole::user)
@@ -403,9 +411,9 @@ std::vector<ChatMessageBubble::MessageContextAction> ChatMessageBubble::contextM
 
 QCoro::Task<void> ChatMessageBubble::handleContextAction(MessageContextAction action)
 {
-    const QString text = contextText(_message);
-    if (text.trimmed().isEmpty())
+    if (blankText(_message))
         co_return;
+    const QString text = contextText(_message);
     switch (action) {
     case MessageContextAction::copy:
         QApplication::clipboard()->setText(text);

@@ -111,9 +111,10 @@ FullContentDialog::FullContentDialog(const ChatMessage &message, const QColor &t
     const int width = std::min(int(window.width() * 0.85), kMaxWidth);
     const int height = int(window.height() * 0.85);
     setFixedSize(width, height);
-    // The body grows with the measured document up to the dialog's height.
+    // The body grows with the measured document up to the dialog's height; a
+    // text shown in parts is longer than any dialog and takes all of it at once.
     connect(_controller.get(), &MarkdownViewerController::viewUpdated, this, [this, header, height] {
-        const int body = _body->sizeHint().height();
+        const int body = _controller->showsInParts() ? height : _body->sizeHint().height();
         setFixedHeight(std::min(height, header->sizeHint().height() + 1 + body + 8));
     });
 }

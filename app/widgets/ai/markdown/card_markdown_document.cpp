@@ -53,8 +53,9 @@ class Writer
 {
 public:
     // Fresh: the document is empty and takes the defaults; else the writer appends at its end.
-    Writer(QTextDocument &document, const CardMarkdownStyle &style, bool fresh)
-        : _doc(document), _style(style), _cursor(&document), _first(fresh)
+    Writer(QTextDocument &document, const CardMarkdownStyle &style, bool fresh,
+           const CardMarkdownDocument::Joins &joins = {})
+        : _doc(document), _style(style), _joins(joins), _cursor(&document), _first(fresh)
     {
         if (fresh) {
             _doc.setDefaultFont(style.bodyFont);
@@ -75,6 +76,13 @@ public:
 
     // Where the next top-level block begins: the end of the document so far.
     int position() const { return _first ? 0 : _cursor.position(); }
+
+    // The text's first and last top-level blocks, which the joins apply to.
+    void setEnds(cmark_node *first, cmark_node *last)
+    {
+        _firstNode = first;
+        _lastNode = last;
+    }
 
     // Writes a top-level block, noting where each of its lines or items
     // begins and which table or list holds them, so that it can grow later.
@@ -143,7 +151,7 @@ public:
             table->appendRows(newRows - oldRows);
         const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
         for (int r = from; r < newRows; ++r)
-            tableRow(table, rows[size_t(r)], r, aligns);
+            tableRow(table, rows[size_t(r)], r, aligns, r == 0);
         _first = false;
         _cursor = table->lastCursorPosition();
         _cursor.movePosition(QTextCursor::NextBlock);
@@ -169,6 +177,11 @@ private:
         format.setStyle(ordered ? QTextListFormat::ListDecimal
                                 : (_lists.size() % 2 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc));
         format.setIndent(int(_lists.size()) + 1 + _itemIndent / CardMarkdownStyle::kListIndent);
+        // "5. 第五步", or a long list going on in the next part, counts on from its own first number.
+        if (const int start = cmark_node_get_list_start(node); ordered && start != 1) {
+            format.setStyle(QTextListFormat::ListStyleUndefined);
+            format.setProperty(CardMarkdownDocument::ListStart, start);
+        }
         return format;
     }
 
@@ -190,7 +203,8 @@ private:
             format.setProperty(CardMarkdownDocument::QuoteBase, _itemIndent);
         }
         if (_first) {
-            format.setTopMargin(format.topMargin() - CardMarkdownStyle::kBlockSpacing);
+            if (!_joins.afterAnother)
+                format.setTopMargin(format.topMargin() - CardMarkdownStyle::kBlockSpacing);
             _cursor.setBlockFormat(format);
             _cursor.setBlockCharFormat(chars);
             _cursor.setCharFormat(chars);
@@ -318,6 +332,8 @@ private:
         QFont mono = _style.monoFont;
         mono.setPixelSize(CardMarkdownStyle::kCodeBlockPx);
         chars.setFont(mono);
+        const bool fromBefore = node == _firstNode && _joins.codeFromBefore;
+        const bool goesOn = node == _lastNode && _joins.codeGoesOn;
         for (int i = from; i < lines.size(); ++i) {
             if (node == _partsOf)
                 notePart();
@@ -327,11 +343,12 @@ private:
             format.setLeftMargin(CardMarkdownStyle::kCodePaddingX);
             format.setRightMargin(CardMarkdownStyle::kCodePaddingX);
             format.setNonBreakableLines(false);
-            if (i == 0) {
+            if (i == 0 && !fromBefore) {
                 format.setTopMargin(CardMarkdownStyle::kBlockSpacing + CardMarkdownStyle::kCodePaddingY);
-                format.setProperty(CardMarkdownDocument::CodeFrameTop, _first ? 0 : CardMarkdownStyle::kBlockSpacing);
+                format.setProperty(CardMarkdownDocument::CodeFrameTop,
+                                   _first && !_joins.afterAnother ? 0 : CardMarkdownStyle::kBlockSpacing);
             }
-            if (i == lines.size() - 1)
+            if (i == lines.size() - 1 && !goesOn)
                 format.setBottomMargin(CardMarkdownStyle::kCodePaddingY);
             openBlock(format, chars);
             _cursor.insertText(lines[i], chars);
@@ -343,10 +360,18 @@ private:
         std::vector<cmark_node *> rows;
         for (cmark_node *row = cmark_node_first_child(node); row; row = cmark_node_next(row))
             rows.push_back(row);
+        // A head carried over from the part before is there to be parsed, not shown.
+        const bool headless = node == _firstNode && _joins.tableHeadFromBefore && !rows.empty();
+        if (headless)
+            rows.erase(rows.begin());
         const int columns = int(cmark_gfm_extensions_get_table_columns(node));
         if (rows.empty() || columns <= 0)
             return;
-        openBlock(textBlockFormat(1.0), baseFormat());
+        // A table going on from the part before, or into the next, meets it
+        // with no room between: the empty lines around it take none.
+        QTextBlockFormat none;
+        none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        openBlock(headless ? none : textBlockFormat(1.0), baseFormat());
         QTextTableFormat format;
         format.setBorder(0.8);
         format.setBorderBrush(_style.tableBorderColor);
@@ -355,18 +380,20 @@ private:
         format.setCellSpacing(0);
         format.setCellPadding(4);
         format.setLeftMargin(_quoteDepth * (CardMarkdownStyle::kQuoteBar + CardMarkdownStyle::kQuotePadding));
-        format.setTopMargin(CardMarkdownStyle::kBlockSpacing);
+        format.setTopMargin(headless ? 0 : CardMarkdownStyle::kBlockSpacing);
         QTextTable *table = _cursor.insertTable(int(rows.size()), columns, format);
         const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
         for (int r = 0; r < int(rows.size()); ++r)
-            tableRow(table, rows[size_t(r)], r, aligns);
+            tableRow(table, rows[size_t(r)], r, aligns, r == 0 && !headless);
         if (node == _partsOf && _partObject)
             *_partObject = table;
         _cursor = table->lastCursorPosition();
         _cursor.movePosition(QTextCursor::NextBlock);
+        if (node == _lastNode && _joins.tableGoesOn)
+            _cursor.setBlockFormat(none);
     }
 
-    void tableRow(QTextTable *table, cmark_node *row, int r, const uint8_t *aligns)
+    void tableRow(QTextTable *table, cmark_node *row, int r, const uint8_t *aligns, bool head)
     {
         const int columns = table->columns();
         cmark_node *cell = cmark_node_first_child(row);
@@ -387,7 +414,7 @@ private:
             if (!cell)
                 continue;
             QTextCharFormat chars = baseFormat();
-            if (r == 0)
+            if (head)
                 chars.setFontWeight(QFont::Bold);
             std::swap(_cursor, cellCursor);
             inlines(cell, chars);
@@ -463,6 +490,9 @@ private:
 
     QTextDocument &_doc;
     const CardMarkdownStyle &_style;
+    const CardMarkdownDocument::Joins _joins;
+    cmark_node *_firstNode = nullptr;
+    cmark_node *_lastNode = nullptr;
     QTextCursor _cursor;
     QTextCharFormat _base;
     std::vector<ListState> _lists;
@@ -575,6 +605,14 @@ CardMarkdownDocument::CardMarkdownDocument()
 
 CardMarkdownDocument::~CardMarkdownDocument() = default;
 
+void CardMarkdownDocument::setJoins(const Joins &joins)
+{
+    if (joins == _joins)
+        return;
+    _joins = joins;
+    _built = false;
+}
+
 void CardMarkdownDocument::cutFrom(int position)
 {
     QTextCursor cut(&_document);
@@ -626,7 +664,9 @@ bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownSty
     // from the last old one, which may have grown or lost its closing place.
     BlockParts grown;
     int resumeAt = 0;
-    if (sameStyle && !_blocks.empty() && keep == _blocks.size() - 1 && keep < nodes.size()
+    // A first table without its head counts its rows apart from the parsed ones: it is written whole.
+    const bool headless = keep == 0 && _joins.tableHeadFromBefore;
+    if (sameStyle && !headless && !_blocks.empty() && keep == _blocks.size() - 1 && keep < nodes.size()
         && !_blocks.back().shape.isEmpty()) {
         grown = partsOf(nodes[keep], parsed.utf8, starts);
         const Block &last = _blocks.back();
@@ -671,7 +711,8 @@ bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownSty
             cutFrom(last.partPositions[size_t(resumeAt)]);
             last.partPositions.resize(size_t(resumeAt));
         }
-        Writer writer(_document, style, false);
+        Writer writer(_document, style, false, _joins);
+        writer.setEnds(nodes.front(), nodes.back());
         if (last.shape == "code")
             writer.resumeCode(nodes[keep], resumeAt, &last.partPositions);
         else if (last.shape.startsWith("list"))
@@ -687,7 +728,9 @@ bool CardMarkdownDocument::update(const QString &markdown, const CardMarkdownSty
         _blocks.resize(keep);
         ++_partialBuilds;
     }
-    Writer writer(_document, style, _blocks.empty());
+    Writer writer(_document, style, _blocks.empty(), _joins);
+    if (!nodes.empty())
+        writer.setEnds(nodes.front(), nodes.back());
     for (size_t i = keep; i < nodes.size(); ++i) {
         BlockParts parts = partsOf(nodes[i], parsed.utf8, starts);
         _blocks.push_back(Block{sources[i], writer.position(), std::move(parts.shape), std::move(parts.parts), {}, {}});

@@ -36,6 +36,28 @@ public:
         CodeFrameTop,
         // int: the left edge of the outermost quote bar.
         QuoteBase,
+        // int, on a list's format: the number of a numbered list's first item
+        // when it is not 1. Qt 6.4 numbers every list from 1, so such a list
+        // has no marker style and the view draws its numbers.
+        ListStart,
+    };
+
+    // How a part of a longer text meets its neighbours (see CardMarkdownParts):
+    // a code block or table cut by a part's end goes on in the next part,
+    // whose text starts with the fence or the table's head again.
+    struct Joins
+    {
+        // Not the text's first part: its first block keeps the spacing above it.
+        bool afterAnother = false;
+        // The first code block goes on from the part before: no padding or frame edge above it.
+        bool codeFromBefore = false;
+        // The last code block goes on in the next part: no padding under it.
+        bool codeGoesOn = false;
+        // The first table's head row repeats the part before's: it is not shown.
+        bool tableHeadFromBefore = false;
+        // The last table goes on in the next part: no room under it.
+        bool tableGoesOn = false;
+        bool operator==(const Joins &other) const = default;
     };
 
     static void build(QTextDocument &document, const QString &markdown, const CardMarkdownStyle &style);
@@ -52,6 +74,9 @@ public:
     // write from, while the document still holds the previous text.
     bool update(const QString &markdown, const CardMarkdownStyle &style,
                 const std::function<void(int position)> &beforeChange = {});
+    // A change of joins builds the document anew at the next update.
+    void setJoins(const Joins &joins);
+    const Joins &joins() const { return _joins; }
     QTextDocument &document() { return _document; }
     const QString &markdown() const { return _markdown; }
     int fullBuilds() const { return _fullBuilds; }
@@ -78,6 +103,7 @@ private:
     QTextDocument _document;
     QString _markdown;
     CardMarkdownStyle _style;
+    Joins _joins;
     bool _built = false;
     std::vector<Block> _blocks;
     int _fullBuilds = 0;

@@ -1,6 +1,7 @@
 #include "app/widgets/ai/markdown/card_markdown_view.h"
 
 #include "app/widgets/ai/markdown/card_markdown_document.h"
+#include "app/widgets/ai/markdown/card_markdown_parts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
@@ -136,29 +138,28 @@ CardMarkdownView::CardMarkdownView(QWidget *parent) : QWidget(parent)
     // What was drawn stays put when the view grows: a streamed reply repaints
     // the lines its layout changed and the room it grew by, not its whole height.
     setAttribute(Qt::WA_StaticContents);
-    _doc = std::make_shared<CardMarkdownDocument>();
+    _doc = std::make_shared<CardMarkdownParts>();
     watchDocument();
 }
 
 void CardMarkdownView::watchDocument()
 {
-    // A shared document can be extended through another view of it.
+    // Shared parts are extended through another view of them, and a long
+    // text's later parts come in on later turns of the loop.
     disconnect(_documentWatch);
-    disconnect(_layoutWatch);
-    _documentWatch = connect(&_doc->document(), &QTextDocument::contentsChanged, this,
-                             &CardMarkdownView::renderChanged);
-    _layoutWatch = connect(_doc->document().documentLayout(), &QAbstractTextDocumentLayout::update, this,
-                           &CardMarkdownView::repaintLaidOut);
+    _documentWatch = connect(_doc.get(), &CardMarkdownParts::changed, this, &CardMarkdownView::partsChanged);
 }
 
-void CardMarkdownView::repaintLaidOut(const QRectF &rect)
+void CardMarkdownView::partsChanged(int part)
 {
-    // The layout names what it laid out again, from the first changed line
-    // down. A code frame or quote bar of a block reaches into the gap above
-    // it, so the repaint starts a little higher.
-    if (_ownEdit || !isVisible() || rect.isEmpty())
+    if (_ownEdit) {
+        _ownTouched = std::min(part, _ownTouched.value_or(part));
         return;
-    repaintDocumentPart(rect.top(), rect.bottom());
+    }
+    Q_EMIT renderChanged();
+    updateGeometry();
+    if (isVisible())
+        repaintDocumentPart(_doc->partTop(part), std::numeric_limits<int>::max());
 }
 
 void CardMarkdownView::repaintDocumentPart(double top, double bottom)
@@ -183,10 +184,10 @@ void CardMarkdownView::setSelection(int anchor, int position)
 
 CardMarkdownView::~CardMarkdownView() = default;
 
-void CardMarkdownView::setSharedDocument(std::shared_ptr<CardMarkdownDocument> document)
+void CardMarkdownView::setSharedDocument(std::shared_ptr<CardMarkdownParts> parts)
 {
-    if (document && document != _doc) {
-        _doc = std::move(document);
+    if (parts && parts != _doc) {
+        _doc = std::move(parts);
         watchDocument();
         _anchor = _position = -1;
         Q_EMIT renderChanged();
@@ -197,7 +198,12 @@ void CardMarkdownView::setSharedDocument(std::shared_ptr<CardMarkdownDocument> d
 
 QTextDocument &CardMarkdownView::document() const
 {
-    return _doc->document();
+    return _doc->document(0);
+}
+
+CardMarkdownDocument &CardMarkdownView::markdownDocument() const
+{
+    return _doc->part(std::max(0, _doc->partCount() - 1));
 }
 
 void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownStyle &style)
@@ -208,29 +214,37 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
     _style = style;
     // Lines of the old text that the new one lays out the same keep their
     // pixels: only from the first changed line down is painted again.
-    std::optional<int> changedFrom;
+    std::optional<std::pair<int, int>> changedFrom;
     std::vector<CardLaidOutBlock> before;
     std::vector<QRectF> kept;
     // New colours reach the decorations too, which the blocks do not tell.
-    const bool laidOut = _onlyChangedLines && isVisible() && document().textWidth() > 0 && !restyled;
+    const bool laidOut = _onlyChangedLines && isVisible() && _doc->textWidth() > 0 && !restyled;
     _ownEdit = true;
-    const bool changed = _doc->update(markdown, style, [&](int position) {
-        changedFrom = position;
+    _ownTouched.reset();
+    const bool changed = _doc->update(markdown, style, [&](int part, int position) {
+        changedFrom = {part, position};
         if (laidOut) {
-            before = cardLaidOutFrom(document(), position);
-            kept = cardKeptGeometry(document(), position);
+            before = cardLaidOutFrom(_doc->document(part), position);
+            kept = cardKeptGeometry(_doc->document(part), position);
         }
     });
     _ownEdit = false;
     if (changed) {
         if (laidOut && changedFrom) {
-            document().documentLayout()->documentSize();
-            std::optional<double> top = cardFirstChange(before, cardLaidOutFrom(document(), *changedFrom));
+            const auto [part, position] = *changedFrom;
+            QTextDocument &doc = _doc->document(part);
+            doc.documentLayout()->documentSize();
+            std::optional<double> top = cardFirstChange(before, cardLaidOutFrom(doc, position));
             // Kept blocks that moved: everything may have.
-            if (cardKeptGeometry(document(), *changedFrom) != kept)
+            if (cardKeptGeometry(doc, position) != kept)
                 top = 0;
-            if (top)
-                repaintDocumentPart(*top, std::numeric_limits<int>::max());
+            // Unchanged lines, and parts that came after them: from its end down.
+            double from = _doc->partTop(part) + (top ? *top : _doc->partHeight(part));
+            if (_ownTouched && *_ownTouched < part)
+                from = _doc->partTop(*_ownTouched);
+            repaintDocumentPart(from, std::numeric_limits<int>::max());
+        } else if (laidOut && _ownTouched) {
+            repaintDocumentPart(_doc->partTop(*_ownTouched), std::numeric_limits<int>::max());
         } else {
             update();
         }
@@ -247,7 +261,8 @@ void CardMarkdownView::setMarkdown(const QString &markdown, const CardMarkdownSt
         update();
     _anchor = _position = -1;
     Q_EMIT renderChanged();
-    setAccessibleName(markdown.trimmed().left(200));
+    // A screen reader hears the text's head: the whole of a long reply is read in the full view.
+    setAccessibleName(QStringView(markdown).left(kAccessibleHead * 4).trimmed().left(kAccessibleHead).toString());
     updateGeometry();
 }
 
@@ -271,16 +286,17 @@ void CardMarkdownView::setPreferredWidth(std::optional<int> width)
 
 void CardMarkdownView::layoutTo(int width) const
 {
-    const int textWidth = std::max(1, width - _margins.left() - _margins.right());
-    // Setting the same width again would lay the whole document out anew.
-    if (document().textWidth() != textWidth)
-        document().setTextWidth(textWidth);
+    // Setting the same width again would lay the whole text out anew; a new
+    // one lays it out a turn's share at a time.
+    _doc->setTextWidth(std::max(1, width - _margins.left() - _margins.right()));
 }
 
 int CardMarkdownView::heightForWidth(int width) const
 {
-    layoutTo(width);
-    return int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom();
+    // A long text is laid out at a new width once the view has it (resized
+    // or painted); a layout only weighing the width gets an estimate.
+    const double text = std::max(1, width - _margins.left() - _margins.right());
+    return int(std::ceil(_doc->heightAt(text))) + _margins.top() + _margins.bottom();
 }
 
 QSize CardMarkdownView::sizeHint() const
@@ -289,10 +305,10 @@ QSize CardMarkdownView::sizeHint() const
     // the width laid out last, since laying a long reply out at another width
     // costs its whole length (twice: there and back).
     const int margins = _margins.left() + _margins.right();
-    if (document().textWidth() > 0) {
-        const int laidOut = int(std::ceil(document().textWidth())) + margins;
+    if (_doc->textWidth() > 0) {
+        const int laidOut = int(std::ceil(_doc->textWidth())) + margins;
         return {_preferredWidth ? *_preferredWidth : laidOut,
-                int(std::ceil(document().size().height())) + _margins.top() + _margins.bottom()};
+                int(std::ceil(_doc->height())) + _margins.top() + _margins.bottom()};
     }
     const int width = _preferredWidth ? *_preferredWidth : 480;
     return {width, heightForWidth(width)};
@@ -311,24 +327,52 @@ void CardMarkdownView::resizeEvent(QResizeEvent *event)
         update();
 }
 
-void CardMarkdownView::paintDecorations(QPainter &painter) const
+void CardMarkdownView::paintListNumber(QPainter &painter, const QTextBlock &block, QTextList *list) const
 {
-    auto *layout = document().documentLayout();
-    const double width = document().textWidth();
+    // Where Qt draws a list's number: before the first line's text, a space apart.
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0 || list->itemNumber(block) < 0)
+        return;
+    const QTextLine line = layout->lineAt(0);
+    const QFont font = block.charFormat().font();
+    const QFontMetricsF metrics(font, painter.device());
+    const QString number =
+        QString::number(list->format().intProperty(CardMarkdownDocument::ListStart) + list->itemNumber(block)) + u'.';
+    const QPointF start = layout->position() + QPointF(line.x(), line.y() + line.ascent());
+    const QBrush ink = block.charFormat().foreground();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(ink.style() == Qt::NoBrush ? _style.textColor : ink.color());
+    painter.drawText(
+        QPointF(start.x() - metrics.horizontalAdvance(u' ') - metrics.horizontalAdvance(number), start.y()), number);
+    painter.restore();
+}
+
+void CardMarkdownView::paintDecorations(QPainter &painter, int part, const QRectF &clip) const
+{
+    QTextDocument &document = _doc->document(part);
+    const CardMarkdownDocument::Joins joins = _doc->joins(part);
+    auto *layout = document.documentLayout();
+    const double width = document.textWidth();
     painter.setRenderHint(QPainter::Antialiasing);
+    // A code block that goes on past the part's edge has its frame reach past
+    // it there, so the part's clip cuts the rounded corner off.
+    constexpr double kPastEdge = CardMarkdownStyle::kCodeRadius + 2;
     std::optional<QRectF> frame;
     auto flushFrame = [&] {
         if (!frame)
             return;
-        QPainterPath path;
-        path.addRoundedRect(frame->adjusted(0.5, 0.5, -0.5, -0.5), CardMarkdownStyle::kCodeRadius,
-                            CardMarkdownStyle::kCodeRadius);
-        painter.fillPath(path, _style.inlineCodeBackground);
-        painter.setPen(QPen(_style.codeBorderColor, 1));
-        painter.drawPath(path);
+        if (frame->intersects(clip)) {
+            QPainterPath path;
+            path.addRoundedRect(frame->adjusted(0.5, 0.5, -0.5, -0.5), CardMarkdownStyle::kCodeRadius,
+                                CardMarkdownStyle::kCodeRadius);
+            painter.fillPath(path, _style.inlineCodeBackground);
+            painter.setPen(QPen(_style.codeBorderColor, 1));
+            painter.drawPath(path);
+        }
         frame.reset();
     };
-    for (QTextBlock block = document().begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         const QRectF rect = layout->blockBoundingRect(block);
         if (format.boolProperty(CardMarkdownDocument::CodeBlock)) {
@@ -340,11 +384,19 @@ void CardMarkdownView::paintDecorations(QPainter &painter) const
             double top = rect.top() - format.topMargin();
             if (format.hasProperty(CardMarkdownDocument::CodeFrameTop))
                 top += format.intProperty(CardMarkdownDocument::CodeFrameTop);
-            const QRectF part(QPointF(left, top), QPointF(right, rect.bottom() + format.bottomMargin()));
+            else if (!frame && joins.codeFromBefore && block == document.begin())
+                top = -kPastEdge;
+            double bottom = rect.bottom() + format.bottomMargin();
+            if (joins.codeGoesOn && !block.next().isValid())
+                bottom = std::max(bottom, document.size().height()) + kPastEdge;
+            const QRectF part(QPointF(left, top), QPointF(right, bottom));
             frame = frame ? frame->united(part) : part;
         } else {
             flushFrame();
         }
+        if (QTextList *list = block.textList(); list && list->format().hasProperty(CardMarkdownDocument::ListStart)
+                                                && rect.bottom() >= clip.top() && rect.top() <= clip.bottom())
+            paintListNumber(painter, block, list);
         const int depth = format.intProperty(CardMarkdownDocument::QuoteDepth);
         if (depth > 0) {
             const double base = format.intProperty(CardMarkdownDocument::QuoteBase);
@@ -365,44 +417,81 @@ void CardMarkdownView::paintDecorations(QPainter &painter) const
 void CardMarkdownView::paintEvent(QPaintEvent *event)
 {
     layoutTo(width());
+    const QRectF clip = QRectF(event->rect()).translated(-_margins.left(), -_margins.top());
+    // The parts in view are laid out at the width now; a part laid out at
+    // another width until now may change the height of what follows.
+    const double before = _doc->height();
+    for (int i = _doc->partAt(clip.top()); i <= _doc->partAt(clip.bottom()); ++i)
+        _doc->layOut(i);
+    if (_doc->height() != before)
+        updateGeometry();
     QPainter painter(this);
-    painter.translate(_margins.left(), _margins.top());
-    paintDecorations(painter);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, _style.textColor);
-    context.clip = QRectF(event->rect().translated(-_margins.left(), -_margins.top()));
-    if (_anchor >= 0 && _position >= 0 && _anchor != _position) {
-        QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = QTextCursor(&document());
-        selection.cursor.setPosition(_anchor);
-        selection.cursor.setPosition(_position, QTextCursor::KeepAnchor);
-        selection.format.setBackground(palette().color(QPalette::Highlight));
-        selection.format.setForeground(palette().color(QPalette::HighlightedText));
-        context.selections.append(selection);
+    const int selectionStart = std::min(_anchor, _position);
+    const int selectionEnd = std::max(_anchor, _position);
+    const bool selecting = _anchor >= 0 && _position >= 0 && _anchor != _position;
+    const int last = _doc->partAt(clip.bottom());
+    for (int i = _doc->partAt(clip.top()); i <= last; ++i) {
+        const double top = _doc->partTop(i);
+        const QRectF local = clip.translated(0, -top);
+        painter.save();
+        painter.translate(_margins.left(), _margins.top() + top);
+        if (_doc->partCount() > 1)
+            painter.setClipRect(QRectF(-_margins.left(), 0, width(), _doc->partHeight(i)), Qt::IntersectClip);
+        paintDecorations(painter, i, local);
+        QTextDocument &document = _doc->document(i);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, _style.textColor);
+        context.clip = local;
+        const int base = _doc->positionBase(i);
+        const int from = std::max(selectionStart, base) - base;
+        const int to = std::min(selectionEnd, base + document.characterCount() - 1) - base;
+        if (selecting && from < to) {
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = QTextCursor(&document);
+            selection.cursor.setPosition(from);
+            selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
+            selection.format.setBackground(palette().color(QPalette::Highlight));
+            selection.format.setForeground(palette().color(QPalette::HighlightedText));
+            context.selections.append(selection);
+        }
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
     }
-    document().documentLayout()->draw(&painter, context);
 }
 
 int CardMarkdownView::hitTest(const QPoint &point) const
 {
     layoutTo(width());
-    return document().documentLayout()->hitTest(QPointF(point - QPoint(_margins.left(), _margins.top())), Qt::FuzzyHit);
+    const double y = point.y() - _margins.top();
+    const int part = _doc->partAt(y);
+    _doc->layOut(part);
+    const QPointF local(point.x() - _margins.left(), y - _doc->partTop(part));
+    const int at = _doc->document(part).documentLayout()->hitTest(local, Qt::FuzzyHit);
+    return _doc->positionBase(part) + std::max(0, at);
+}
+
+QString CardMarkdownView::anchorAt(const QPointF &point) const
+{
+    const double y = point.y() - _margins.top();
+    const int part = _doc->partAt(y);
+    _doc->layOut(part);
+    return _doc->document(part).documentLayout()->anchorAt(
+        QPointF(point.x() - _margins.left(), y - _doc->partTop(part)));
 }
 
 void CardMarkdownView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    _pressedLink = document().documentLayout()->anchorAt(event->position() - QPointF(_margins.left(), _margins.top()));
+    _pressedLink = anchorAt(event->position());
     const int at = hitTest(event->position().toPoint());
     setSelection(at, at);
 }
 
 void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QString link = document().documentLayout()->anchorAt(event->position()
-                                                               - QPointF(_margins.left(), _margins.top()));
+    const QString link = anchorAt(event->position());
     setCursor(link.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
     if (!(event->buttons() & Qt::LeftButton) || _anchor < 0)
         return;
@@ -412,8 +501,7 @@ void CardMarkdownView::mouseMoveEvent(QMouseEvent *event)
 void CardMarkdownView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !_pressedLink.isEmpty() && _anchor == _position) {
-        const QString link = document().documentLayout()->anchorAt(event->position()
-                                                                   - QPointF(_margins.left(), _margins.top()));
+        const QString link = anchorAt(event->position());
         if (link == _pressedLink)
             Q_EMIT linkActivated(link);
     }
@@ -423,10 +511,13 @@ void CardMarkdownView::mouseReleaseEvent(QMouseEvent *event)
 
 void CardMarkdownView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QTextCursor cursor(&document());
-    cursor.setPosition(hitTest(event->position().toPoint()));
+    const int at = hitTest(event->position().toPoint());
+    const int part = _doc->partAt(event->position().y() - _margins.top());
+    const int base = _doc->positionBase(part);
+    QTextCursor cursor(&_doc->document(part));
+    cursor.setPosition(std::clamp(at - base, 0, _doc->document(part).characterCount() - 1));
     cursor.select(QTextCursor::WordUnderCursor);
-    setSelection(cursor.anchor(), cursor.position());
+    setSelection(base + cursor.anchor(), base + cursor.position());
 }
 
 void CardMarkdownView::keyPressEvent(QKeyEvent *event)
@@ -448,17 +539,27 @@ QString CardMarkdownView::selectedText() const
 {
     if (_anchor < 0 || _position < 0 || _anchor == _position)
         return {};
-    QTextCursor cursor(&document());
-    cursor.setPosition(_anchor);
-    cursor.setPosition(_position, QTextCursor::KeepAnchor);
-    return cursor.selection().toPlainText();
+    const int start = std::min(_anchor, _position);
+    const int end = std::max(_anchor, _position);
+    QStringList pieces;
+    for (int i = 0; i < _doc->partCount(); ++i) {
+        QTextDocument &document = _doc->document(i);
+        const int base = _doc->positionBase(i);
+        const int from = std::max(start, base) - base;
+        const int to = std::min(end, base + document.characterCount() - 1) - base;
+        if (from >= to)
+            continue;
+        QTextCursor cursor(&document);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        pieces << cursor.selection().toPlainText();
+    }
+    return pieces.join(QLatin1Char('\n'));
 }
 
 void CardMarkdownView::selectAll()
 {
-    QTextCursor end(&document());
-    end.movePosition(QTextCursor::End);
-    setSelection(0, end.position());
+    setSelection(0, std::max(0, _doc->length() - 1));
 }
 
 } // namespace tavrio

@@ -8,30 +8,41 @@
 #include <memory>
 #include <optional>
 
+class QTextBlock;
+class QTextList;
+
 namespace tavrio {
 
 class CardMarkdownDocument;
+class CardMarkdownParts;
 
-// Chat Markdown in the card style: the document of CardMarkdownDocument,
-// selectable by mouse and keyboard, with its code frames and quote bars
-// painted under the text. Its height follows its width.
+// Chat Markdown in the card style: the parts of CardMarkdownParts one under
+// the other, selectable by mouse and keyboard, with their code frames and
+// quote bars painted under the text. Its height follows its width; a long
+// text grows into it a part at a time, and only the parts in view paint.
 class CardMarkdownView : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The accessible name: at most this many characters of the text's head.
+    static constexpr int kAccessibleHead = 200;
+
     explicit CardMarkdownView(QWidget *parent = nullptr);
     ~CardMarkdownView() override;
 
-    // A document kept by the page's Markdown cache outlives this view, so a
-    // bubble built again during streaming extends it instead of starting over.
-    void setSharedDocument(std::shared_ptr<CardMarkdownDocument> document);
+    // Parts kept by the page's Markdown cache outlive this view, so a bubble
+    // built again during streaming extends them instead of starting over.
+    void setSharedDocument(std::shared_ptr<CardMarkdownParts> parts);
 
-    // Rebuilds the document only when the text or the style changed.
+    // Rebuilds the parts only when the text or the style changed.
     void setMarkdown(const QString &markdown, const CardMarkdownStyle &style);
     const QString &markdown() const { return _markdown; }
+    // The first part's document: the whole of a text shorter than a part.
     QTextDocument &document() const;
-    CardMarkdownDocument &markdownDocument() const { return *_doc; }
+    // The last part shown, where a streamed text grows.
+    CardMarkdownDocument &markdownDocument() const;
+    CardMarkdownParts &markdownParts() const { return *_doc; }
     void setContentMargins(const QMargins &margins);
     // The width the body asks for (a short reply's bubble hugs its text); none fills.
     void setPreferredWidth(std::optional<int> width);
@@ -66,14 +77,16 @@ protected:
 private:
     void layoutTo(int width) const;
     int hitTest(const QPoint &point) const;
-    void paintDecorations(QPainter &painter) const;
+    QString anchorAt(const QPointF &point) const;
+    void paintDecorations(QPainter &painter, int part, const QRectF &clip) const;
+    void paintListNumber(QPainter &painter, const QTextBlock &block, QTextList *list) const;
     void watchDocument();
-    void repaintLaidOut(const QRectF &rect);
+    void partsChanged(int part);
     // Repaints the view from a document line down to `bottom`, with the decorations around.
     void repaintDocumentPart(double top, double bottom);
     void setSelection(int anchor, int position);
 
-    std::shared_ptr<CardMarkdownDocument> _doc;
+    std::shared_ptr<CardMarkdownParts> _doc;
     CardMarkdownStyle _style;
     QString _markdown;
     QMargins _margins;
@@ -82,9 +95,10 @@ private:
     int _position = -1;
     QString _pressedLink;
     QMetaObject::Connection _documentWatch;
-    QMetaObject::Connection _layoutWatch;
-    // An update of the text by this view, which works out its own repaint.
+    // An update of the text by this view, which works out its own repaint,
+    // and the first part it touched.
     bool _ownEdit = false;
+    std::optional<int> _ownTouched;
     bool _onlyChangedLines = true;
 };
 

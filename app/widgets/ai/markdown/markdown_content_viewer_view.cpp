@@ -2,6 +2,8 @@
 
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
+#include "app/widgets/ai/markdown/card_markdown_style.h"
+#include "app/widgets/ai/markdown/card_markdown_view.h"
 #include "app/widgets/ai/markdown/markdown_viewer_controller.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 
@@ -51,6 +53,8 @@ bool MarkdownContentViewerView::isLoading() const
 
 int MarkdownContentViewerView::shownHeight() const
 {
+    if (_parts && _parts->isVisibleTo(this))
+        return _parts->heightForWidth(std::max(1, width()));
     if (_fallback)
         return _fallback->heightForWidth(std::max(1, width())) + 24;
     if (isLoading() || !_controller->editController())
@@ -60,8 +64,30 @@ int MarkdownContentViewerView::shownHeight() const
 
 void MarkdownContentViewerView::rebuild()
 {
-    const bool failed = _controller && _controller->failedText();
-    editor::YsEditController *edit = _controller ? _controller->editController() : nullptr;
+    const bool inParts = _controller && _controller->showsInParts() && _controller->isReady();
+    if (inParts) {
+        if (!_parts) {
+            _parts = new CardMarkdownView(this);
+            _parts->setObjectName(QStringLiteral("markdownParts"));
+            _parts->setContentMargins(QMargins(12, 12, 12, 12));
+            // The parts come in a turn at a time: the view grows with them.
+            connect(_parts, &CardMarkdownView::renderChanged, this, [this] {
+                if (height() != shownHeight())
+                    setFixedHeight(shownHeight());
+            });
+        }
+        _parts->setSharedDocument(_controller->cardDocument());
+        const QColor text = _controller->textColor().value_or(toQColor(AppTheme::current().scheme.onSurface));
+        CardMarkdownStyle style = CardMarkdownStyle::forBubble(AppTheme::current(), false, text);
+        style.bodyFont.setPixelSize(
+            int(std::lround(_controller->fontSize().value_or(MarkdownViewerController::kDefaultFontSize))));
+        _parts->setMarkdown(_controller->markdown(), style);
+        _parts->show();
+    } else if (_parts) {
+        _parts->hide();
+    }
+    const bool failed = !inParts && _controller && _controller->failedText();
+    editor::YsEditController *edit = !inParts && _controller ? _controller->editController() : nullptr;
     if (failed) {
         if (!_fallback) {
             _fallback = new QLabel(this);
@@ -100,7 +126,7 @@ void MarkdownContentViewerView::rebuild()
     } else if (_surface) {
         _surface->hide();
     }
-    const bool loading = !failed && !edit;
+    const bool loading = !inParts && !failed && !edit;
     if (loading && !_spinner) {
         QColor colour = toQColor(AppTheme::current().scheme.primary);
         _spinner = new ToolCallSpinner(16, colour, this);
@@ -124,6 +150,10 @@ void MarkdownContentViewerView::showEvent(QShowEvent *event)
 
 void MarkdownContentViewerView::resizeEvent(QResizeEvent *)
 {
+    if (_parts)
+        _parts->setGeometry(rect());
+    if (_parts && _parts->isVisibleTo(this) && height() != shownHeight())
+        setFixedHeight(shownHeight());
     if (_surface)
         _surface->setGeometry(rect());
     if (_fallback)

@@ -13,11 +13,13 @@ class EditSurface;
 
 namespace tavrio {
 
+class CardMarkdownView;
 class MarkdownViewerController;
 
 // The view of a MarkdownViewerController: a small spinner until the editor is
 // built, then the read-only editor at its measured height, or the plain text
-// when the conversion failed.
+// when the conversion failed. A text too long for the editor shows in the card
+// style's parts, which grow into the view a part at a time.
 class MarkdownContentViewerView : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ public:
     MarkdownViewerController *controller() const { return _controller.get(); }
     editor::EditSurface *surface() const { return _surface; }
     QLabel *fallbackLabel() const { return _fallback; }
+    CardMarkdownView *partsView() const { return _parts; }
     bool isLoading() const;
 
     QSize sizeHint() const override;
@@ -51,6 +54,7 @@ private:
     QMetaObject::Connection _connection;
     editor::EditSurface *_surface = nullptr;
     QLabel *_fallback = nullptr;
+    CardMarkdownView *_parts = nullptr;
     QWidget *_spinner = nullptr;
     void *_installed = nullptr;
 };

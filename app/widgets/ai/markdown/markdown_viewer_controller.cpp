@@ -4,7 +4,7 @@
 #include "app/theme/app_theme.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/space_util.h"
-#include "app/widgets/ai/markdown/card_markdown_document.h"
+#include "app/widgets/ai/markdown/card_markdown_parts.h"
 #include "app/widgets/note/note_editor.h"
 #include "app/widgets/note/note_utils.h"
 #include "base/error.h"
@@ -51,7 +51,7 @@ ZoltWebAssetsFileManager &MarkdownViewerController::assets()
 
 void MarkdownViewerController::onInitState()
 {
-    if (!_editor && !_building && !_failedText)
+    if (!_editor && !_building && !_failedText && !(_isReady && showsInParts()))
         _initEditor();
 }
 
@@ -85,7 +85,7 @@ QCoro::Task<void> MarkdownViewerController::updateContent(double fontSize, QStri
 
 QCoro::Task<void> MarkdownViewerController::ensureEditor()
 {
-    if (_editor || _failedText)
+    if (_editor || _failedText || showsInParts())
         co_return;
     co_await _initEditor();
 }
@@ -94,6 +94,17 @@ QCoro::Task<void> MarkdownViewerController::_initEditor()
 {
     QPointer<MarkdownViewerController> self(this);
     const quint64 generation = ++_generation;
+    if (showsInParts()) {
+        // Views show the text in parts; an editor of an earlier, shorter text goes.
+        _building = false;
+        _editor.reset();
+        _failedText.reset();
+        _contentHeight.reset();
+        _isReady = true;
+        ++_renderCount;
+        Q_EMIT viewUpdated();
+        co_return;
+    }
     _building = true;
     const QString markdown = _markdown;
     Converter converter = _converter;
@@ -206,11 +217,14 @@ QCoro::Task<bool> MarkdownViewerController::copyAsRichText(QWidget *context)
     co_return true;
 }
 
-std::shared_ptr<CardMarkdownDocument> MarkdownViewerController::cardDocument()
+std::shared_ptr<CardMarkdownParts> MarkdownViewerController::cardDocument()
 {
-    if (!_cardDocument)
-        _cardDocument = std::make_shared<CardMarkdownDocument>();
-    return _cardDocument;
+    std::shared_ptr<CardMarkdownParts> parts = _cardDocument.lock();
+    if (!parts) {
+        parts = std::make_shared<CardMarkdownParts>();
+        _cardDocument = parts;
+    }
+    return parts;
 }
 
 void MarkdownViewerController::dispose()

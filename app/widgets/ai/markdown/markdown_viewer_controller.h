@@ -21,14 +21,15 @@ class YsEditController;
 
 namespace tavrio {
 
-class CardMarkdownDocument;
+class CardMarkdownParts;
 class NoteEditor;
 class ZoltWebAssetsFileManager;
 
 // A Markdown text shown read-only through the block editor: converted to the
 // editor's elements, loaded into a document and shown by a non-editable
 // editor whose height follows its content. A conversion that fails leaves
-// the text shown as it is.
+// the text shown as it is. A text too long for the editor to build without
+// holding the window up shows through the card style's parts instead.
 class MarkdownViewerController final : public QObject, public MarkdownViewerHandle
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ public:
     static constexpr double kDefaultFontSize = 14;
     static constexpr double kMeasureLimit = 1024000000;
     static constexpr double kHeightExtra = 24;
+    // The longest text the editor shows: it converts, builds and lays out a
+    // text whole in one go, some tens of milliseconds for this many characters.
+    static constexpr qsizetype kEditorChars = 8192;
 
     // Markdown to the stored element JSON (none for an empty text); throws on failure.
     using Converter = std::function<QCoro::Task<std::optional<QString>>(QString markdown)>;
@@ -58,6 +62,8 @@ public:
     std::optional<double> fontSize() const { return _fontSize; }
     bool enableStreaming() const { return _enableStreaming; }
     editor::YsEditController *editController() const;
+    // The text is longer than the editor takes: views show it in parts and no editor is built.
+    bool showsInParts() const { return _markdown.size() > kEditorChars; }
     // The stored JSON of the shown document; empty without an editor.
     QString documentJson() const;
     bool isReady() const { return _isReady; }
@@ -83,9 +89,11 @@ public:
 
     void dispose() override;
 
-    // The card style's document of this text, kept with the controller so a
-    // bubble built again extends it instead of building it anew.
-    std::shared_ptr<CardMarkdownDocument> cardDocument();
+    // The card style's parts of this text, shared with the controller so a
+    // bubble built again while the old one goes extends them instead of
+    // building them anew. Only views keep them: a reply folded once it ended
+    // leaves no megabytes of laid-out text behind in the page's cache.
+    std::shared_ptr<CardMarkdownParts> cardDocument();
 
 Q_SIGNALS:
     void viewUpdated();
@@ -114,7 +122,7 @@ private:
     std::shared_ptr<ZoltWebAssetsFileManager> _assets;
     std::shared_ptr<NoteEditor> _editor;
     bool _measureQueued = false;
-    std::shared_ptr<CardMarkdownDocument> _cardDocument;
+    std::weak_ptr<CardMarkdownParts> _cardDocument;
 };
 
 } // namespace tavrio

@@ -7,6 +7,7 @@
 #include "backup/src/service/device/zoltbak_device_service_impl.h"
 #include "backup/src/service/file/zoltbak_file_service_impl.h"
 #include "backup/src/service/message/zoltbak_message_service_impl.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/utils/backup_error.h"
 #include "base/background.h"
 
@@ -62,9 +63,19 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
     co_return verdict;
 }
 
+namespace {
+
+ZoltbakConfig forStep(ZoltbakConfig config, StorageStep step)
+{
+    config.storageStep = step;
+    return config;
+}
+
+} // namespace
+
 ZoltbakClientServiceImpl::ZoltbakClientServiceImpl(ZoltbakConfig config)
     : _config(std::move(config)), _dataService(std::make_unique<ZoltbakBlockDataServiceImpl>(_config)),
-      _fileService(std::make_unique<ZoltbakFileServiceImpl>(_config)),
+      _fileService(std::make_unique<ZoltbakFileServiceImpl>(forStep(_config, StorageStep::files))),
       _messageService(std::make_unique<ZoltbakMessageServiceImpl>(_config)),
       _deviceService(std::make_unique<ZoltbakDeviceServiceImpl>(_config))
 {
@@ -88,7 +99,6 @@ QCoro::Task<void> ZoltbakClientServiceImpl::uploadDeviceInfo()
     const bool uploaded = co_await _deviceService->uploadDeviceInfo();
     if (alive.expired())
         co_return;
-    _deviceInfoOwed = !uploaded;
     // Nobody waits on this upload: the sync status tells, until an upload sends the record.
     if (!uploaded && _sendFailureListener)
         _sendFailureListener(QString(QStringLiteral("设备信息上传失败: ")
@@ -211,14 +221,26 @@ QCoro::Task<void> ZoltbakClientServiceImpl::uploadAllData(bool finishedOnly)
 
 QCoro::Task<void> ZoltbakClientServiceImpl::uploadBlocks(bool finishedOnly)
 {
-    if (_deviceInfoOwed) {
-        const std::weak_ptr<const bool> alive = _alive;
+    const std::weak_ptr<const bool> alive = _alive;
+    const std::shared_ptr<StorageOwed> owed = _config.owed;
+    // Owed when its upload failed, or when a read found the storage lost it.
+    if (owed->deviceRecord) {
         const bool uploaded = co_await _deviceService->uploadDeviceInfo();
         if (alive.expired())
             co_return;
         if (!uploaded)
             throw BackupError(_deviceService->uploadFailure().value_or(QStringLiteral("设备信息上传失败")));
-        _deviceInfoOwed = false;
+    }
+    // A read found the storage without what this device wrote: it is written
+    // again before anything new, so the others read all of it once more.
+    if (owed->data) {
+        co_await _dataService->restoreOwnData();
+        if (alive.expired())
+            co_return;
+        co_await _messageService->uploadService().restoreLock();
+        if (alive.expired())
+            co_return;
+        owed->data = false;
     }
     co_await _dataService->uploadBlockData(finishedOnly);
 }

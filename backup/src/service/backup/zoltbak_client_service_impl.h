@@ -121,9 +121,6 @@ private:
     std::unique_ptr<ZoltbakMessageServiceImpl> _messageService;
     std::unique_ptr<ZoltbakDeviceServiceImpl> _deviceService;
     std::function<void(const QString &reason)> _sendFailureListener;
-    // This device's record did not reach the storage: the other devices do
-    // not find the device until it does, so the next upload sends it first.
-    bool _deviceInfoOwed = false;
     std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
     bool _uploading = false;
     bool _downloading = false;

@@ -4,6 +4,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -37,6 +38,20 @@ const QRegularExpression &hourPattern()
 }
 
 enum class InputOutcome { empty, appended, tooLarge };
+
+// The storage gone or the app ending: no later input would fare better.
+bool storageGone(const std::exception_ptr &failure)
+{
+    if (isUnreachable(failure))
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncStoppedError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -101,7 +116,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::mergeBlockData()
     const QHash<QString, QString> entries = co_await indexes->getIndexes();
     if (entries.isEmpty())
         co_return;
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::compaction);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
 
@@ -131,42 +146,55 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::mergeBlockData()
             addTo(yearGroups, QString::number(day.date().year()), it.key(), it.value());
         }
     }
+    // An input that could not be read stays indexed for a later merge, and
+    // the merge says so: compaction that skipped it is not done.
+    QStringList failures;
     for (const auto &group : dayGroups)
-        co_await _mergeGroup(group.first, false, group.second, storage, indexes);
+        co_await _mergeGroup(group.first, false, group.second, storage, indexes, failures);
     for (const auto &group : yearGroups)
-        co_await _mergeGroup(group.first, true, group.second, storage, indexes);
+        co_await _mergeGroup(group.first, true, group.second, storage, indexes, failures);
+    if (failures.size() == 1)
+        throw BackupError(failures.first());
+    if (failures.size() > 1)
+        throw BackupError(QString(failures.first() + QStringLiteral("（共 ") + QString::number(failures.size())
+                                  + QStringLiteral(" 个文件未能合并）")));
 }
 
-QCoro::Task<std::optional<QString>> ZoltbakBlockDataServiceImpl::_downloadFileForMerge(
+QCoro::Task<QString> ZoltbakBlockDataServiceImpl::_downloadFileForMerge(
     QString remotePath, QString checksum, std::shared_ptr<ZoltbakStorageClientService> storage)
 {
+    const QString localPath = _localCopyPath(remotePath);
+    auto digestOf = [](QString path) {
+        auto job1 = [path] { return qMakePair(Sha256Util::sha256File(path), QFileInfo(path).size()); };
+        return base::runInBackground(job1);
+    };
+    // A kept copy is used only when it still is the indexed object: a stale or
+    // damaged copy would otherwise replace good remote data once the inputs go.
+    if (QFile::exists(localPath) && (co_await digestOf(localPath)).first == checksum)
+        co_return localPath;
     std::exception_ptr failure;
     try {
-        const QString localPath = _localCopyPath(remotePath);
-        auto digestOf = [](QString path) {
-            auto job1 = [path] { return Sha256Util::sha256File(path); };
-            return base::runInBackground(job1);
-        };
-        // A kept copy is used only when it still is the indexed object: a stale or
-        // damaged copy would otherwise replace good remote data once the inputs go.
-        if (QFile::exists(localPath) && co_await digestOf(localPath) == checksum)
-            co_return localPath;
         co_await storage->downloadFile(remotePath, localPath);
-        if (co_await digestOf(localPath) == checksum)
-            co_return localPath;
-        _config.log().error(QString(QStringLiteral("文件校验失败: ") + remotePath));
-        co_return std::nullopt;
     } catch (...) {
         failure = std::current_exception();
     }
-    _config.log().error(
-        QString(QStringLiteral("下载文件失败: ") + remotePath + QStringLiteral(", 错误: ") + errorText(failure)));
-    co_return std::nullopt;
+    if (failure) {
+        _config.log().error(
+            QString(QStringLiteral("下载文件失败: ") + remotePath + QStringLiteral(", 错误: ") + errorText(failure)));
+        std::rethrow_exception(failure);
+    }
+    const auto [actual, size] = co_await digestOf(localPath);
+    if (actual == checksum)
+        co_return localPath;
+    _config.log().error(QString(QStringLiteral("文件校验失败: ") + remotePath));
+    FileUtils::deleteFile(localPath);
+    throw BackupError(digestMismatch(size));
 }
 
 QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool isYear, IndexEntries inputs,
                                                            std::shared_ptr<ZoltbakStorageClientService> storage,
-                                                           std::shared_ptr<ZoltbakBlockIndexesService> indexes)
+                                                           std::shared_ptr<ZoltbakBlockIndexesService> indexes,
+                                                           QStringList &failures)
 {
     const bool encrypting = _config.hasBothKeys();
     const QString secretKey = _config.secretKey.value_or(QString());
@@ -185,13 +213,25 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
         QStringList mergedInputs;
         bool hasContent = false;
         for (const auto &[path, checksum] : inputs) {
-            const auto copy = co_await _downloadFileForMerge(path, checksum, storage);
-            if (!copy)
+            // Between two inputs: what was not merged stays indexed.
+            stopIfExiting();
+            std::exception_ptr inputFailure;
+            QString copy;
+            try {
+                copy = co_await _downloadFileForMerge(path, checksum, storage);
+            } catch (...) {
+                inputFailure = std::current_exception();
+            }
+            if (inputFailure) {
+                if (storageGone(inputFailure))
+                    std::rethrow_exception(inputFailure);
+                failures << QString(storedObjectText(path) + QStringLiteral("：") + failureCause(inputFailure));
                 continue;
+            }
             const QString decrypted = encrypting ? _tempPath(QStringLiteral(".dec")) : QString();
             const QString text = _tempPath(QStringLiteral(".txt"));
             temporaries << decrypted << text;
-            const QString source = *copy;
+            const QString source = copy;
             const qint64 maxTextSize = _maxBlockTextSize;
             // Appended only while the merged text stays within what readers
             // accept; what does not fit stays indexed for a later merge.
@@ -217,9 +257,18 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
                 FileUtils::appendFile(mergedText, text);
                 return InputOutcome::appended;
             };
-            const InputOutcome outcome = co_await base::runInBackground(job2);
+            InputOutcome outcome = InputOutcome::empty;
+            try {
+                outcome = co_await base::runInBackground(job2);
+            } catch (...) {
+                inputFailure = std::current_exception();
+            }
             FileUtils::deleteFile(decrypted);
             FileUtils::deleteFile(text);
+            if (inputFailure) {
+                failures << QString(storedObjectText(path) + QStringLiteral("：") + failureCause(inputFailure));
+                continue;
+            }
             if (outcome == InputOutcome::tooLarge) {
                 _config.log().error(QString(QStringLiteral("合并文件超过上限，留待下次合并: ") + path));
                 continue;
@@ -270,6 +319,9 @@ QCoro::Task<bool> ZoltbakBlockDataServiceImpl::_mergeGroup(QString label, bool i
         _config.log().error(
             QString((isYear ? QStringLiteral("按年合并文件失败: ") : QStringLiteral("按天合并文件失败: ")) + label
                     + QStringLiteral(", 错误: ") + errorText(failure)));
+        if (storageGone(failure))
+            std::rethrow_exception(failure);
+        failures << errorText(failure);
     }
     co_return merged;
 }

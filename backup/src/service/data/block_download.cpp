@@ -3,6 +3,8 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
+#include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
@@ -101,19 +103,52 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::reloadAllData(DataReceivers recei
     co_await _downloadAll(std::move(receivers), true);
 }
 
+QCoro::Task<QList<ZoltbakStorageFile>> ZoltbakBlockDataServiceImpl::_listIndexes(
+    std::shared_ptr<ZoltbakStorageClientService> storage, QString &lostOwn)
+{
+    auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
+    // An index written while the listing ran may be missing from it.
+    const int uploadsBefore = indexes->uploadsBegun();
+    const bool uploadingBefore = indexes->uploading();
+    const bool ownWritten = indexes->wasUploaded();
+    const QString folder = _config.getRemoteBlockIndexDir();
+    QList<ZoltbakStorageFile> entries;
+    std::exception_ptr failure;
+    try {
+        entries = co_await storage->listFiles(folder);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool writtenMeanwhile = uploadingBefore || indexes->uploading() || indexes->uploadsBegun() != uploadsBefore;
+    bool ownListed = false;
+    for (const ZoltbakStorageFile &entry : entries)
+        ownListed = ownListed || (entry.path && entry.path->section(u'/', -1) == _config.id);
+    // WebDAV answers 404 where no device has uploaded yet, where S3 lists
+    // nothing; once this device's own index went up, nothing there means the
+    // storage lost it, and the next upload writes it again.
+    if (ownWritten && !writtenMeanwhile && (failure ? isNotFound(failure) : !ownListed)) {
+        _config.owed->data = true;
+        const QString cause = failure ? failureCause(failure) : QStringLiteral("其中没有本设备的索引");
+        _config.log().error(QString(QStringLiteral("存储中已没有本设备的索引: ") + cause));
+        lostOwn = QString(storedObjectText(folder) + QStringLiteral("无法读取：") + cause
+                          + QStringLiteral("（存储中已没有本设备写入的数据，下次同步时重新写入）"));
+        co_return entries;
+    }
+    if (failure && !isNotFound(failure)) {
+        if (unreachable(failure))
+            rethrowNamed(failure, storedObjectText(folder));
+        throw BackupError(QString(storedObjectText(folder) + QStringLiteral("无法读取：") + failureCause(failure)));
+    }
+    co_return entries;
+}
+
 QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receivers, bool reload)
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::blockDownload);
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
-    // No device has uploaded yet: WebDAV answers 404 where S3 lists nothing.
-    QList<ZoltbakStorageFile> entries;
-    try {
-        entries = co_await storage->listFiles(_config.getRemoteBlockIndexDir());
-    } catch (const HttpStatusError &e) {
-        if (e.statusCode() != 404)
-            throw;
-    }
+    QString lostOwn;
+    const QList<ZoltbakStorageFile> entries = co_await _listIndexes(storage, lostOwn);
     qInfo().noquote() << (reload ? "待下载设备列表:" : "待下载文件列表:") << entries.size();
     // What could not be read: the run goes on with the other objects and
     // then fails naming them, so the sync does not read as done while a
@@ -124,6 +159,10 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         if (failed++ == 0)
             firstFailure = QString(what + QStringLiteral("：") + failureCause(error));
     };
+    if (!lostOwn.isEmpty()) {
+        failed = 1;
+        firstFailure = lostOwn;
+    }
     int position = 0;
     for (const ZoltbakStorageFile &entry : entries) {
         ++position;
@@ -131,13 +170,13 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
             qInfo().noquote() << "下载设备数据:" << position;
         if (entry.isDir.value_or(false) || !entry.path)
             continue;
+        const bool own = entry.path->section(u'/', -1) == _config.id;
         // This device's own blocks hold what it wrote itself: they are
         // fetched (compaction reads the local copies) but only a reload
         // hands their rows over again.
-        const DataReceivers takers = !reload && entry.path->section(u'/', -1) == _config.id ? DataReceivers{}
-                                                                                            : receivers;
+        const DataReceivers takers = !reload && own ? DataReceivers{} : receivers;
         // One device's broken index must not keep every later device from syncing.
-        std::optional<IndexEntries> parsed;
+        DeviceIndex parsed;
         std::exception_ptr indexFailure;
         try {
             parsed = co_await _readDeviceIndex(storage, *entry.path);
@@ -148,14 +187,26 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
         if (indexFailure) {
             if (unreachable(indexFailure))
                 rethrowNamed(indexFailure, indexText);
+            // Listed a moment ago: this device's own gone now was lost.
+            if (own && isNotFound(indexFailure))
+                _config.owed->data = true;
             _config.log().error(QString(QStringLiteral("读取设备索引失败，本次跳过: ") + *entry.path
                                         + QStringLiteral(", 错误: ") + errorText(indexFailure)));
             remember(indexText, indexFailure);
             continue;
         }
-        if (!parsed)
-            continue;
-        const IndexEntries index = std::move(*parsed);
+        // The blocks its good lines name are read; the index does not read as read.
+        if (parsed.badCount > 0) {
+            QString cause = QString(QStringLiteral("第 ") + QString::number(parsed.firstBad)
+                                    + QStringLiteral(" 行无法读取（不是有效的索引行）"));
+            if (parsed.badCount > 1)
+                cause += QString(QStringLiteral("，共 ") + QString::number(parsed.badCount)
+                                 + QStringLiteral(" 行无法读取"));
+            _config.log().error(
+                QString(QStringLiteral("设备索引中有无法读取的行: ") + *entry.path + QStringLiteral(", ") + cause));
+            remember(indexText, std::make_exception_ptr(UnreadableContentError(cause)));
+        }
+        const IndexEntries index = std::move(parsed.entries);
         if (reload)
             qInfo().noquote() << "待下载文件列表:" << index.size();
         for (const auto &[path, checksum] : index) {
@@ -176,6 +227,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 rethrowNamed(failure, blockText);
             if (stopped(failure))
                 std::rethrow_exception(failure);
+            if (own && isNotFound(failure))
+                _config.owed->data = true;
             _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + path + QStringLiteral(": ")
                                         + errorText(failure)));
             remember(blockText, failure);
@@ -188,17 +241,21 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                                   + QStringLiteral(" 个文件未能读取）")));
 }
 
-QCoro::Task<std::optional<IndexEntries>> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
+QCoro::Task<ZoltbakBlockDataServiceImpl::DeviceIndex> ZoltbakBlockDataServiceImpl::_readDeviceIndex(
     std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
 {
     const auto bytes = co_await storage->readFile(path);
     // Listed a moment ago and replaced, never removed, by its device: gone
     // now, it is not an empty index.
     if (!bytes)
-        throw BackupError(QStringLiteral("不存在（404）"));
+        throw MissingObjectError(storageStatusText(404));
     const QByteArray compressed = *bytes;
     auto job1 = [compressed] {
-        return IndexUtil::readIndexMap(strictUtf8(GZipUtil::decompressBytes(compressed, limits::kMaxIndexTextSize)));
+        DeviceIndex index;
+        index.entries = IndexUtil::readIndexMap(
+            strictUtf8(GZipUtil::decompressBytes(compressed, limits::kMaxIndexTextSize)), index.firstBad,
+            index.badCount);
+        return index;
     };
     co_return co_await base::runInBackground(job1);
 }
@@ -209,7 +266,11 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
     const auto local = readLocalSha256(remotePath);
     if (!reload && expected && local == expected)
         co_return;
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    // Read whole before and not to be taken: not fetched again until the index names other bytes.
+    if (const auto it = _unreadableBlocks.constFind(remotePath);
+        expected && it != _unreadableBlocks.constEnd() && it->first == *expected)
+        throw UnreadableContentError(it->second);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::blockDownload);
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
     const QString sidecarPath = QString(remotePath + QStringLiteral(".sha256"));
@@ -262,11 +323,17 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
             batchLength = 0;
             releaseFreedHeap();
         };
-        // A bad line is the writer's fault and stays bad: it is left out, and
-        // the block's good lines still count, so the block is not retried.
+        // A bad line is the writer's fault and stays bad: the good lines are
+        // handed over, and the block does not read as read; it is fetched
+        // again once the index names other bytes.
+        int badLines = 0;
+        QString firstBad;
         auto skipLine = [&](int number, const QString &reason) {
             _config.log().error(QString(QStringLiteral("跳过无效的数据行: ") + remotePath + QStringLiteral(" 第 ")
                                         + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason));
+            if (badLines++ == 0)
+                firstBad = QString(QStringLiteral("第 ") + QString::number(number) + QStringLiteral(" 行无法读取（")
+                                   + reason + QStringLiteral("）"));
         };
         const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
             batchLength += line.size();
@@ -288,11 +355,21 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
             co_await handOver();
         for (const auto &receiver : receivers)
             co_await receiver->onReceiveEnd();
+        if (badLines > 0) {
+            QString cause = firstBad;
+            if (badLines > 1)
+                cause += QString(QStringLiteral("，共 ") + QString::number(badLines) + QStringLiteral(" 行无法读取"));
+            throw UnreadableContentError(cause);
+        }
         writeLocalSha256(remotePath, remoteChecksum);
+        _unreadableBlocks.remove(remotePath);
     } catch (const ContentTooLargeError &e) {
-        // The same bytes would be refused again: count them as consumed.
-        failure = std::make_exception_ptr(ContentTooLargeError(QString(QStringLiteral("已跳过，") + e.message())));
-        writeLocalSha256(remotePath, remoteChecksum);
+        // The same bytes would be refused again: not fetched again until they change.
+        failure = std::current_exception();
+        _unreadableBlocks.insert(remotePath, {remoteChecksum, e.message()});
+    } catch (const UnreadableContentError &e) {
+        failure = std::current_exception();
+        _unreadableBlocks.insert(remotePath, {remoteChecksum, e.message()});
     } catch (...) {
         failure = std::current_exception();
     }

@@ -4,6 +4,7 @@
 #include "backup/src/service/data/zoltbak_block_file_upload_cache_impl.h"
 #include "backup/src/service/data/zoltbak_data_receiver.h"
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -88,7 +89,7 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::uploadBlockData(bool finishedOnly
     const QStringList paths = co_await cache.getUploadFiles(finishedOnly);
     if (paths.isEmpty())
         co_return;
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::blockUpload);
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
     auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
@@ -150,6 +151,12 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadSingleBlockFile(
         co_await indexes->addIndex(remotePath, checksum);
         co_await indexes->writeIndexes();
         co_await indexes->uploadIndexes();
+        // Kept as the block's local copy, as a download of it would leave it:
+        // compaction reads it, and a storage that loses it is given it again.
+        const QString copy = _localCopyPath(remotePath);
+        QFile::remove(copy);
+        if (QFile::rename(payload, copy))
+            writeLocalSha256(remotePath, checksum);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -157,6 +164,49 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadSingleBlockFile(
     FileUtils::deleteFile(encryptedPath);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData()
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::restore);
+    if (!storage)
+        throw BackupError(QStringLiteral("storage is null"));
+    auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
+    const QHash<QString, QString> entries = co_await indexes->getIndexes();
+    int lost = 0;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        stopIfExiting();
+        const QString path = it.key();
+        const QString checksum = it.value();
+        const QString sidecar = QString(path + QStringLiteral(".sha256"));
+        // A failed read fails the upload, and the next one looks again.
+        std::optional<QByteArray> stored;
+        std::exception_ptr readFailure;
+        try {
+            stored = co_await storage->readFile(sidecar);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        if (readFailure)
+            std::rethrow_exception(storeFailure(sidecarUnreadable(readFailure, sidecar), path));
+        if (stored && QString::fromUtf8(*stored).trimmed() == checksum)
+            continue;
+        const QString copy = _localCopyPath(path);
+        auto job1 = [copy] { return QFile::exists(copy) ? Sha256Util::sha256File(copy) : QString(); };
+        if (co_await base::runInBackground(job1) == checksum) {
+            co_await storeNamed(path, storage->uploadFile(path, copy));
+            co_await storeNamed(sidecar, storage->writeFile(sidecar, checksum.toUtf8()));
+            _config.log().debug(QString(QStringLiteral("已重新写入存储中丢失的数据文件: ") + path));
+            continue;
+        }
+        // Nobody can read it any more: out of the index, so no device fails on it for good.
+        ++lost;
+        co_await indexes->removeIndex(path);
+        _config.log().error(QString(QStringLiteral("存储中丢失的数据文件在本机没有副本，已从索引中移除: ") + path));
+    }
+    co_await indexes->writeIndexes();
+    co_await indexes->uploadIndexes();
+    _lostBlocks += lost;
 }
 
 std::optional<QString> ZoltbakBlockDataServiceImpl::_extractUuidFromFileName(const QString &name)

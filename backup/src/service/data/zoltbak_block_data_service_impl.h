@@ -2,6 +2,7 @@
 
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/models/zoltbak_data_line.h"
+#include "backup/src/models/zoltbak_storage_file.h"
 #include "backup/src/utils/index_util.h"
 #include "base/async_mutex.h"
 
@@ -38,12 +39,18 @@ public:
 
     QCoro::Task<void> downloadAllData(DataReceivers receivers);
     QCoro::Task<void> reloadAllData(DataReceivers receivers);
-    QCoro::Task<void> downloadData(QString remotePath, std::optional<QString> expected,
-                                   DataReceivers receivers, bool reload = false);
+    QCoro::Task<void> downloadData(QString remotePath, std::optional<QString> expected, DataReceivers receivers,
+                                   bool reload = false);
     std::optional<QString> readLocalSha256(const QString &remotePath);
     void writeLocalSha256(const QString &remotePath, const QString &checksum);
 
     QCoro::Task<void> mergeBlockData();
+    // After the storage was found to have lost what this device wrote: every
+    // block of its index that the storage no longer holds is written again
+    // from its local copy, and the index after them. Blocks without a copy
+    // leave the index (nobody could read them) and are counted in lostBlocks.
+    QCoro::Task<void> restoreOwnData();
+    int lostBlocks() const { return _lostBlocks; }
 
     ZoltbakBlockFileUploadCacheImpl &blockFileUploadCache();
     // Lets tests reach the cap on block text with small blocks.
@@ -64,14 +71,25 @@ private:
     QCoro::Task<void> _uploadSingleBlockFile(QString localPath, std::shared_ptr<ZoltbakStorageClientService> storage,
                                              std::shared_ptr<ZoltbakBlockIndexesService> indexes);
     QCoro::Task<void> _downloadAll(DataReceivers receivers, bool reload);
-    // None when the storage has no such object.
-    QCoro::Task<std::optional<IndexEntries>> _readDeviceIndex(std::shared_ptr<ZoltbakStorageClientService> storage,
-                                                              QString path);
+    struct DeviceIndex
+    {
+        IndexEntries entries;
+        // Lines that name no block: the first (1-based) and how many.
+        int firstBad = 0;
+        int badCount = 0;
+    };
+    QCoro::Task<DeviceIndex> _readDeviceIndex(std::shared_ptr<ZoltbakStorageClientService> storage, QString path);
+    // The index folder's listing; fails where the storage lost this device's own index.
+    QCoro::Task<QList<ZoltbakStorageFile>> _listIndexes(std::shared_ptr<ZoltbakStorageClientService> storage,
+                                                        QString &lostOwn);
+    // `failures` takes each input it could not read or merge, named.
     QCoro::Task<bool> _mergeGroup(QString label, bool isYear, IndexEntries inputs,
                                   std::shared_ptr<ZoltbakStorageClientService> storage,
-                                  std::shared_ptr<ZoltbakBlockIndexesService> indexes);
-    QCoro::Task<std::optional<QString>> _downloadFileForMerge(QString remotePath, QString checksum,
-                                                              std::shared_ptr<ZoltbakStorageClientService> storage);
+                                  std::shared_ptr<ZoltbakBlockIndexesService> indexes, QStringList &failures);
+    // The local copy of an input that is the indexed object; throws naming
+    // the object when none can be had.
+    QCoro::Task<QString> _downloadFileForMerge(QString remotePath, QString checksum,
+                                               std::shared_ptr<ZoltbakStorageClientService> storage);
     std::optional<QDateTime> _parseDate(const QString &text) const;
     QString _localCopyPath(const QString &remotePath) const;
     QString _tempPath(const QString &suffix) const;
@@ -79,6 +97,10 @@ private:
     ZoltbakConfig _config;
     base::AsyncMutex _appendLock;
     QHash<QString, QString> _localSha256Cache;
+    // Blocks read whole whose content could not be taken: remote path ->
+    // (checksum, why). Read again only once the index names other bytes.
+    QHash<QString, QPair<QString, QString>> _unreadableBlocks;
+    int _lostBlocks = 0;
     qint64 _maxBlockTextSize;
     std::unique_ptr<ZoltbakBlockFileUploadCacheImpl> _blockFileUploadCache;
 };

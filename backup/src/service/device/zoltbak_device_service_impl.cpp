@@ -1,6 +1,7 @@
 #include "backup/src/service/device/zoltbak_device_service_impl.h"
 
 #include "backup/src/logger/zoltbak_logger.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -8,6 +9,7 @@
 #include "base/safe_path.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 namespace backup {
@@ -76,10 +78,15 @@ void ZoltbakDeviceServiceImpl::saveCache()
 QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
 {
     const std::weak_ptr<const bool> alive = _alive;
+    // Readers that list the devices meanwhile do not take the record's absence for a loss.
+    const std::shared_ptr<StorageOwed> owed = _config.owed;
+    ++owed->recordWrites;
+    ++owed->recordWritesRunning;
+    const auto ended = qScopeGuard([owed] { --owed->recordWritesRunning; });
     std::exception_ptr failure;
     ZoltbakDeviceInfo info;
     try {
-        auto storage = ZoltbakStorageClientService::getInstance(_config);
+        auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::deviceRecord);
         if (!storage)
             throw BackupError(QStringLiteral("未配置存储服务"));
         info = co_await getDeviceSystemInfo();
@@ -94,6 +101,8 @@ QCoro::Task<bool> ZoltbakDeviceServiceImpl::uploadDeviceInfo()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.expired())
+        owed->deviceRecord = failure != nullptr;
     if (alive.expired())
         co_return false;
     if (failure) {
@@ -128,7 +137,8 @@ QCoro::Task<ZoltbakDeviceInfo> ZoltbakDeviceServiceImpl::getDeviceSystemInfo()
 
 QCoro::Task<QStringList> ZoltbakDeviceServiceImpl::queryDeviceIdList()
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    // Listed by the read of the other devices' messages, its one caller.
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::messageRead);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
     const std::weak_ptr<const bool> alive = _alive;

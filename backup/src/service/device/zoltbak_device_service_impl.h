@@ -20,6 +20,8 @@ public:
     virtual QCoro::Task<bool> uploadDeviceInfo() = 0;
     virtual QCoro::Task<ZoltbakDeviceInfo> getDeviceSystemInfo() = 0;
     virtual QCoro::Task<QStringList> queryDeviceIdList() = 0;
+    // This device's record went up once: the storage holds it unless it lost it.
+    virtual bool hasWrittenOwnRecord() const = 0;
 
     // A new service on every call, with its cache file loaded.
     static std::unique_ptr<ZoltbakDeviceService> getInstance(const ZoltbakConfig &config);
@@ -34,6 +36,7 @@ public:
     QCoro::Task<bool> uploadDeviceInfo() override;
     QCoro::Task<ZoltbakDeviceInfo> getDeviceSystemInfo() override;
     QCoro::Task<QStringList> queryDeviceIdList() override;
+    bool hasWrittenOwnRecord() const override { return _deviceInfoCache.contains(_config.id); }
 
     QMap<QString, ZoltbakDeviceInfo> deviceInfoCache() const { return _deviceInfoCache; }
     // Why the last upload of this device's record failed, naming it; none once one went up.

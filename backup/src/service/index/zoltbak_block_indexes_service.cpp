@@ -1,5 +1,6 @@
 #include "backup/src/service/index/zoltbak_block_indexes_service.h"
 
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 
 namespace backup {
 
@@ -94,16 +96,31 @@ QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::removeIndex(QString path)
     _indexes.remove(path);
 }
 
+QString ZoltbakBlockIndexesServiceImpl::uploadedMarker() const
+{
+    return QString(_config.getLocalBlockIndexPath() + QStringLiteral(".uploaded"));
+}
+
+bool ZoltbakBlockIndexesServiceImpl::wasUploaded() const
+{
+    return QFile::exists(uploadedMarker());
+}
+
 QCoro::Task<void> ZoltbakBlockIndexesServiceImpl::uploadIndexes()
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::blockUpload);
     if (!storage)
         co_return;
+    ++_uploadsBegun;
+    ++_uploadsRunning;
+    const auto ended = qScopeGuard([this] { --_uploadsRunning; });
     const QByteArray text = getIndexesString().toUtf8();
     auto job1 = [text] { return GZipUtil::compressBytes(text); };
     const QByteArray compressed = co_await base::runInBackground(job1);
     const QString path = _config.getRemoteCurrentBlockIndexPath();
     co_await storeNamed(path, storage->writeFile(path, compressed));
+    if (!wasUploaded())
+        FileUtils::writeText(uploadedMarker(), QString());
 }
 
 } // namespace backup

@@ -1,5 +1,8 @@
 #include "backup/src/service/key/zoltbak_key_check.h"
 
+#include "backup/src/service/storage/storage_activity.h"
+#include "backup/src/service/storage/storage_failure.h"
+#include "backup/src/service/storage/storage_http.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
 #include "backup/src/utils/file_utils.h"
@@ -23,47 +26,68 @@ quint32 bigEndian32(const QByteArray &bytes)
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
-// A folder nobody wrote yet: WebDAV answers 404 where S3 lists nothing.
-QCoro::Task<QList<ZoltbakStorageFile>> listIfThere(std::shared_ptr<ZoltbakStorageClientService> storage, QString path)
-{
-    std::optional<QList<ZoltbakStorageFile>> listed;
-    try {
-        listed = co_await storage->listFiles(path);
-    } catch (const HttpStatusError &e) {
-        if (e.statusCode() != 404)
-            throw;
-    }
-    co_return listed.value_or(QList<ZoltbakStorageFile>());
-}
-
 } // namespace
 
 ZoltbakKeyCheck::ZoltbakKeyCheck(ZoltbakConfig config) : _config(std::move(config)) {}
 
-bool ZoltbakKeyCheck::readsObject(const ZoltbakCryptUtil &crypt, const QByteArray &object)
+ZoltbakKeyCheck::ObjectVerdict ZoltbakKeyCheck::judgeObject(const ZoltbakCryptUtil &crypt, const QByteArray &object)
 {
+    // Its writer frames every record as a length, an IV and whole AES blocks:
+    // bytes that are no such frame were damaged, and say nothing of the key.
     if (object.size() < 4)
-        return false;
+        return ObjectVerdict::damaged;
     const qint64 length = bigEndian32(object.left(4));
-    if (length <= 0 || 4 + length > object.size())
-        return false;
+    if (length < ZoltbakCryptUtil::ivSize + 16 || length % 16 != 0 || 4 + length > object.size())
+        return ObjectVerdict::damaged;
     try {
         const QByteArray plain = crypt.decrypt(object.mid(4, length));
-        return plain.size() >= 2 && quint8(plain[0]) == 0x1f && quint8(plain[1]) == 0x8b;
+        if (plain.size() >= 2 && quint8(plain[0]) == 0x1f && quint8(plain[1]) == 0x8b)
+            return ObjectVerdict::reads;
     } catch (const std::exception &) {
-        return false;
     }
+    return ObjectVerdict::wrongKey;
+}
+
+bool ZoltbakKeyCheck::readsObject(const ZoltbakCryptUtil &crypt, const QByteArray &object)
+{
+    return judgeObject(crypt, object) == ObjectVerdict::reads;
+}
+
+void ZoltbakKeyCheck::noteFailure(const QString &path, const std::exception_ptr &failure)
+{
+    if (isUnreachable(failure)) {
+        const QString text = QString(storedObjectText(path) + QStringLiteral("：") + failureCause(failure));
+        throw BackupError(QString(QStringLiteral("无法核对空间密钥：") + text));
+    }
+    if (_firstFailure.isEmpty())
+        _firstFailure = QString(storedObjectText(path) + QStringLiteral("：") + failureCause(failure));
+}
+
+QCoro::Task<QList<ZoltbakStorageFile>> ZoltbakKeyCheck::list(QString path, bool named)
+{
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::keyCheck);
+    QList<ZoltbakStorageFile> listed;
+    std::exception_ptr failure;
+    try {
+        listed = co_await storage->listFiles(path);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A folder nobody wrote yet: WebDAV answers 404 where S3 lists nothing;
+    // one another listing named is no such folder.
+    if (failure && (named || !isNotFound(failure)))
+        noteFailure(path, failure);
+    co_return listed;
 }
 
 QCoro::Task<QStringList> ZoltbakKeyCheck::messageCandidates()
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
     QStringList found;
-    for (const ZoltbakStorageFile &device : co_await listIfThere(storage, _config.getRemoteMessageRootPath())) {
+    for (const ZoltbakStorageFile &device : co_await list(_config.getRemoteMessageRootPath(), false)) {
         if (!device.isDir.value_or(false) || !device.path || FileUtils::getFileName(*device.path) == _config.id)
             continue;
         int taken = 0;
-        for (const ZoltbakStorageFile &file : co_await listIfThere(storage, *device.path)) {
+        for (const ZoltbakStorageFile &file : co_await list(*device.path, true)) {
             if (!file.isDir.value_or(false) && file.path && file.path->endsWith(QStringLiteral(".gz.enc"))) {
                 found << *file.path;
                 if (++taken == kMessagesPerDevice)
@@ -76,14 +100,27 @@ QCoro::Task<QStringList> ZoltbakKeyCheck::messageCandidates()
 
 QCoro::Task<QStringList> ZoltbakKeyCheck::blockCandidates()
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::keyCheck);
     QStringList found;
-    for (const ZoltbakStorageFile &index : co_await listIfThere(storage, _config.getRemoteBlockIndexDir())) {
+    for (const ZoltbakStorageFile &index : co_await list(_config.getRemoteBlockIndexDir(), false)) {
         if (index.isDir.value_or(false) || !index.path || FileUtils::getFileName(*index.path) == _config.id)
             continue;
-        const auto bytes = co_await storage->readFile(*index.path);
-        if (!bytes || bytes->isEmpty())
+        std::optional<QByteArray> bytes;
+        std::exception_ptr failure;
+        try {
+            bytes = co_await storage->readFile(*index.path);
+            // Listed a moment ago: gone now, it could not be read.
+            if (!bytes)
+                throw MissingObjectError(storageStatusText(404));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            noteFailure(*index.path, failure);
             continue;
+        }
+        // A damaged index names no block to judge by; the reads of the
+        // blocks say what is wrong with it.
         QString text;
         try {
             text = QString::fromUtf8(GZipUtil::decompressBytes(*bytes));
@@ -101,12 +138,13 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakKeyCheck::run()
 {
     if (!_config.hasSecretKey())
         co_return ZoltbakKeyVerdict::nothingToRead;
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::keyCheck);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
     const QString secretKey = *_config.secretKey;
     const QString secret = _config.secret.value_or(QString());
-    int tried = 0;
+    _firstFailure.clear();
+    int wrongKey = 0;
     // Message files are small and every writing device leaves them; blocks,
     // encrypted only where a secret is set, are read only when no message did.
     for (int round = 0; round < 2; ++round) {
@@ -118,18 +156,33 @@ QCoro::Task<ZoltbakKeyVerdict> ZoltbakKeyCheck::run()
         else
             candidates = co_await blockCandidates();
         for (const QString &path : candidates) {
-            const auto object = co_await storage->readFile(path);
-            if (!object || object->isEmpty())
+            std::optional<QByteArray> object;
+            std::exception_ptr failure;
+            try {
+                object = co_await storage->readFile(path);
+                if (!object)
+                    throw MissingObjectError(storageStatusText(404));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                noteFailure(path, failure);
                 continue;
-            ++tried;
+            }
             const QByteArray bytes = *object;
-            const bool reads = co_await base::runInBackground(
-                [secretKey, secret, bytes] { return readsObject(ZoltbakCryptUtil(secretKey, secret), bytes); });
-            if (reads)
+            const ObjectVerdict verdict = co_await base::runInBackground(
+                [secretKey, secret, bytes] { return judgeObject(ZoltbakCryptUtil(secretKey, secret), bytes); });
+            if (verdict == ObjectVerdict::reads)
                 co_return ZoltbakKeyVerdict::readable;
+            if (verdict == ObjectVerdict::wrongKey)
+                ++wrongKey;
         }
     }
-    co_return tried == 0 ? ZoltbakKeyVerdict::nothingToRead : ZoltbakKeyVerdict::unreadable;
+    // An object that could not be read might have been the one the key reads:
+    // without one that reads, the key is neither taken nor refused.
+    if (!_firstFailure.isEmpty())
+        throw BackupError(QString(QStringLiteral("无法核对空间密钥：") + _firstFailure));
+    co_return wrongKey == 0 ? ZoltbakKeyVerdict::nothingToRead : ZoltbakKeyVerdict::unreadable;
 }
 
 QString ZoltbakKeyCheck::markerPath() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/src/config/zoltbak_config.h"
+#include "backup/src/models/zoltbak_storage_file.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -12,8 +13,7 @@ namespace backup {
 
 class ZoltbakCryptUtil;
 
-enum class ZoltbakKeyVerdict
-{
+enum class ZoltbakKeyVerdict {
     // Something of the space decrypted under the key.
     readable,
     // Encrypted objects are there and none of those tried decrypts.
@@ -38,7 +38,8 @@ public:
 
     // Tries the objects of every other device until one decrypts: a key that
     // reads one device's is never refused, however many devices wrote under
-    // a wrong key. Throws on storage failures: those prove nothing about the key.
+    // a wrong key. Throws, naming the object, when a read failed and none
+    // read: the one that failed proves nothing about the key either way.
     QCoro::Task<ZoltbakKeyVerdict> run();
 
     // This device already read the space under this very key; kept beside
@@ -46,16 +47,30 @@ public:
     bool verifiedBefore() const;
     void markVerified() const;
 
+    enum class ObjectVerdict {
+        // Its first record decrypts and holds gzip.
+        reads,
+        // A whole record that does not decrypt: written under another key.
+        wrongKey,
+        // No record at all (cut, emptied, overwritten): no evidence either way.
+        damaged,
+    };
+    static ObjectVerdict judgeObject(const ZoltbakCryptUtil &crypt, const QByteArray &object);
     // The first record of an encrypted file decrypts and holds gzip.
     static bool readsObject(const ZoltbakCryptUtil &crypt, const QByteArray &object);
 
 private:
     QCoro::Task<QStringList> messageCandidates();
     QCoro::Task<QStringList> blockCandidates();
+    // A listing; a 404 of a folder that `named` by another listing is a failure.
+    QCoro::Task<QList<ZoltbakStorageFile>> list(QString path, bool named);
+    // Keeps the first read that failed, naming its object; the storage gone ends the check at once.
+    void noteFailure(const QString &path, const std::exception_ptr &failure);
     QString markerPath() const;
     QString keyDigest() const;
 
     ZoltbakConfig _config;
+    QString _firstFailure;
 };
 
 } // namespace backup

@@ -3,6 +3,7 @@
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/device/zoltbak_device_service_impl.h"
 #include "backup/src/service/message/message_file_name.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -75,37 +76,79 @@ QString ZoltbakMessageDownloadServiceImpl::cachePath(const QString &name) const
     return QString(_config.getLocalMessageRootPath() + u'/' + name);
 }
 
+struct ZoltbakMessageDownloadServiceImpl::DevicePass
+{
+    QString folder;
+    QString lockPath;
+    QByteArray lockBytes;
+    Storage storage;
+    // Looked at again once a file of more than two hours answered 404.
+    bool lookedAgain = false;
+    bool lockMovedOn = false;
+    QSet<QString> listedAgain;
+};
+
+QCoro::Task<QStringList> ZoltbakMessageDownloadServiceImpl::_listDevices(std::exception_ptr &failure)
+{
+    const std::shared_ptr<StorageOwed> owed = _config.owed;
+    const auto devices = ZoltbakDeviceService::getInstance(_config);
+    const bool ownWritten = devices->hasWrittenOwnRecord();
+    // A record written while the listing ran may be missing from it.
+    const int writesBefore = owed->recordWrites;
+    const bool writingBefore = owed->recordWritesRunning > 0;
+    QStringList ids;
+    std::exception_ptr listFailure;
+    try {
+        ids = co_await devices->queryDeviceIdList();
+    } catch (...) {
+        listFailure = std::current_exception();
+    }
+    const bool writtenMeanwhile = writingBefore || owed->recordWritesRunning > 0 || owed->recordWrites != writesBefore;
+    const QString listText = storedObjectText(_config.getRemoteDeviceRootPath());
+    // WebDAV answers 404 for the folder of a space no device has joined yet,
+    // where S3 lists nothing; once this device's own record went up there,
+    // nothing there means the storage lost it.
+    const bool lostOwn = ownWritten && !writtenMeanwhile
+                         && (listFailure ? isNotFound(listFailure) : !ids.contains(_config.id));
+    if (lostOwn) {
+        owed->deviceRecord = true;
+        owed->data = true;
+        const QString cause = listFailure ? failureCause(listFailure) : QStringLiteral("其中没有本设备");
+        _config.log().error(QString(QStringLiteral("存储中已没有本设备的设备信息: ") + cause), tag);
+        failure = std::make_exception_ptr(
+            BackupError(QString(listText + QStringLiteral("无法读取：") + cause
+                                + QStringLiteral("（存储中已没有本设备写入的数据，下次同步时重新写入）"))));
+        co_return ids;
+    }
+    if (listFailure && !isNotFound(listFailure)) {
+        _config.log().error(QString(QStringLiteral("读取设备列表失败: ") + errorText(listFailure)), tag);
+        failure = std::make_exception_ptr(
+            BackupError(QString(listText + QStringLiteral("无法读取：") + failureCause(listFailure))));
+    }
+    co_return ids;
+}
+
 QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceivers receivers)
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::messageRead);
     if (!storage) {
         _config.log().error(QStringLiteral("未配置存储服务"), tag);
         throw BackupError(QStringLiteral("未配置存储服务"));
     }
-    // No device has written its record yet: WebDAV answers 404 where S3 lists nothing.
-    QStringList ids;
     std::exception_ptr listFailure;
-    try {
-        ids = co_await ZoltbakDeviceService::getInstance(_config)->queryDeviceIdList();
-    } catch (const HttpStatusError &e) {
-        if (e.statusCode() != 404)
-            listFailure = std::current_exception();
-    } catch (...) {
-        listFailure = std::current_exception();
-    }
-    if (listFailure) {
-        _config.log().error(QString(QStringLiteral("读取设备列表失败: ") + errorText(listFailure)), tag);
-        throw BackupError(QString(storedObjectText(_config.getRemoteDeviceRootPath()) + QStringLiteral("无法读取：")
-                                  + failureCause(listFailure)));
-    }
+    const QStringList ids = co_await _listDevices(listFailure);
+    // Without a listing there is no device to read; a listing that lacks
+    // this device's own record still names the others.
+    if (listFailure && ids.isEmpty())
+        std::rethrow_exception(listFailure);
     const QString root = _config.getRemoteMessageRootPath();
     std::vector<QCoro::Task<FileOutcome>> devices;
     for (const QString &id : ids) {
         if (id != _config.id)
             devices.push_back(_readDeviceMessage(root, id, storage, receivers));
     }
-    std::exception_ptr firstFailure;
-    int failed = 0;
+    std::exception_ptr firstFailure = listFailure;
+    int failed = listFailure ? 1 : 0;
     for (auto &device : devices) {
         if (const std::exception_ptr error = (co_await std::move(device)).error) {
             if (failed++ == 0)
@@ -124,6 +167,45 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::readMessage(MessageReceiver
                                   + QStringLiteral(" 台设备未能读取）")));
 }
 
+QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_checkLockless(QString folder, QString lockPath, QString deviceId,
+                                                                    Storage storage)
+{
+    const QString missing = QString(storedObjectText(lockPath) + u' ' + storageStatusText(404));
+    // Its writer never removes its lock: one read before and gone now was lost.
+    if (_deviceLockCache.contains(deviceId))
+        throw BackupError(missing);
+    if (_locklessDevices.contains(deviceId))
+        co_return;
+    QList<ZoltbakStorageFile> entries;
+    std::exception_ptr listFailure;
+    try {
+        entries = co_await storage->listFiles(folder);
+    } catch (...) {
+        listFailure = std::current_exception();
+    }
+    if (listFailure && !isNotFound(listFailure))
+        throw BackupError(QString(storedObjectText(folder) + QStringLiteral("无法读取：") + failureCause(listFailure)));
+    std::optional<QDateTime> latest;
+    for (const ZoltbakStorageFile &entry : entries) {
+        const QString name = entry.path ? FileUtils::getFileName(*entry.path) : QString();
+        if (entry.isDir.value_or(false) || !isMessageFileName(name))
+            continue;
+        const auto hour = parseMessageFileHour(name, _config);
+        if (hour && (!latest || *hour > *latest))
+            latest = hour;
+    }
+    // Nothing sent yet: the folder is not listed again until a lock is there.
+    if (!latest) {
+        _locklessDevices.insert(deviceId);
+        co_return;
+    }
+    // The lock is written after the files of a run: one that sent these has
+    // ended long before two hours, so their lock was lost. Newer ones may
+    // still be on their way with it; the folder is looked at again next pass.
+    if (*latest < _config.nowLocal().addSecs(-2 * 3600))
+        throw BackupError(QString(missing + QStringLiteral("，而消息文件夹中有两小时前的消息文件")));
+}
+
 QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessage(
     QString root, QString deviceId, Storage storage, MessageReceivers receivers)
 {
@@ -133,8 +215,12 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     try {
         if (!base::isSafeName(deviceId))
             throw BackupError(QString(device + QStringLiteral("：非法的设备 id")));
-        const QString folder = QString(root + u'/' + deviceId);
-        const QString lockPath = QString(folder + QStringLiteral("/msg.lock"));
+        auto pass = std::make_shared<DevicePass>();
+        pass->folder = QString(root + u'/' + deviceId);
+        pass->lockPath = QString(pass->folder + QStringLiteral("/msg.lock"));
+        pass->storage = storage;
+        const QString folder = pass->folder;
+        const QString lockPath = pass->lockPath;
         std::optional<QByteArray> lockBytes;
         std::exception_ptr lockFailure;
         try {
@@ -145,10 +231,12 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         if (lockFailure)
             throw BackupError(
                 QString(storedObjectText(lockPath) + QStringLiteral(" 无法读取：") + failureCause(lockFailure)));
-        // Written after every file and its checksum: a device without one
-        // has finished sending nothing yet.
-        if (!lockBytes)
+        if (!lockBytes) {
+            co_await _checkLockless(folder, lockPath, deviceId, storage);
             co_return FileOutcome{};
+        }
+        _locklessDevices.remove(deviceId);
+        pass->lockBytes = *lockBytes;
         const ZoltbakMessageLock lock = checkedLock(*lockBytes, _config.nowMs(), lockPath);
         if (auto cached = _deviceLockCache.constFind(deviceId); cached != _deviceLockCache.constEnd()) {
             const bool writeNewer = lock.timestamp && (!cached->timestamp || *lock.timestamp > *cached->timestamp);
@@ -164,13 +252,10 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         } catch (...) {
             listFailure = std::current_exception();
         }
-        if (listFailure) {
-            // The device has no messages there (yet).
-            if (isNotFound(listFailure))
-                co_return FileOutcome{};
+        // The lock was read there: a folder that is not there is no answer.
+        if (listFailure)
             throw BackupError(
                 QString(storedObjectText(folder) + QStringLiteral("无法读取：") + failureCause(listFailure)));
-        }
         std::optional<QDateTime> latest;
         for (const ZoltbakStorageFile &entry : entries) {
             if (entry.isDir.value_or(false) || !entry.path)
@@ -182,8 +267,12 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
             if (hour && (!latest || *hour > *latest))
                 latest = hour;
         }
-        if (!latest)
+        // Its writer removed its old files, and wrote none since: read
+        // again only once its lock moves on.
+        if (!latest) {
+            _deviceLockCache.insert(deviceId, lock);
             co_return FileOutcome{};
+        }
         const QDateTime start = latest->addSecs(-2 * 3600);
         // A few files at a time: a device's files read all at once held every
         // message of the last hours in memory together.
@@ -201,7 +290,7 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
                 continue;
             if (files.size() >= kFilesAtOnce)
                 co_await awaitOldest();
-            files.push_back(_readDeviceMessageFile(*entry.path, start, *latest, storage, receivers, deviceId));
+            files.push_back(_readDeviceMessageFile(*entry.path, start, *latest, pass, receivers, deviceId));
         }
         while (!files.empty())
             co_await awaitOldest();
@@ -219,8 +308,33 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     co_return FileOutcome{std::make_exception_ptr(BackupError(reason))};
 }
 
+QCoro::Task<bool> ZoltbakMessageDownloadServiceImpl::_removedByWriter(std::shared_ptr<DevicePass> pass, QString path)
+{
+    if (!pass->lookedAgain) {
+        // What cannot be looked at again is not taken for removed: the file
+        // stays unread and the pass says so.
+        try {
+            const auto lock = co_await pass->storage->readFile(pass->lockPath);
+            const auto entries = co_await pass->storage->listFiles(pass->folder);
+            QSet<QString> listed;
+            for (const ZoltbakStorageFile &entry : entries) {
+                if (!entry.isDir.value_or(false) && entry.path)
+                    listed.insert(*entry.path);
+            }
+            pass->lockMovedOn = lock != pass->lockBytes;
+            pass->listedAgain = listed;
+            pass->lookedAgain = true;
+        } catch (...) {
+            co_return false;
+        }
+    }
+    // The writer removes its old files in a run that writes its lock first.
+    co_return pass->lockMovedOn || !pass->listedAgain.contains(path);
+}
+
 QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownloadServiceImpl::_readDeviceMessageFile(
-    QString path, QDateTime start, QDateTime end, Storage storage, MessageReceivers receivers, QString deviceId)
+    QString path, QDateTime start, QDateTime end, std::shared_ptr<DevicePass> pass, MessageReceivers receivers,
+    QString deviceId)
 {
     const QString name = FileUtils::getFileName(path);
     if (!isMessageFileName(name) || !base::isSafeName(name))
@@ -230,17 +344,18 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
         co_return FileOutcome{};
     const QString sidecarPath = QString(path + QStringLiteral(".sha256"));
     // The writer removes its files of more than two hours ago, each with its
-    // checksum: one of those gone between the listing and its read was
-    // read before or is no longer wanted.
+    // checksum: one of those gone between the listing and its read was read
+    // before or is no longer wanted. One its listing and lock still name is
+    // not removed, and stays to be read.
     const bool mayBeRemoved = *hour < _config.nowLocal().addSecs(-2 * 3600);
     std::optional<QByteArray> sidecar;
     std::exception_ptr failure;
     try {
-        sidecar = co_await storage->readFile(sidecarPath);
+        sidecar = co_await pass->storage->readFile(sidecarPath);
     } catch (...) {
         failure = sidecarUnreadable(std::current_exception(), sidecarPath);
     }
-    if (!failure && !sidecar && mayBeRemoved)
+    if (!failure && !sidecar && mayBeRemoved && co_await _removedByWriter(pass, path))
         co_return FileOutcome{};
     QString expected;
     if (!failure) {
@@ -255,18 +370,27 @@ QCoro::Task<ZoltbakMessageDownloadServiceImpl::FileOutcome> ZoltbakMessageDownlo
     if (!failure) {
         if (auto it = _fileSha256Cache.constFind(path); it != _fileSha256Cache.constEnd() && *it == expected)
             co_return FileOutcome{};
-        try {
-            co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
-            _fileSha256Cache.insert(path, expected);
-        } catch (const ContentTooLargeError &) {
-            // These bytes will always be refused; fetch the file again only when it changes.
-            failure = std::current_exception();
-            _fileSha256Cache.insert(path, expected);
-        } catch (...) {
-            failure = std::current_exception();
+        // These bytes were read whole and could not be taken: read again
+        // once they change, and until then the pass says so.
+        if (auto it = _unreadableFiles.constFind(path); it != _unreadableFiles.constEnd() && it->checksum == expected) {
+            failure = std::make_exception_ptr(UnreadableContentError(it->cause));
+        } else {
+            try {
+                co_await _downloadAndParseMessageFile(path, receivers, deviceId, expected);
+                _fileSha256Cache.insert(path, expected);
+                _unreadableFiles.remove(path);
+            } catch (const ContentTooLargeError &e) {
+                failure = std::current_exception();
+                _unreadableFiles.insert(path, {expected, errorText(e)});
+            } catch (const UnreadableContentError &e) {
+                failure = std::current_exception();
+                _unreadableFiles.insert(path, {expected, errorText(e)});
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure && mayBeRemoved && isNotFound(failure) && co_await _removedByWriter(pass, path))
+                co_return FileOutcome{};
         }
-        if (failure && mayBeRemoved && isNotFound(failure))
-            co_return FileOutcome{};
     }
     if (!failure)
         co_return FileOutcome{};
@@ -292,7 +416,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
                                                                                   QString deviceId, QString expected)
 {
     _config.log().debug(QString(QStringLiteral("下载消息文件: ") + path), tag);
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::messageRead);
     if (!storage) {
         _config.log().error(QStringLiteral("未配置存储服务"), tag);
         throw BackupError(QStringLiteral("未配置存储服务"));
@@ -328,32 +452,38 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     }
     // Streamed line by line within caps: a message file is written by another
     // device or anyone with access to the server, and may be a gzip bomb.
-    // A line that is no message stays so and is only left out; a receiver
-    // that failed may take the message next time, so the file is not taken
-    // as read then.
+    // The messages of the good lines are handed over; a line that is no
+    // message is data not read, so the file does not count as read (and is
+    // read again once it changes). A receiver that failed may take the
+    // message next time, so the file is not taken as read then either.
     std::exception_ptr receiverFailure;
-    auto skipLine = [this, path](int number, const QString &reason) {
+    int unreadable = 0;
+    QString firstUnreadable;
+    auto badLine = [&](int number, const QString &reason) {
         _config.log().error(QString(QStringLiteral("解析消息失败: ") + path + QStringLiteral(" 第 ")
                                     + QString::number(number) + QStringLiteral(" 行, 错误: ") + reason),
                             tag);
+        if (unreadable++ == 0)
+            firstUnreadable = QString(QStringLiteral("第 ") + QString::number(number) + QStringLiteral(" 行无法读取（")
+                                      + reason + QStringLiteral("）"));
     };
-    const FileLineReaderUtil::LineCallback onLine = [&](QString line, int) -> QCoro::Task<void> {
+    const FileLineReaderUtil::LineCallback onLine = [&](QString line, int number) -> QCoro::Task<void> {
         if (line.isEmpty())
             co_return;
-        std::exception_ptr lineFailure;
         std::optional<ZoltbakMessage> message;
         try {
             message = ZoltbakMessage::fromJson(base::parseJson(line));
         } catch (...) {
-            lineFailure = std::current_exception();
         }
         line = QString(); // the message holds its own copy of the content
-        if (lineFailure) {
-            _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+        // Every message its writer sends has an id; one without is no message of it.
+        if (!message || !message->uuid) {
+            badLine(number, QStringLiteral("不是有效的消息"));
             co_return;
         }
-        if (!message->uuid || isProcessed(*message->uuid))
+        if (isProcessed(*message->uuid))
             co_return;
+        std::exception_ptr lineFailure;
         try {
             for (const auto &receiver : receivers)
                 co_await (*receiver)(*message);
@@ -372,7 +502,7 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
     };
     FileLineReaderUtil::Options options;
     options.maxLineLength = limits::kMaxMessageLineLength;
-    options.onBadLine = skipLine;
+    options.onBadLine = badLine;
     std::exception_ptr failure;
     try {
         co_await FileLineReaderUtil::readGzipLines(toParse, limits::kMaxMessageFileTextSize, onLine, options);
@@ -384,6 +514,11 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
         std::rethrow_exception(failure);
     if (receiverFailure)
         std::rethrow_exception(receiverFailure);
+    if (unreadable == 1)
+        throw UnreadableContentError(firstUnreadable);
+    if (unreadable > 1)
+        throw UnreadableContentError(QString(firstUnreadable + QStringLiteral("，共 ") + QString::number(unreadable)
+                                             + QStringLiteral(" 行无法读取")));
 }
 
 void ZoltbakMessageDownloadServiceImpl::_cleanOldFileSha256Cache()
@@ -393,6 +528,13 @@ void ZoltbakMessageDownloadServiceImpl::_cleanOldFileSha256Cache()
         const auto hour = parseMessageFileHour(FileUtils::getFileName(it.key()), _config);
         if (!hour || *hour < cutOff)
             it = _fileSha256Cache.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = _unreadableFiles.begin(); it != _unreadableFiles.end();) {
+        const auto hour = parseMessageFileHour(FileUtils::getFileName(it.key()), _config);
+        if (!hour || *hour < cutOff)
+            it = _unreadableFiles.erase(it);
         else
             ++it;
     }

@@ -45,11 +45,27 @@ private:
         std::exception_ptr error;
     };
     using Storage = std::shared_ptr<ZoltbakStorageClientService>;
+    struct DevicePass;
+    // A file's content that could not be taken, and why, for as long as its checksum stays.
+    struct Unreadable
+    {
+        QString checksum;
+        QString cause;
+    };
+    // The device ids the storage lists, or the failure that the listing or
+    // this device's own record missing from it makes of the pass.
+    QCoro::Task<QStringList> _listDevices(std::exception_ptr &failure);
     // The error of a device whose messages were not all read.
     QCoro::Task<FileOutcome> _readDeviceMessage(QString root, QString deviceId, Storage storage,
                                                 MessageReceivers receivers);
-    QCoro::Task<FileOutcome> _readDeviceMessageFile(QString path, QDateTime start, QDateTime end, Storage storage,
-                                                    MessageReceivers receivers, QString deviceId);
+    // A device without a lock: nothing sent yet, unless its folder says otherwise.
+    QCoro::Task<void> _checkLockless(QString folder, QString lockPath, QString deviceId, Storage storage);
+    QCoro::Task<FileOutcome> _readDeviceMessageFile(QString path, QDateTime start, QDateTime end,
+                                                    std::shared_ptr<DevicePass> pass, MessageReceivers receivers,
+                                                    QString deviceId);
+    // Whether a file of more than two hours that answered 404 was removed by
+    // its writer: gone from its listing, or its lock moved on since the pass read it.
+    QCoro::Task<bool> _removedByWriter(std::shared_ptr<DevicePass> pass, QString path);
     QCoro::Task<void> _downloadAndParseMessageFile(QString path, MessageReceivers receivers, QString deviceId,
                                                    QString expected);
     bool isProcessed(const QString &uuid) const;
@@ -63,6 +79,9 @@ private:
     QMap<QString, QSet<QString>> _processedMessageUuids;
     QMap<QString, QString> _fileSha256Cache;
     QMap<QString, ZoltbakMessageLock> _deviceLockCache;
+    QMap<QString, Unreadable> _unreadableFiles;
+    // Devices without a lock whose folder held no message file: not listed again until a lock is there.
+    QSet<QString> _locklessDevices;
 };
 
 } // namespace backup

@@ -2,6 +2,7 @@
 
 #include "backup/src/logger/zoltbak_logger.h"
 #include "backup/src/service/message/message_file_name.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/storage_failure.h"
 #include "backup/src/service/storage/zoltbak_storage_client_service.h"
 #include "backup/src/utils/backup_error.h"
@@ -179,7 +180,7 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
             };
             prepared.append(co_await base::runInBackground(job1));
         }
-        auto storage = ZoltbakStorageClientService::getInstance(_config);
+        auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::messageSend);
         const QString remoteFolder = _config.getRemoteCurrentMessagePath();
         for (qsizetype i = 0; i < prepared.size(); ++i) {
             if (!storage)
@@ -208,12 +209,36 @@ QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_uploadRun()
     co_await _writeMsgCache();
     if (failure)
         std::rethrow_exception(failure);
-    co_await _deleteOldMsg();
+    // The messages are stored: a clean-up that fails leaves old files for
+    // the next run, and does not make the send read as failed.
+    std::exception_ptr cleanFailure;
+    try {
+        co_await _deleteOldMsg();
+    } catch (...) {
+        cleanFailure = std::current_exception();
+    }
+    if (cleanFailure)
+        _config.log().error(QString(QStringLiteral("清理旧消息文件失败: ") + errorText(cleanFailure)),
+                            QStringLiteral("MessageService"));
+}
+
+QCoro::Task<void> ZoltbakMessageUploadServiceImpl::restoreLock()
+{
+    auto guard = co_await _uploadLock.scopedLock();
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::restore);
+    if (!storage)
+        throw BackupError(QStringLiteral("未配置存储服务"));
+    const qint64 now = _config.nowMs();
+    _msgLock.timestamp = now;
+    if (!_msgLock.msgTimestamp)
+        _msgLock.msgTimestamp = now;
+    const QString lock = QString(_config.getRemoteCurrentMessagePath() + QStringLiteral("/msg.lock"));
+    co_await storeNamed(lock, storage->writeFile(lock, _msgLock.toBytes()));
 }
 
 QCoro::Task<void> ZoltbakMessageUploadServiceImpl::_deleteOldMsg()
 {
-    auto storage = ZoltbakStorageClientService::getInstance(_config);
+    auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::messageSend);
     if (!storage)
         throw BackupError(QStringLiteral("未配置存储服务"));
     const auto entries = co_await storage->listFiles(_config.getRemoteCurrentMessagePath());

@@ -42,6 +42,9 @@ public:
     QCoro::Task<void> readCache() override;
     QCoro::Task<void> addMessage(ZoltbakMessage message) override;
     QCoro::Task<void> executeUploadTask() override;
+    // Writes the lock again after the storage lost it: readers that read it
+    // before take its absence for a loss, not for a device that sent nothing.
+    QCoro::Task<void> restoreLock();
 
     // Told why a run nobody waits for (one postponed by the throttle) failed;
     // its messages stay queued for the next run.

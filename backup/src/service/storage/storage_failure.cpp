@@ -63,7 +63,15 @@ QString storageStatusText(int status)
     }
     if (status >= 500)
         return withStatus("存储服务出错", status);
-    return QString(QStringLiteral("存储服务返回 ") + QString::number(status));
+    // Not an answer a storage gives to that request: the address leads to a
+    // web page, a sign-in page or a redirect instead.
+    if (status >= 200 && status < 300)
+        return QString(QStringLiteral("收到的不是存储服务的应答（") + QString::number(status)
+                       + QStringLiteral("）：地址指向的可能是网页或登录页"));
+    if (status >= 300 && status < 400)
+        return QString(QStringLiteral("收到的不是存储服务的应答（") + QString::number(status)
+                       + QStringLiteral(" 重定向）：地址可能有误，或已迁往别处"));
+    return withStatus("存储服务拒绝了请求", status);
 }
 
 QString s3ErrorText(const QString &code, int status)
@@ -128,6 +136,18 @@ bool isNotFound(const std::exception_ptr &error)
     return false;
 }
 
+bool isUnreachable(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const StorageNetworkError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 QString sidecarDigest(const std::optional<QByteArray> &bytes, bool trim)
 {
     if (!bytes)
@@ -179,6 +199,12 @@ QString storedObjectText(const QString &path)
         return name;
     const QString place = parts[at];
     const QStringList rest = parts.mid(at + 1);
+    if (place == u"messages" && rest.isEmpty())
+        return QStringLiteral("消息文件夹列表");
+    if (place == u"indexes" && rest.size() < 2)
+        return QStringLiteral("索引列表");
+    if (place == u"assets" && rest.isEmpty())
+        return QStringLiteral("文件列表");
     if (place == u"messages" && !rest.isEmpty()) {
         const QString device = deviceText(rest.first());
         if (rest.size() == 1)

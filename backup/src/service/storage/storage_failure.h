@@ -35,6 +35,9 @@ public:
 
 // The storage answered that the object is not there.
 bool isNotFound(const std::exception_ptr &error);
+// The storage itself did not answer (refused, reset, timed out): no later
+// request of the same run would fare better.
+bool isUnreachable(const std::exception_ptr &error);
 
 // The checksum a ".sha256" object holds, as 64 hex digits; `bytes` is what
 // reading it gave (none: missing). Throws a BackupError saying why when it
@@ -53,8 +56,8 @@ QString digestMismatch(qint64 size);
 // How a reason names the object stored at `path` (a key as the engine lays
 // its objects out), one naming for what is read and what is sent: "设备
 // aaaaaaaa 的消息文件 2027-01-01-20.msg-0.gz", "设备 aaaaaaaa 的 msg.lock",
-// "设备 aaaaaaaa 的索引", "设备 aaaaaaaa 的设备信息", "设备列表", "数据文件
-// <name>", "文件 <name>". A checksum's key names the object it is the
+// "设备 aaaaaaaa 的索引", "设备 aaaaaaaa 的设备信息", "设备列表", "消息文件夹
+// 列表", "索引列表", "文件列表", "数据文件 <name>", "文件 <name>". A checksum's key names the object it is the
 // checksum of; a key of no known place names its file.
 QString storedObjectText(const QString &path);
 

@@ -390,9 +390,10 @@ QCoro::Task<void> WebDAVStorageClient::_put(QString path, QByteArray bytes, QStr
     StorageHttpRequest request = _request(fullUrl(path));
     request.setRawHeader("Content-Type", "application/octet-stream");
     auto response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);
-    // 409: a parent is missing. Another device may have removed a folder this
-    // client remembers; make the parents again and send once more.
-    if (response.status == 409 && trustedCache) {
+    // 409 (404 on rclone): a parent is missing. Another device, or whoever
+    // keeps the server, may have removed a folder this client remembers;
+    // make the parents again and send once more.
+    if ((response.status == 409 || response.status == 404) && trustedCache) {
         _forgetFolders(normalize(path).section(u'/', 0, 0));
         co_await _ensureParentDirsExist(path);
         response = co_await StorageHttp::send(request, "PUT", bytes, _transferTimeoutMs);

@@ -3,6 +3,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/service/storage/file_storage_client.h"
 #include "backup/src/service/storage/minio_storage_client.h"
+#include "backup/src/service/storage/storage_activity.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/src/utils/backup_error.h"
 
@@ -59,11 +60,75 @@ std::shared_ptr<ZoltbakStorageClientService> build(const QString &type, const ba
     throw BackupError(QString(QStringLiteral("Unsupported storage type: ") + type));
 }
 
-} // namespace
+// Tells StorageActivity of each request of the client it wraps.
+class ObservedStorageClient final : public ZoltbakStorageClientService
+{
+public:
+    ObservedStorageClient(std::shared_ptr<ZoltbakStorageClientService> inner, QString clientId, StorageStep step)
+        : _inner(std::move(inner)), _clientId(std::move(clientId)), _step(step)
+    {
+    }
 
-ZoltbakStorageClientService::~ZoltbakStorageClientService() = default;
+    QCoro::Task<void> createFolder(QString path) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::makeFolder, path);
+        co_await _inner->createFolder(std::move(path));
+        ticket.succeeded();
+    }
+    QCoro::Task<void> deleteFile(QString path) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::remove, path);
+        co_await _inner->deleteFile(std::move(path));
+        ticket.succeeded();
+    }
+    QCoro::Task<void> deleteFolder(QString path) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::remove, path);
+        co_await _inner->deleteFolder(std::move(path));
+        ticket.succeeded();
+    }
+    QCoro::Task<QList<ZoltbakStorageFile>> listFiles(QString path) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::list, path);
+        QList<ZoltbakStorageFile> entries = co_await _inner->listFiles(std::move(path));
+        ticket.succeeded();
+        co_return entries;
+    }
+    QCoro::Task<void> downloadFile(QString remotePath, QString localPath) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::read, remotePath);
+        co_await _inner->downloadFile(std::move(remotePath), std::move(localPath));
+        ticket.succeeded();
+    }
+    QCoro::Task<std::optional<QByteArray>> readFile(QString path) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::read, path);
+        std::optional<QByteArray> bytes = co_await _inner->readFile(std::move(path));
+        ticket.succeeded();
+        co_return bytes;
+    }
+    QCoro::Task<void> uploadFile(QString remotePath, QString localPath) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::write, remotePath);
+        co_await _inner->uploadFile(std::move(remotePath), std::move(localPath));
+        ticket.succeeded();
+    }
+    QCoro::Task<void> writeFile(QString path, QByteArray bytes) override
+    {
+        StorageActivity::Ticket ticket(_clientId, _step, StorageVerb::write, path);
+        co_await _inner->writeFile(std::move(path), std::move(bytes));
+        ticket.succeeded();
+    }
 
-std::shared_ptr<ZoltbakStorageClientService> ZoltbakStorageClientService::getInstance(const ZoltbakConfig &config)
+private:
+    std::shared_ptr<ZoltbakStorageClientService> _inner;
+    QString _clientId;
+    StorageStep _step;
+};
+
+// The configuration's own client: the one it was given, the one its hold
+// keeps, or one built from its settings.
+std::shared_ptr<ZoltbakStorageClientService> heldClient(const ZoltbakConfig &config)
 {
     if (config.storage)
         return config.storage;
@@ -86,6 +151,26 @@ std::shared_ptr<ZoltbakStorageClientService> ZoltbakStorageClientService::getIns
     if (config.storageHold)
         *config.storageHold = StorageClientHold{builtFor, client};
     return client;
+}
+
+} // namespace
+
+ZoltbakStorageClientService::~ZoltbakStorageClientService() = default;
+
+std::shared_ptr<ZoltbakStorageClientService> ZoltbakStorageClientService::getInstance(const ZoltbakConfig &config,
+                                                                                      StorageStep step)
+{
+    auto client = heldClient(config);
+    if (!client)
+        return client;
+    return std::make_shared<ObservedStorageClient>(std::move(client), config.id, step);
+}
+
+std::shared_ptr<ZoltbakStorageClientService> ZoltbakStorageClientService::getInstance(const ZoltbakConfig &config)
+{
+    if (config.storageStep != StorageStep::unnamed)
+        return getInstance(config, config.storageStep);
+    return heldClient(config);
 }
 
 void ZoltbakStorageClientService::registerCreator(const QString &type, Creator creator)

@@ -16,6 +16,7 @@ namespace backup {
 
 struct ZoltbakConfig;
 class ZoltbakStorageClientService;
+enum class StorageStep;
 
 // The client built for a configuration, kept by it and by every copy of it,
 // so the services of one backup client work through one client and what it
@@ -51,6 +52,10 @@ public:
     // when it has one, else built anew on every call; null when the
     // configuration names no storage. Throws "Failed to create storage client: …".
     static std::shared_ptr<ZoltbakStorageClientService> getInstance(const ZoltbakConfig &config);
+    // The same client, each request of it told to StorageActivity as one of
+    // `step` for the configuration's device. A configuration that names its
+    // step (ZoltbakConfig::storageStep) gets such a client from getInstance too.
+    static std::shared_ptr<ZoltbakStorageClientService> getInstance(const ZoltbakConfig &config, StorageStep step);
 
     // Builds a client of one storage kind from its decoded settings (a JSON object).
     using Creator = std::function<std::shared_ptr<ZoltbakStorageClientService>(const base::Json &settings)>;

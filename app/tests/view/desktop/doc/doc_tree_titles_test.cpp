@@ -96,6 +96,38 @@ TEST_P(DocTreeTitlesTest, TheTreeRowFollowsEveryRename)
     test::savePicture(*window, QStringLiteral("doc-tree-follows-renames-") + theme());
 }
 
+// A writer here publishes the node's row from a copy made before a rename (a save of the
+// content with the node it opened): the store keeps the new title, and so does the tree,
+// whichever way the two notices come.
+TEST_P(DocTreeTitlesTest, ARowPublishedWithAnOlderTitleLeavesTheStoredOne)
+{
+    const QString repo = addRepo(QStringLiteral("仓库"));
+    const QString group = addGroup(repo, QStringLiteral("分组"), 0);
+    const auto node = addNode(repo, group, QStringLiteral("旧标题"), 0);
+    const QString id = node.uuid.toString();
+    go(QStringLiteral("/doc/repo/") + repo, {{QStringLiteral("docGroupId"), group}, {QStringLiteral("docNodeId"), id}});
+    ASSERT_TRUE(waitForTabs(QStringLiteral("旧标题"), QString()));
+    auto *tree = docPage()->controller()->pageController()->treeController();
+    ASSERT_TRUE(waitUntil([&] { return tree->findLoadedDocNode(id) != nullptr; }));
+    const auto older = *wait(docs().queryNode(id));
+    for (const bool olderLast : {true, false}) {
+        SCOPED_TRACE(olderLast ? "the older row last" : "the older row first");
+        const QString title = olderLast ? QStringLiteral("新标题") : QStringLiteral("再改名");
+        auto renamed = older;
+        renamed.title = title;
+        if (!olderLast)
+            wait(DataChangeNotifier::instance().notifyUpdate(ZoltbakDataType::docNode, {older.toJson()}));
+        wait(docs().updateDocNode(renamed));
+        if (olderLast)
+            wait(DataChangeNotifier::instance().notifyUpdate(ZoltbakDataType::docNode, {older.toJson()}));
+        ASSERT_EQ(storedTitle(id), title);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto *row = tree->findLoadedDocNode(id);
+            return row && row->docNode->title == title && treeRows().contains(title) && content::runningDetached() == 0;
+        })) << treeRows().join(u',').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, DocTreeTitlesTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "dark" : "light"; });
 

@@ -193,8 +193,12 @@ TEST_F(NoteExportTest, ThePdfDialogRunningDoneAndFailedInLightAndDark)
 
 TEST_F(NoteExportTest, MarkdownParsesBackAndAnUntitledNoteGetsATimeName)
 {
+    const QString cell = QStringLiteral(R"({"type":"text","level":0,"text":"%1"})");
+    const QString table = QStringLiteral(R"({"type":"table","level":0,"rows":[[%1,%2,%3],[%4,%5,%6]]})")
+                              .arg(cell.arg("a"), cell.arg("b"), cell.arg("c"), cell.arg("a1"), cell.arg(""),
+                                   cell.arg("c1"));
     open(QString(),
-         doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文")), check(QStringLiteral("待办"), 0)}));
+         doc({para(QStringLiteral("标题"), 1), para(QStringLiteral("正文")), check(QStringLiteral("待办"), 0), table}));
     const QString path = out(QStringLiteral("n.md"));
     dialogs->answers.push_back({path});
     wait(controller->exportAsMarkdown(nullptr));
@@ -210,6 +214,8 @@ TEST_F(NoteExportTest, MarkdownParsesBackAndAnUntitledNoteGetsATimeName)
     free(html);
     EXPECT_TRUE(rendered.contains(QStringLiteral("<h1>标题</h1>"))) << rendered.toStdString();
     EXPECT_TRUE(rendered.contains(QStringLiteral("<p>正文</p>"))) << rendered.toStdString();
+    // The table's rows each open with "|", its empty cell kept in its column.
+    EXPECT_TRUE(markdown.contains("\n|a|b|c|\n|:---|:---|:---|\n|a1||c1|\n")) << markdown.toStdString();
 
     // Cancelled: nothing is written.
     const auto asked = dialogs->asks.size();

@@ -396,6 +396,11 @@ TEST_F(NoteRestoreTest, AnOpenDocumentEditorFollowsAThemeChange)
     EXPECT_EQ(view()->titleField()->palette().color(QPalette::Text), DesktopLayoutTokens::current().textColor());
     EXPECT_EQ(view()->titleField()->accessibleName(), DuvuZirDocTabContent::kTitleName);
     EXPECT_EQ(view()->surface()->accessibleName(), DuvuZirDocTabContent::kBodyName);
+    // As assistive tools read it: the field's name and its description, which its hint gives.
+    QAccessibleInterface *title = QAccessible::queryAccessibleInterface(view()->titleField());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("文档标题"));
+    EXPECT_EQ(title->text(QAccessible::Description), QStringLiteral("文档标题"));
     savePicture(content, QStringLiteral("doc-editor-after-dark"));
     useTheme(false);
 }

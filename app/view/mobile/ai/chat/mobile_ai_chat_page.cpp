@@ -290,7 +290,18 @@ MobileAiChatPage::MobileAiChatPage(ChatViewController *chat, QWidget *parent, bo
     build();
     // Rows and labels take their colours when they are made.
     followTheme(this, [this] { restyleForTheme(); });
-    connect(chat, &ChatControllerBase::viewUpdated, this, &MobileAiChatPage::rebuild);
+    // The updates of one turn of the loop (a streamed reply's pieces) make one rebuild.
+    connect(chat, &ChatControllerBase::viewUpdated, this, [this] {
+        if (std::exchange(_rebuildQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+            _rebuildQueued = false;
+            rebuild();
+            },
+            Qt::QueuedConnection);
+    });
     connect(chat, &ChatViewController::pendingFilesChanged, this, &MobileAiChatPage::rebuild);
     connect(chat, &ChatViewController::composerCleared, this, [this] {
         if (_input && !_input->toPlainText().isEmpty()) {

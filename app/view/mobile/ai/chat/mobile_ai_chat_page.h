@@ -146,6 +146,7 @@ private:
     QString _avatarName;
     QString _avatarImage;
     bool _settingText = false;
+    bool _rebuildQueued = false;
     // The groups the list rows were last made from, and how many rows they gave.
     QList<MessageGroup> _shownGroups;
     qsizetype _shownGroupRows = 0;

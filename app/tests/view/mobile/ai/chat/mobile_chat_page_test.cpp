@@ -689,6 +689,8 @@ TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
                     picker = p;
             return picker && picker->shownNames().contains(QStringLiteral("weekly.txt"));
         });
+        // The sheet is a window of its own: the keys reach it once the window system made it active.
+        waitUntil([&] { return picker && picker->isAncestorOf(QApplication::focusWidget()); });
         return picker;
     };
 

@@ -87,12 +87,38 @@ TaskDetailController::TaskDetailController(QString id, std::optional<QString> in
     panes.sideSplitController->size = kInfoHeight;
     panes.sideSplitController->defaultSize = kInfoHeight;
     wirePanes();
-    // The task's delete reaches the hub whoever made it: this page, another page, an AI
-    // tool, the MCP server, or another device by sync.
+    // Every write of the task reaches the hub whoever made it: this page, another page, an
+    // AI tool, the MCP server, or another device by sync.
     connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
         if (change.kind == ZoltbakDataType::task && change.ids.contains(taskId))
             content::startDetached(followStoredTask(), QStringLiteral("[TaskDetail] follow"));
+        else if (change.kind == ZoltbakDataType::taskNode && showsItemsOf(change))
+            content::startDetached(panes.taskNodeListController->refresh(), QStringLiteral("[TaskDetail] items"));
     });
+}
+
+namespace {
+
+// What the page shows of a task, as stored: the used time is counted from the records,
+// so the shown copy carries its own.
+bool showsTheSame(const cloud_client::ZoltTask &shown, const cloud_client::ZoltTask &stored)
+{
+    auto a = shown.toJson();
+    auto b = stored.toJson();
+    a.erase("actualTime");
+    b.erase("actualTime");
+    return a == b;
+}
+
+} // namespace
+
+bool TaskDetailController::showsItemsOf(const DataKindChange &change) const
+{
+    // A new item may be this task's: the tree reads its items again to know.
+    if (!task || _taskDeleted || change.flags.testFlag(DataChangeFlag::created))
+        return task && !_taskDeleted;
+    TaskNodeListController *tree = panes.taskNodeListController;
+    return std::any_of(change.ids.begin(), change.ids.end(), [tree](const QString &id) { return tree->findNode(id); });
 }
 
 QCoro::Task<void> TaskDetailController::followStoredTask()
@@ -103,17 +129,21 @@ QCoro::Task<void> TaskDetailController::followStoredTask()
     if (!self || id != taskId)
         co_return;
     const bool deleted = !stored.has_value();
-    if (deleted == _taskDeleted)
-        co_return;
-    _taskDeleted = deleted;
-    if (!deleted) {
-        // Brought back meanwhile: the page shows it again.
-        co_await refresh();
+    if (deleted && !_taskDeleted) {
+        _taskDeleted = true;
+        if (_page)
+            Toast::show(_page, kDeletedTitle);
+        updateView();
         co_return;
     }
-    if (_page)
-        Toast::show(_page, kDeletedTitle);
-    updateView();
+    if (deleted)
+        co_return;
+    // Brought back meanwhile, or written anew (renamed, described, completed, timed): the
+    // page is built again from the stored task, as after an edit made on it.
+    const bool restored = _taskDeleted;
+    _taskDeleted = false;
+    if (restored || !task || !showsTheSame(*task, *stored))
+        co_await refresh();
 }
 
 TaskDetailController::~TaskDetailController()

@@ -17,6 +17,7 @@ class SplitLayoutController;
 
 namespace tavrio {
 
+struct DataKindChange;
 class TaskInfoController;
 class TaskNodeInfoController;
 class TaskNodeListController;
@@ -133,8 +134,12 @@ private:
     QCoro::Task<void> writeTimerRecord(QString eventType);
     void followTreeRecord();
     void wirePanes();
-    // Reads the task again after a write of it: a delete, from anywhere, is taken here.
+    // Reads the task again after a write of it, from anywhere: a delete is said, any other
+    // change is shown.
     QCoro::Task<void> followStoredTask();
+    // Items written anywhere that the tree shows, or new ones that may be this task's: the
+    // tree reads them again.
+    bool showsItemsOf(const DataKindChange &change) const;
 
     TaskService *_taskService;
     TaskNodeListPrompts *_prompts = nullptr;

@@ -443,8 +443,11 @@ QCoro::Task<void> BaseSessionListController::togglePinSession(QString employeeId
     QPointer<BaseSessionListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     try {
-        if (_indexOf(employeeId) < 0)
+        // The list let it go while its menu was open: another writer deleted it.
+        if (_indexOf(employeeId) < 0) {
+            Q_EMIT toastRequested(kSessionGone);
             co_return;
+        }
         const bool pinned = !isPinned(sessions[_indexOf(employeeId)]);
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));

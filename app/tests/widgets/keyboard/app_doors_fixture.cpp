@@ -446,7 +446,7 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             closes[round].close(*this, taker);
             if (HasFatalFailure())
                 return;
-            ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
+            ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open, the keys at " << keyboardPlace();
             if (!keys.widget) {
                 // No field of the page's: the keys are back in the text field that had
                 // them, else on the control that opened it, where a Space opens it

@@ -194,22 +194,40 @@ const DoorTable &otherPageDoors()
          [](AppDoorsTest &t) {
         QPointer<QWidget> header = named(named(t.root.get(), QStringLiteral("文档树")), QStringLiteral("产品手册"));
         click(header);
-        // The repository's entry opens its own menu under the pointer.
-        QPointer<QWidget> entry;
-        waitUntil([&] {
+        // The repository's entry opens its own menu under the pointer; the
+        // pointer goes onto it again until it does, as the list may still be
+        // placing or filling itself on a busy machine.
+        const auto openMenuHas = [](const QString &name) -> QWidget * {
+            // Read first: a look that runs the events may delete widgets of the list.
+            QList<QPointer<ui_kit::PopupWindowWidget>> open;
             for (QWidget *w : QApplication::allWidgets())
                 if (auto *p = qobject_cast<ui_kit::PopupWindowWidget *>(w); p && p->isVisible() && !p->isClosed())
-                    if (QWidget *found = named(p, QStringLiteral("产品手册"), 0))
-                        entry = found;
-            return entry != nullptr;
-        });
-        EXPECT_TRUE(entry) << "no entry of the repository";
-        if (entry) {
-            QWidget *window = entry->window();
+                    open << p;
+            QPointer<QWidget> found;
+            for (const QPointer<ui_kit::PopupWindowWidget> &p : open)
+                if (p)
+                    if (QWidget *item = named(p, name, 0))
+                        found = item;
+            return found.data();
+        };
+        bool entered = false;
+        const bool opened = waitUntil([&] {
+            if (openMenuHas(QStringLiteral("编辑")))
+                return true;
+            QPointer<QWidget> entry = openMenuHas(QStringLiteral("产品手册"));
+            if (!entry)
+                return false;
+            entered = true;
+            QPointer<QWidget> window = entry->window();
             const QPoint at = entry->mapTo(window, entry->rect().center());
-            QTest::mouseMove(window->windowHandle(), at + QPoint(0, 1));
-            QTest::mouseMove(window->windowHandle(), at);
-        }
+            const QPoint above = at - QPoint(0, entry->height());
+            QTest::mouseMove(window->windowHandle(), above);
+            if (window)
+                QTest::mouseMove(window->windowHandle(), at);
+            return false;
+        });
+        EXPECT_TRUE(entered) << "no entry of the repository";
+        EXPECT_TRUE(opened) << "the repository's entry opened no menu";
         choose({QStringLiteral("编辑")});
         return header.data();
          }},

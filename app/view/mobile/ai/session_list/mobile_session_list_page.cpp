@@ -103,10 +103,11 @@ MobileSessionListPage::MobileSessionListPage(mobile::SessionListController *cont
     _emptyColumn->addWidget(centre, 1);
     _states->addWidget(_empty);
 
-    if (controller)
+    if (controller) {
         connect(controller, &BaseSessionListController::viewUpdated, this, &MobileSessionListPage::rebuild);
         connect(controller, &BaseSessionListController::toastRequested, this,
                 [this](const QString &text) { Toast::show(this, text); });
+    }
     rebuild();
 }
 

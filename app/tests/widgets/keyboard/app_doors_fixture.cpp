@@ -378,6 +378,44 @@ bool closesItsWindow(QWidget *w)
 
 } // namespace
 
+namespace {
+
+// The text fields told they have the keys and not told they lost them: each
+// draws a caret. One that is not where the keys are draws a second caret, as
+// a dialog whose show hands its first field a focus another field then takes.
+class CaretWatch final : public QObject
+{
+public:
+    CaretWatch() { qApp->installEventFilter(this); }
+    ~CaretWatch() override { qApp->removeEventFilter(this); }
+    QStringList withoutTheKeys() const
+    {
+        QStringList found;
+        for (const QPointer<QWidget> &field : _told)
+            if (field && field->isVisible() && isTextEntry(field) && field != QApplication::focusWidget())
+                found << QString::fromLatin1(field->metaObject()->className()) + u' ' + field->accessibleName();
+        return found;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            _told.removeAll(widget);
+            _told.removeAll(nullptr);
+            if (widget && event->type() == QEvent::FocusIn)
+                _told << widget;
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> _told;
+};
+
+} // namespace
+
 bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPointer<QWidget> &taker,
                             QPointer<QWidget> &was)
 {
@@ -390,6 +428,7 @@ bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPoint
     _quiet = QApplication::activeWindow() && QApplication::activeWindow() != root.get()
                  ? quietPoints(QApplication::activeWindow())
                  : QList<QPoint>();
+    CaretWatch carets;
     control = door.open(*this);
     if (HasFatalFailure())
         return false;
@@ -405,6 +444,10 @@ bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPoint
     if (taker->isWindow())
         EXPECT_TRUE(waitUntil([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
     waitWhole(taker);
+    const QStringList stray = carets.withoutTheKeys();
+    EXPECT_TRUE(stray.isEmpty()) << "a field draws a caret where the keys are not: "
+                                 << stray.join(QStringLiteral("; ")).toStdString() << "; they are at "
+                                 << keyboardPlace();
     return taker && !HasFatalFailure();
 }
 

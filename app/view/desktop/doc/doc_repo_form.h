@@ -36,6 +36,9 @@ public:
     bool validate();
     void rebuildTags();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     DocRepoFormController *_controller;
     Texts _texts;
@@ -44,6 +47,7 @@ private:
     DesktopIconButton *_tagButton;
     QWidget *_chips;
     QHBoxLayout *_chipRow;
+    bool _focused = false;
 };
 
 } // namespace tavrio

@@ -64,18 +64,10 @@ DocRepoForm::DocRepoForm(DocRepoFormController *controller, Texts texts, QWidget
     });
     connect(controller, &DocRepoFormController::updateView, this, &DocRepoForm::rebuildTags);
     rebuildTags();
-}
-
-void DocRepoForm::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The title is chosen before the dialog shows: an edit dialog would
-    // otherwise open on the empty description, and a later move to the title
-    // leaves the description drawing a caret it never lost.
-    if (!_focused) {
-        _focused = true;
-        _title->lineEdit()->setFocus();
-    }
+    QTimer::singleShot(0, _title->lineEdit(), [self] {
+        if (self)
+            self->_title->lineEdit()->setFocus();
+    });
 }
 
 QStringList DocRepoForm::chipTags() const

@@ -36,9 +36,6 @@ public:
     bool validate();
     void rebuildTags();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     DocRepoFormController *_controller;
     Texts _texts;
@@ -47,7 +44,6 @@ private:
     DesktopIconButton *_tagButton;
     QWidget *_chips;
     QHBoxLayout *_chipRow;
-    bool _focused = false;
 };
 
 } // namespace tavrio

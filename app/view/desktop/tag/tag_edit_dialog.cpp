@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -171,18 +172,11 @@ _confirm(parts.confirm)
     connect(_confirm, &QPushButton::clicked, this, &TagEditDialog::submit);
     connect(controller, &ui_kit::MvcController::changed, this, &TagEditDialog::syncChoices);
     syncChoices();
-}
-
-void TagEditDialog::showEvent(QShowEvent *event)
-{
-    DesktopDialogFrame::showEvent(event);
-    // The name is chosen before the host shows: an edit would otherwise open
-    // on the empty description, and a later move to the name leaves the
-    // description drawing a caret it never lost.
-    if (!_focused) {
-        _focused = true;
-        _name->lineEdit()->setFocus();
-    }
+    QPointer<QLineEdit> edit(_name->lineEdit());
+    QTimer::singleShot(0, edit, [edit] {
+        if (edit)
+            edit->setFocus();
+    });
 }
 
 void TagEditDialog::syncChoices()

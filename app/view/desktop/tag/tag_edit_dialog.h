@@ -54,9 +54,6 @@ Q_SIGNALS:
     // The name passed its check; the save is the host's to start.
     void accepted();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     struct Parts
     {
@@ -75,7 +72,6 @@ private:
 
     TagManageController *_controller;
     bool _isEdit;
-    bool _focused = false;
     DocFormField *_name;
     DocFormField *_description;
     QPushButton *_cancel;

@@ -178,10 +178,14 @@ TEST_F(ClientTest, publicAssetsUploadOnceAndDownloadChecked)
 {
     ZoltbakFileServiceImpl a(configA);
     writeAll(dir.filePath("pic.png"), QByteArray(5000, 'p'));
-    const QString remote = wait(a.uploadFile(dir.filePath("pic.png")));
+    const ZoltbakAssetUpload first = wait(a.uploadFile(dir.filePath("pic.png")));
+    const QString remote = first.remote;
     EXPECT_EQ(remote, "tavrio/public/assets/pic.png");
+    EXPECT_TRUE(first.sent);
     const int uploads = storage->uploads;
-    EXPECT_EQ(wait(a.uploadFile(dir.filePath("pic.png"))), remote);
+    const ZoltbakAssetUpload again = wait(a.uploadFile(dir.filePath("pic.png")));
+    EXPECT_EQ(again.remote, remote);
+    EXPECT_FALSE(again.sent);
     EXPECT_EQ(storage->uploads, uploads) << "unchanged asset is not sent again";
 
     ZoltbakFileServiceImpl b(configB);
@@ -215,7 +219,7 @@ TEST_F(ClientTest, privateAssetsTravelEncrypted)
     }
     ZoltbakFileServiceImpl a(configA);
     writeAll(dir.filePath("doc.pdf"), QByteArray(70000, 'd'));
-    const QString remote = wait(a.uploadFile(dir.filePath("doc.pdf")));
+    const QString remote = wait(a.uploadFile(dir.filePath("doc.pdf"))).remote;
     EXPECT_EQ(remote, "tavrio/private/key-1/assets/doc.pdf.enc");
     EXPECT_TRUE(QDir(configA.getLocalSecretAssetPath()).entryList(QDir::Files).isEmpty());
     const QString stored = dir.filePath("storage/" + remote);

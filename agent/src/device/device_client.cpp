@@ -2,6 +2,8 @@
 
 #include "agent/src/agent/client/agent_proxy.h"
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/agent/entity/agent_rpc_requests.h"
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/impl/async_lock.h"
 #include "agent/src/device/impl/data_sync_manager.h"
@@ -16,6 +18,7 @@
 #include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/message_store_service.h"
 #include "agent/src/service/project_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "agent/src/service/skill_manager.h"
@@ -23,8 +26,11 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "base/signal_within.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace agent {
@@ -378,14 +384,38 @@ QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevi
                 answer[*uuid] = config;
         co_return answer;
     }
-    if (!forceRefresh) {
-        const auto cached = _modelConfigCache.find(targetDeviceId);
-        if (cached != _modelConfigCache.end() && now - cached->second.fetchedAt < kModelConfigCacheMs) {
-            auto copy = cached->second.configs;
-            co_return copy;
-        }
+    if (forceRefresh) {
+        QPointer<DeviceClient> self(this);
+        answer = co_await _askModelConfigs(targetDeviceId);
+        if (self)
+            _modelConfigCache[targetDeviceId] = ModelConfigCacheEntry{answer, now};
+        co_return answer;
     }
-    QPointer<DeviceClient> self(this);
+    const auto fresh = [&] {
+        const auto cached = _modelConfigCache.find(targetDeviceId);
+        return cached != _modelConfigCache.end() && now - cached->second.fetchedAt < kModelConfigCacheMs;
+    };
+    if (!fresh()) {
+        // A paired device that never answers would hold every chip for the
+        // call's whole time-out: the chips show what is known meanwhile.
+        QPointer<DeviceClient> self(this);
+        if (!_modelConfigFetches.contains(targetDeviceId))
+            _fetchModelConfigs(targetDeviceId);
+        const QDeadlineTimer deadline(kModelConfigWaitMs);
+        while (self && self->_modelConfigFetches.contains(targetDeviceId) && !deadline.hasExpired())
+            co_await base::signalWithin(self.data(), &DeviceClient::modelConfigsFetched,
+                                        std::chrono::milliseconds(deadline.remainingTime()));
+        if (!self)
+            co_return answer;
+    }
+    if (const auto cached = _modelConfigCache.find(targetDeviceId); cached != _modelConfigCache.end())
+        answer = cached->second.configs;
+    co_return answer;
+}
+
+QCoro::Task<std::map<QString, base::Json>> DeviceClient::_askModelConfigs(QString targetDeviceId)
+{
+    std::map<QString, base::Json> answer;
     const base::Json reply = co_await _connectionManager().invokeRemote(
         targetDeviceId, QStringLiteral("hostGetModelConfigs"), base::Json::object());
     const auto result = reply.find("result");
@@ -396,9 +426,65 @@ QCoro::Task<std::map<QString, base::Json>> DeviceClient::getModelConfigsFromDevi
                 if (const auto uuid = textIn(config, "uuid"); uuid && !uuid->isEmpty())
                     answer[*uuid] = config;
     }
-    if (self)
-        _modelConfigCache[targetDeviceId] = ModelConfigCacheEntry{answer, now};
     co_return answer;
+}
+
+QCoro::Task<void> DeviceClient::_fetchModelConfigs(QString targetDeviceId)
+{
+    QPointer<DeviceClient> self(this);
+    _modelConfigFetches.insert(targetDeviceId);
+    QElapsedTimer took;
+    took.start();
+    std::optional<std::map<QString, base::Json>> answer;
+    try {
+        answer = co_await _askModelConfigs(targetDeviceId);
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("getModelConfigs of ") + targetDeviceId + QStringLiteral(" failed: ")
+                       + base::errorMessage(e));
+    }
+    if (!self)
+        co_return;
+    _modelConfigFetches.remove(targetDeviceId);
+    if (answer)
+        _modelConfigCache[targetDeviceId] = ModelConfigCacheEntry{*answer, base::Clock::current().nowMs()};
+    emit modelConfigsFetched(targetDeviceId);
+    // Whoever asked has gone on without it: the chips read again.
+    if (answer && took.elapsed() >= kModelConfigWaitMs)
+        notifyRemoteModelConfigUpdated();
+}
+
+QCoro::Task<std::optional<QString>> DeviceClient::streamedReplyOnDevice(QString employeeId, QString onDeviceId)
+{
+    if (onDeviceId.isEmpty() || onDeviceId == deviceId)
+        co_return std::nullopt;
+    QPointer<DeviceClient> self(this);
+    base::Json state;
+    try {
+        const base::Json reply = co_await _connectionManager().invokeRemote(onDeviceId, agent_rpc_method::getState,
+                                                                            GetStateRequest{employeeId}.toMap());
+        const auto result = reply.find("result");
+        if (result != reply.end() && result->is_object())
+            state = *result;
+    } catch (const std::exception &e) {
+        if (self)
+            _log.debug(QStringLiteral("streamedReplyOnDevice failed: ") + base::errorMessage(e));
+        co_return std::nullopt;
+    }
+    const auto streamed = state.is_object() ? base::stringMember(state, "streamedReply") : std::nullopt;
+    if (!self || !streamed || streamed->isEmpty())
+        co_return std::nullopt;
+    QString whole = *streamed;
+    // The reply this device kept of that turn shows above the live one.
+    if (const auto question = base::stringMember(state, "currentProcessingMessageId")) {
+        const auto kept = co_await _services.messages.getMessage(CachedAgentProxy::kKeptReplyPrefix + *question);
+        if (!self)
+            co_return std::nullopt;
+        const QString keptText = kept && !kept->deleted ? kept->content.value_or(QString()) : QString();
+        if (!keptText.isEmpty() && whole.startsWith(keptText))
+            whole = whole.mid(keptText.size());
+    }
+    co_return whole;
 }
 
 QCoro::Task<void> DeviceClient::refreshRemoteModelConfigs(QString sourceDeviceId)

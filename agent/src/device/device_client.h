@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <map>
@@ -87,9 +88,18 @@ public:
     QCoro::Task<void> markAllMessagesAsRead(QString employeeId, std::optional<QString> deviceId);
 
     void setLocalModelConfigProvider(ModelConfigProvider provider) { _localModelConfigProvider = std::move(provider); }
-    // uuid -> configuration record.
+    // uuid -> configuration record. Unforced, a device not answering within
+    // kModelConfigWaitMs gives what is known of it (nothing, or its last
+    // answer); its answer, when it comes, is kept and the listeners told.
+    // Forced, the call is awaited and its failure passed on.
     QCoro::Task<std::map<QString, base::Json>> getModelConfigsFromDevice(QString deviceId, bool forceRefresh = false);
+    static constexpr int kModelConfigWaitMs = 3000;
     QCoro::Task<void> broadcastModelConfigs();
+    // What the employee's reply on another device has streamed in its current
+    // round, past the part this device kept of it (when a quit or a lost link
+    // ended the turn here): what a chat joining it now has not heard. None
+    // when nothing streams there or the device cannot say.
+    QCoro::Task<std::optional<QString>> streamedReplyOnDevice(QString employeeId, QString onDeviceId);
     void notifyRemoteModelConfigUpdated();
     // Returns the token that removes it again.
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);
@@ -162,6 +172,10 @@ public:
 
     AppContext &context() const;
 
+signals:
+    // A call for the device's model configurations ended, answered or not.
+    void modelConfigsFetched(const QString &deviceId);
+
 private:
     explicit DeviceClient(QString deviceId);
     QCoro::Task<void> _initializeLocked(DeviceClientConfig config);
@@ -182,6 +196,9 @@ private:
         std::map<QString, base::Json> configs;
         qint64 fetchedAt = 0;
     };
+    QCoro::Task<std::map<QString, base::Json>> _askModelConfigs(QString deviceId);
+    // One call a device at a time, whoever waits for it.
+    QCoro::Task<void> _fetchModelConfigs(QString deviceId);
 
     DeviceServices _services;
     std::optional<QString> _deviceName;
@@ -193,6 +210,7 @@ private:
     std::optional<LanClientSettings> _clientSettings;
     ModelConfigProvider _localModelConfigProvider;
     std::map<QString, ModelConfigCacheEntry> _modelConfigCache;
+    QSet<QString> _modelConfigFetches;
     std::vector<std::pair<int, std::function<void()>>> _modelConfigListeners;
     int _nextListenerToken = 1;
     Logger _log{QStringLiteral("DeviceClient")};

@@ -90,14 +90,31 @@ QString DatabaseManager::path() const
 
 base::DbExecutor &DatabaseManager::db()
 {
+    if (_closed)
+        throw StateError(QStringLiteral("数据库已关闭"));
     if (!_executor)
-        throw StateError(QStringLiteral("DatabaseManager 未初始化，请先调用 initialize()。当前实例可能尚未执行初始化流程。"));
+        throw StateError(
+            QStringLiteral("DatabaseManager 未初始化，请先调用 initialize()。当前实例可能尚未执行初始化流程。"));
     return *_executor;
+}
+
+QCoro::Task<void> DatabaseManager::close()
+{
+    if (_closed)
+        co_return;
+    _closed = true;
+    _initialized = false;
+    if (!_executor)
+        co_return;
+    const std::weak_ptr<const int> life = _life;
+    co_await _executor->close();
+    if (!life.expired())
+        _executor.reset();
 }
 
 QCoro::Task<void> DatabaseManager::initialize(QString folder)
 {
-    if (_initialized)
+    if (_initialized || _closed)
         co_return;
     // A failed earlier attempt left its handle; start over on a fresh one.
     _executor = std::make_unique<base::DbExecutor>(QDir(folder).filePath(QString::fromLatin1(kFileName)),

@@ -17,7 +17,7 @@ namespace agent {
 class DatabaseManager final
 {
 public:
-    static constexpr int kTargetVersion = 22;
+    static constexpr int kTargetVersion = 23;
     static constexpr const char *kFileName = "dodaverod.db";
 
     static DatabaseManager &getInstance(const QString &deviceId);
@@ -29,6 +29,11 @@ public:
     DatabaseManager &operator=(const DatabaseManager &) = delete;
 
     QCoro::Task<void> initialize(QString folder);
+    // Ends the file for good (its space is deleted): the jobs queued finish,
+    // the handle closes, and every later call fails with a state error, so
+    // nothing opens the file again in a folder that goes.
+    QCoro::Task<void> close();
+    bool isClosed() const { return _closed; }
 
     bool isInitialized() const { return _initialized; }
     int currentVersion() const { return _currentVersion; }
@@ -52,6 +57,7 @@ private:
     QString _deviceId;
     std::unique_ptr<base::DbExecutor> _executor;
     bool _initialized = false;
+    bool _closed = false;
     int _currentVersion = 0;
     std::shared_ptr<const int> _life = std::make_shared<const int>(0);
 };

@@ -39,7 +39,7 @@ TaskScheduler::TaskScheduler(std::chrono::milliseconds tickInterval, QObject *pa
 
 void TaskScheduler::start(const QList<AiScheduledTaskEntity> &tasks)
 {
-    if (_running)
+    if (_running || _stopped)
         return;
     for (const AiScheduledTaskEntity &task : tasks)
         addTask(task);
@@ -48,8 +48,19 @@ void TaskScheduler::start(const QList<AiScheduledTaskEntity> &tasks)
         _timer.start(_tickInterval);
 }
 
+void TaskScheduler::stop()
+{
+    _stopped = true;
+    _running = false;
+    _timer.stop();
+    _tasks.clear();
+    _order.clear();
+}
+
 void TaskScheduler::addTask(const AiScheduledTaskEntity &task)
 {
+    if (_stopped)
+        return;
     if (!_tasks.contains(task.uuid))
         _order.append(task.uuid);
     _tasks.insert(task.uuid, task);
@@ -236,7 +247,7 @@ void TaskScheduler::_replaceIfWatched(const AiScheduledTaskEntity &task)
 
 void TaskScheduler::_report(const AiScheduledTaskEntity &task) const
 {
-    if (onTaskUpdated)
+    if (onTaskUpdated && !_stopped)
         onTaskUpdated(task);
 }
 

@@ -48,6 +48,9 @@ public:
     UpdateHandler onTaskUpdated;
 
     void start(const QList<AiScheduledTaskEntity> &tasks);
+    // Watches nothing more and reports nothing of a run under way: its
+    // device's store is going (the space is deleted).
+    void stop();
     void addTask(const AiScheduledTaskEntity &task);
     void removeTask(const QString &uuid);
 
@@ -68,6 +71,7 @@ private:
     std::chrono::milliseconds _tickInterval;
     QTimer _timer;
     bool _running = false;
+    bool _stopped = false;
     // Insertion order is kept by _order; _tasks holds the current copies.
     QList<QString> _order;
     QHash<QString, AiScheduledTaskEntity> _tasks;

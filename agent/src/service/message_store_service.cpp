@@ -29,9 +29,14 @@ SummaryInput summaryInputOf(const ChatMessage &m, const QString &deviceId, qint6
 }
 
 MessageStoreServiceImpl::MessageStoreServiceImpl(const QString &deviceId)
-    : _messages(DatabaseManager::getInstance(deviceId)), _summaries(DatabaseManager::getInstance(deviceId)),
-      _watermarks(DatabaseManager::getInstance(deviceId))
+    : _deviceId(deviceId), _messages(DatabaseManager::getInstance(deviceId)),
+      _summaries(DatabaseManager::getInstance(deviceId)), _watermarks(DatabaseManager::getInstance(deviceId))
 {
+}
+
+QString MessageStoreServiceImpl::_work(const QString &what) const
+{
+    return what + QStringLiteral(" of ") + _deviceId;
 }
 
 MessageStoreServiceImpl &MessageStoreServiceImpl::getInstance(const QString &deviceId)
@@ -80,7 +85,7 @@ QCoro::Task<ChatMessage> MessageStoreServiceImpl::addMessage(QString deviceId, C
 {
     const QPointer<MessageStoreServiceImpl> self(this);
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent message ") + message.id);
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent message ") + message.id));
     const qint64 seq = co_await _messages.addWithDeviceId(deviceId, message, updateWatermark);
     // A deleted message's row stays as it was, and so does the summary of
     // its chat: no preview or unread count of it comes back.
@@ -97,7 +102,7 @@ QCoro::Task<void> MessageStoreServiceImpl::addMessages(QString deviceId, QList<C
     const QPointer<MessageStoreServiceImpl> self(this);
     const MessageStore store = _messages;
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages"));
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent messages")));
     // Stored first, so the summary sees the seq each message was given.
     QList<SummaryInput> inputs;
     QList<QString> employees;
@@ -151,7 +156,7 @@ QCoro::Task<void> MessageStoreServiceImpl::softDeleteMessage(QString deviceId, Q
     const QPointer<MessageStoreServiceImpl> self(this);
     const MessageStore store = _messages;
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent message delete ") + uuid);
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent message delete ") + uuid));
     const auto message = co_await store.find(uuid);
     co_await store.softDeleteForSync(uuid, deviceId);
     if (message)
@@ -163,7 +168,7 @@ QCoro::Task<void> MessageStoreServiceImpl::removeMessage(QString deviceId, QStri
     const QPointer<MessageStoreServiceImpl> self(this);
     const MessageStore store = _messages;
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent message delete ") + uuid);
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent message delete ") + uuid));
     const auto message = co_await store.find(uuid);
     co_await store.remove(uuid);
     if (message)
@@ -198,7 +203,7 @@ QCoro::Task<void> MessageStoreServiceImpl::deleteMessages(QString deviceId, QStr
 QCoro::Task<int> MessageStoreServiceImpl::deleteMessagesBeforeSeq(QString deviceId, QString employeeId, qint64 seq)
 {
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages delete"));
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent messages delete")));
     const int count = co_await _messages.deleteBeforeSeq(employeeId, seq, deviceId);
     if (count > 0)
         co_await summaries.rebuildSummary(employeeId, deviceId);
@@ -225,7 +230,7 @@ QCoro::Task<void> MessageStoreServiceImpl::resetLastSeq(QString deviceId, QStrin
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadInDb(QString deviceId, QString employeeId)
 {
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages read"));
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent messages read")));
     const int count = co_await _messages.markAsReadByEmployee(employeeId, deviceId);
     co_await summaries.markAsRead(employeeId, deviceId);
     co_return count;
@@ -234,7 +239,7 @@ QCoro::Task<int> MessageStoreServiceImpl::markAsReadInDb(QString deviceId, QStri
 QCoro::Task<int> MessageStoreServiceImpl::markAsReadBySeqInDb(QString deviceId, QString employeeId, qint64 seq)
 {
     const SessionSummaryStore summaries = _summaries;
-    const auto pending = base::PendingWork::begin(QStringLiteral("agent messages read"));
+    const auto pending = base::PendingWork::begin(_work(QStringLiteral("agent messages read")));
     const int count = co_await _messages.markAsReadBySeq(employeeId, seq, deviceId);
     co_await summaries.decrementUnreadCount(employeeId, count, deviceId);
     co_return count;

@@ -76,6 +76,10 @@ private:
 
     explicit MessageStoreServiceImpl(const QString &deviceId);
 
+    // A write's name for the exit's drain and a space's stop: it names the device.
+    QString _work(const QString &what) const;
+
+    QString _deviceId;
     MessageStore _messages;
     SessionSummaryStore _summaries;
     SyncWatermarkStore _watermarks;

@@ -43,6 +43,7 @@ QString firstText(const base::Json &config, std::initializer_list<const char *> 
 }
 
 const QString kRunCut = QStringLiteral("任务执行被打断，未完成");
+const QString kNoModel = QStringLiteral("任务未执行: AI未配置，请先在 设置 → AI 中添加模型");
 
 TaskRunResult outcomeOf(const AgentImpl::TurnEnd &end)
 {
@@ -71,7 +72,7 @@ ScheduledTaskManagerImpl::ScheduledTaskManagerImpl(const QString &deviceId, std:
 
 QCoro::Task<void> ScheduledTaskManagerImpl::start()
 {
-    if (_started)
+    if (_started || _stopped)
         co_return;
     _scheduler.onExecute = [this](AiScheduledTaskEntity task) { return _doExecute(std::move(task)); };
     _scheduler.onTaskUpdated = [this](const AiScheduledTaskEntity &task) { _saveReported(task); };
@@ -91,9 +92,18 @@ QCoro::Task<void> ScheduledTaskManagerImpl::start()
             co_return;
         loaded.append(next);
     }
+    if (_stopped)
+        co_return;
     _scheduler.start(loaded);
     _started = true;
     _log.info(QStringLiteral("已启动，加载 ") + QString::number(loaded.size()) + QStringLiteral(" 个定时任务"));
+}
+
+void ScheduledTaskManagerImpl::stop()
+{
+    _scheduler.stop();
+    _started = false;
+    _stopped = true;
 }
 
 QCoro::Task<QList<AiScheduledTaskEntity>> ScheduledTaskManagerImpl::getTasks(QString employeeId)
@@ -143,7 +153,8 @@ QCoro::Task<void> ScheduledTaskManagerImpl::deleteTask(QString taskId)
 QCoro::Task<void> ScheduledTaskManagerImpl::_saveReported(AiScheduledTaskEntity task)
 {
     // The exit waits for a run's outcome to be stored.
-    const auto pending = base::PendingWork::begin(QStringLiteral("scheduled task save ") + task.uuid);
+    const auto pending = base::PendingWork::begin(QStringLiteral("scheduled task save ") + task.uuid
+                                                  + QStringLiteral(" of ") + _store.manager().deviceId());
     QPointer<ScheduledTaskManagerImpl> self(this);
     const std::shared_ptr<base::AsyncMutex> lock = _writeLock;
     try {
@@ -302,6 +313,10 @@ QCoro::Task<TaskRunResult> ScheduledTaskManagerImpl::_executeTask(AiScheduledTas
     const QString heading = QStringLiteral("【定时任务执行：") + task.name + QStringLiteral("】\n\n");
     if (auto *raw = dynamic_cast<AgentImpl *>(found.agent)) {
         const QPointer<AgentImpl> local(raw);
+        // Neither the employee nor its device has a model: the run cannot
+        // start, and the task says why without a record in the chat.
+        if (!local->getProviderConfig())
+            co_return TaskRunResult::failed(kNoModel);
         const QString text = heading + QStringLiteral("以下是需要执行的定时任务，请根据任务资料和要求开始执行：\n\n")
                              + prompt;
         const std::optional<QString> id = co_await local->triggerSystemTask(text, task.name);

@@ -37,6 +37,8 @@ public:
     AgentLookup getAgent;
 
     QCoro::Task<void> start();
+    // No task runs or is written any more: the device's store is going.
+    void stop();
     QCoro::Task<QList<AiScheduledTaskEntity>> getTasks(QString employeeId);
     // Throws base::InvalidArgumentError for a schedule that does not parse.
     QCoro::Task<AiScheduledTaskEntity> createTask(AiScheduledTaskEntity task);
@@ -71,6 +73,7 @@ private:
     // that outlives the manager still unlocks a live mutex.
     std::shared_ptr<base::AsyncMutex> _writeLock = std::make_shared<base::AsyncMutex>();
     bool _started = false;
+    bool _stopped = false;
     Logger _log{QStringLiteral("ScheduledTaskManager")};
 };
 

@@ -3,6 +3,7 @@
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/builtin/table_tool.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/tool/question_view.h"
 #include "agent/src/agent/tool/tool_registry.h"
 #include "agent/tests/core/core_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
@@ -275,6 +276,129 @@ TEST_F(AgentPermissionTest, PendingRequestsInOrderAndDeniedByClearAndDispose)
     EXPECT_EQ(base::test::wait(std::move(third)), PermissionDecision::deny);
     // A disposed agent no longer takes questions.
     EXPECT_FALSE(bool(agent->permissionManager().permissionRequestHandler));
+}
+
+// The model asks for a call of megabytes: its permission card shows, and
+// every device hears, a view within the question's bound that says what it
+// left out, while the answer goes to the whole call: it runs with all of its
+// arguments and an exact rule remembers the whole value.
+TEST_F(AgentPermissionTest, AHugeCallIsAskedAboutInABoundedViewAndDecidedWhole)
+{
+    const std::string path = "/tmp/" + std::string(512 * 1024, 'p');
+    const std::string content(3 * 1024 * 1024, 'c');
+    std::size_t ranWith = 0;
+    ToolSpec spec;
+    spec.name = QStringLiteral("write_it");
+    spec.description = QStringLiteral("写文件");
+    spec.inputJsonSchema = Json{{"type", "object"}, {"properties", Json::object()}};
+    spec.requiresPermission = true;
+    spec.permissionType = QStringLiteral("file_write");
+    spec.permissionArgKey = QStringLiteral("path");
+    spec.handler = [&ranWith](Json arguments) -> QCoro::Task<tool::ToolResult> {
+        ranWith = arguments["path"].get<std::string>().size() + arguments["content"].get<std::string>().size();
+        co_return tool::ToolResult::success(QStringLiteral("ok"));
+    };
+    agent->toolRegistry().registerTool(std::make_shared<TableTool>(std::move(spec)));
+    client->turns = {
+        {{},
+         false,
+         {},
+         {LlmToolCall{"c1", "function", "write_it",
+                      QString::fromStdString(Json{{"path", path}, {"content", content}}.dump())}}},
+        {{QStringLiteral("写好了")}, false, {}},
+    };
+    MessageInput input;
+    input.content = QStringLiteral("写个大文件");
+    input.id = QStringLiteral("m1");
+    base::test::wait(agent->sendMessage(input));
+    ASSERT_TRUE(test::waitUntil([&] { return agent->getPendingPermissionRequest().has_value(); }));
+
+    // What is shown and sent: the event every device hears, and the pending
+    // question a device asks for.
+    const auto isRequest = [](const AgentEvent &e) { return e.type == AgentEventType::toolPermissionRequest; };
+    const auto sent = std::find_if(events.cbegin(), events.cend(), isRequest);
+    ASSERT_NE(sent, events.cend());
+    const Json asked = agent->getPendingPermissionRequest()->toMap();
+    for (const Json &view : {sent->data, asked}) {
+        const std::string text = view.dump();
+        EXPECT_LT(text.size(), std::size_t(4 * kQuestionViewChars)) << "bytes of the view";
+        EXPECT_NE(text.find("省略了"), std::string::npos);
+        EXPECT_LE(view["permissionArgValue"].get<std::string>().size(), std::size_t(3 * kQuestionTextChars));
+    }
+
+    const AgentPermissionRequest pending = *agent->getPendingPermissionRequest();
+    base::test::wait(
+        agent->respondToPermission(pending.requestId, PermissionDecision::allow, PermissionApprovalScope::exact));
+    ASSERT_TRUE(test::waitUntil([&] { return agent->status() == AgentStatus::idle && ranWith > 0; }));
+    EXPECT_EQ(ranWith, path.size() + content.size()) << "the call runs whole";
+    ASSERT_EQ(whitelist().size(), 1);
+    EXPECT_EQ(whitelist().first().pattern.size(), qsizetype(path.size())) << "the rule remembers the whole value";
+}
+
+// 停止 while the turn waits on a question to the person (a permission card,
+// a confirmation) ends the turn then, not at the stop's bound: the question
+// closes and every device hears so, the call never runs and reads
+// cancelled, and nothing is left pending to answer.
+TEST_F(AgentPermissionTest, AStopWhileAQuestionWaitsClosesItAndCancelsTheCall)
+{
+    struct Case
+    {
+        const char *name;
+        LlmToolCall call;
+        AgentEventType closed;
+    };
+    const Case cases[] = {
+        {"permission", LlmToolCall{"c1", "function", "write_it", R"({"path":"/tmp/one"})"},
+         AgentEventType::toolPermissionResponse},
+        {"confirmation",
+         LlmToolCall{
+             "c1", "function", "confirm",
+             R"({"title":"选","message":"选一个","options":[{"key":"a","label":"A"},{"key":"b","label":"B"}]})"},
+         AgentEventType::confirmResponse},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QStringList ran;
+        ToolSpec spec;
+        spec.name = QStringLiteral("write_it");
+        spec.description = QStringLiteral("写文件");
+        spec.inputJsonSchema = Json{{"type", "object"}, {"properties", Json::object()}};
+        spec.requiresPermission = true;
+        spec.permissionType = QStringLiteral("file_write");
+        spec.permissionArgKey = QStringLiteral("path");
+        spec.handler = [&ran](Json) -> QCoro::Task<tool::ToolResult> {
+            ran << QStringLiteral("write_it");
+            co_return tool::ToolResult::success(QStringLiteral("ok"));
+        };
+        agent->toolRegistry().registerTool(std::make_shared<TableTool>(std::move(spec)));
+        QList<AgentEvent> seen;
+        QObject listening;
+        QObject::connect(agent.get(), &IAgent::onEvent, &listening,
+                         [&seen](const AgentEvent &event) { seen << event; });
+        client->turns = {{{}, false, {}, {c.call}}};
+        MessageInput input;
+        input.content = QStringLiteral("做一下");
+        input.id = QStringLiteral("m1");
+        base::test::wait(agent->sendMessage(input));
+        ASSERT_TRUE(test::waitUntil([&] {
+            return agent->getPendingPermissionRequest().has_value() || agent->getPendingConfirmRequest().has_value();
+        }));
+
+        base::test::wait(agent->interrupt());
+        // The stop returned with the turn over, its call answered as cancelled.
+        const auto result = std::find_if(seen.cbegin(), seen.cend(),
+                                         [](const AgentEvent &e) { return e.type == AgentEventType::toolCallResult; });
+        ASSERT_NE(result, seen.cend());
+        EXPECT_NE(result->data.dump().find("工具调用已取消"), std::string::npos) << result->data.dump();
+        EXPECT_TRUE(std::any_of(seen.cbegin(), seen.cend(), [&](const AgentEvent &e) { return e.type == c.closed; }));
+        EXPECT_FALSE(agent->getPendingPermissionRequest());
+        EXPECT_FALSE(agent->getPendingConfirmRequest());
+        EXPECT_FALSE(agent->processor()->currentMessageId());
+        EXPECT_EQ(agent->status(), AgentStatus::idle);
+        EXPECT_TRUE(ran.isEmpty());
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "agent/src/shared/chat_message.h"
 #include "agent/tests/agent_test_support.h"
 #include "agent/tests/core/gated_chat_client.h"
+#include "agent/tests/device/device_client_fixture.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "agent/tests/lan/lan_test_support.h"
 
@@ -41,73 +42,6 @@ namespace agent {
 namespace {
 
 using base::Json;
-
-// Device clients of one process on a real loopback host, each with its own
-// storage folder and an agent that answers from a fake model.
-class DeviceClientTest : public test::LanLoopbackTest
-{
-protected:
-    void SetUp() override
-    {
-        base::resetAllForTesting();
-        test::LanLoopbackTest::SetUp();
-        model = std::make_shared<test::GatedChatClient>();
-    }
-
-    void TearDown() override
-    {
-        for (DeviceClient *client : clients) {
-            if (!client->isInitialized())
-                continue;
-            base::test::wait(client->disconnect());
-            base::test::wait(client->context().agentManager().disposeAll());
-        }
-        test::settle(30);
-        clients.clear();
-        // The host goes down with the fixture; the device layer is reset while it is still stopped cleanly.
-        if (host().isRunning())
-            base::test::wait(host().stop());
-        base::resetAllForTesting();
-        test::LanLoopbackTest::TearDown();
-    }
-
-    DeviceClient &device(const QString &id, std::optional<QByteArray> secret = std::nullopt)
-    {
-        DeviceClient &client = DeviceClient::getInstance(id);
-        LanClientSettings settings = clientSettings();
-        if (secret)
-            settings.pairingSecret = *secret;
-        client.setClientSettings(settings);
-        DeviceClientConfig config;
-        config.storagePath = _home->file(id);
-        config.host = QStringLiteral("127.0.0.1");
-        config.port = host().isRunning() ? host().hostPort() : 9;
-        config.topic = QStringLiteral("t");
-        base::test::wait(client.initialize(config));
-        client.context().agentManager().setAdapterFactory([this](const AiEmployeeEntity &) {
-            auto adapter = std::make_shared<LlmChatAdapter>();
-            adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
-            adapter->setChatCapability(model, std::nullopt);
-            return adapter;
-        });
-        clients.push_back(&client);
-        return client;
-    }
-
-    void storeEmployee(const QString &device, const QString &id, const QString &currentDevice)
-    {
-        AiEmployeeEntity record;
-        record.uuid = id;
-        record.name = QStringLiteral("助手");
-        record.deviceId = device;
-        record.currentDeviceId = currentDevice;
-        record.createTime = record.updateTime = 100;
-        base::test::wait(EmployeeManagerImpl::getInstance(device).saveEmployee(record));
-    }
-
-    std::shared_ptr<test::GatedChatClient> model;
-    std::vector<DeviceClient *> clients;
-};
 
 TEST_F(DeviceClientTest, AMessageOnOneDeviceRunsOnTheEmployeesDeviceAndItsEventsAndUnreadCountComeBack)
 {
@@ -319,7 +253,8 @@ TEST_F(DeviceClientTest, AMessageToAnEmployeeWithoutAModelEndsInAnErrorTheUserCa
 }
 
 // An employee on 使用默认模型 (no model of its own) runs on its device's
-// default, the model selected there; a device with none tells the sender why.
+// default, the model selected there, else the first listed, as the chip shows;
+// a device with no model at all tells the sender why.
 TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSenderSeesWhy)
 {
     QList<test::FakeLlmServer::Request> asked;
@@ -339,20 +274,21 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
         adapter->setSleeper([](int) -> QCoro::Task<void> { co_return; });
         return adapter;
     });
-    QList<Json> configs{Json{{"uuid", "other"},
-                             {"name", "备用"},
-                             {"type", "openai"},
-                             {"model", "not-this"},
-                             {"apiKey", "sk-other"},
-                             {"baseUrl", base::toStd(server.baseUrl())},
-                             {"isSelected", false}},
-                        Json{{"uuid", "main"},
-                             {"name", "默认"},
-                             {"type", "openai"},
-                             {"model", "house-model"},
-                             {"apiKey", "sk-house"},
-                             {"baseUrl", base::toStd(server.baseUrl())},
-                             {"isSelected", true}}};
+    const QList<Json> listed{Json{{"uuid", "other"},
+                                  {"name", "备用"},
+                                  {"type", "openai"},
+                                  {"model", "not-this"},
+                                  {"apiKey", "sk-other"},
+                                  {"baseUrl", base::toStd(server.baseUrl())},
+                                  {"isSelected", false}},
+                             Json{{"uuid", "main"},
+                                  {"name", "默认"},
+                                  {"type", "openai"},
+                                  {"model", "house-model"},
+                                  {"apiKey", "sk-house"},
+                                  {"baseUrl", base::toStd(server.baseUrl())},
+                                  {"isSelected", true}}};
+    QList<Json> configs = listed;
     b.setLocalModelConfigProvider([&configs]() -> QCoro::Task<QList<Json>> {
         QList<Json> copy = configs; // co_return of the captured list would move it out
         co_return copy;
@@ -372,17 +308,20 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
     struct Case
     {
         const char *employee;
-        bool withDefault;
+        bool listed;
+        bool selected;
         const char *shown;
-        bool failed;
+        const char *model;
+        const char *key;
     };
-    const Case cases[] = {{"emp-default", true, "默认模型在此", false},
-                          {"emp-none", false, "处理失败: AI未配置，请先选择AI提供商", true}};
+    const Case cases[] = {{"emp-default", true, true, "默认模型在此", "house-model", "Bearer sk-house"},
+                          {"emp-first", true, false, "默认模型在此", "not-this", "Bearer sk-other"},
+                          {"emp-none", false, false, "处理失败: AI未配置，请先选择AI提供商", nullptr, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.employee);
-        if (!c.withDefault)
-            for (Json &config : configs)
-                config["isSelected"] = false;
+        configs = c.listed ? listed : QList<Json>();
+        for (Json &config : configs)
+            config["isSelected"] = c.selected && config["uuid"] == "main";
         const QString id = QLatin1String(c.employee);
         for (const QString &on : {QStringLiteral("dev-a"), QStringLiteral("dev-b")})
             storeEmployee(on, id, QStringLiteral("dev-b"));
@@ -394,20 +333,20 @@ TEST_F(DeviceClientTest, AnEmployeeWithoutAModelRunsOnItsDevicesDefaultElseTheSe
         base::test::wait(proxy->proxy().sendMessage(input));
         std::optional<AgentMessage> reply;
         ASSERT_TRUE(test::waitUntil([&] { return (reply = lastAssistant(proxy)).has_value(); }, 20000));
-        EXPECT_EQ(reply->status == u"failed", c.failed);
+        EXPECT_EQ(reply->status == u"failed", !c.model);
         EXPECT_EQ(reply->content.value_or(QString()), QString::fromUtf8(c.shown));
-        if (c.withDefault) {
+        if (c.model) {
             ASSERT_EQ(asked.size(), before + 1);
             const Json body = Json::parse(asked.back().body.toStdString());
-            EXPECT_EQ(body["model"], "house-model");
-            EXPECT_EQ(asked.back().headers.value("authorization"), "Bearer sk-house");
+            EXPECT_EQ(body["model"], c.model);
+            EXPECT_EQ(asked.back().headers.value("authorization"), c.key);
         } else {
             EXPECT_EQ(asked.size(), before) << "no request without a model";
         }
     }
 
-    // A default chosen later serves the agent already made, at its next turn.
-    configs[1]["isSelected"] = true;
+    // A model made later serves the agent already made, at its next turn.
+    configs = listed;
     CachedAgentProxy *proxy = base::test::wait(a.getOrCreateAgentProxy(QStringLiteral("emp-none")));
     MessageInput again;
     again.content = QStringLiteral("再试一次");

@@ -185,6 +185,43 @@ TEST(FolderSkillZipTest, AnArchiveReachingOutsideItsTargetIsRefusedWholeAndTouch
     }
 }
 
+TEST(FolderSkillZipTest, AnArchiveWhoseWriteFailsPartWayLeavesTheInstalledSkillAsItWas)
+{
+    base::test::TempHome home;
+    const QString zip = home.file(QStringLiteral("broken.zip"));
+    // "ref" is written as a file, so its folder entry below cannot be written.
+    writeArchive(zip, {{"SKILL.md", "new"}, {"ref", "file"}, {"ref/a.md", "a"}});
+    const QString target = home.file(QStringLiteral("skills/web"));
+    QDir().mkpath(target + QStringLiteral("/docs"));
+    QFile kept(target + QStringLiteral("/SKILL.md"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("mine");
+    kept.close();
+    QFile doc(target + QStringLiteral("/docs/b.md"));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    QString message;
+    try {
+        unpackZip(zip, target);
+    } catch (const std::exception &e) {
+        message = base::errorMessage(e);
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("写入文件失败: ") + QDir::toNativeSeparators(target)))
+        << message.toStdString();
+    EXPECT_EQ(filesUnder(target), (QStringList{"SKILL.md", "docs/b.md"}));
+    EXPECT_EQ(readZipBytes(target + QStringLiteral("/SKILL.md")), QByteArray("mine"));
+    // Nothing half-written stays beside it.
+    const QDir skills(home.file(QStringLiteral("skills")));
+    EXPECT_EQ(skills.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"web"});
+
+    // A whole one then replaces it.
+    writeArchive(zip, {{"SKILL.md", "new"}, {"ref/a.md", "a"}});
+    EXPECT_EQ(unpackZip(zip, target), QStringList{QDir(target).absolutePath()});
+    EXPECT_EQ(filesUnder(target), (QStringList{"SKILL.md", "ref/a.md"}));
+    EXPECT_EQ(readZipBytes(target + QStringLiteral("/SKILL.md")), QByteArray("new"));
+    EXPECT_EQ(skills.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"web"});
+}
+
 TEST(FolderSkillZipTest, OnlyPlainFolderNamesAreSkillFolders)
 {
     for (const char *bad : {"", ".", "..", "a/b", "a\\b", "C:x"})

@@ -30,19 +30,19 @@ QStringList shellLines(const QString &file, const QString &sqlText)
     return sqliteShell(file, sqlText).split(u'\n', Qt::SkipEmptyParts);
 }
 
-TEST_F(DatabaseManagerTest, FreshFileHasTheFullSchemaAtVersion22InWal)
+TEST_F(DatabaseManagerTest, FreshFileHasTheFullSchemaAtVersion23InWal)
 {
     if (!haveSqliteShell())
         GTEST_SKIP() << "sqlite3 shell not installed";
     DatabaseManager &m = initManager();
     EXPECT_TRUE(m.isInitialized());
-    EXPECT_EQ(m.currentVersion(), 22);
+    EXPECT_EQ(m.currentVersion(), 23);
     const QString file = dbFile();
     EXPECT_EQ(shellLines(file, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name;"),
               kTables);
     EXPECT_EQ(shellLines(file, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite_%' ORDER BY name;"),
               kIndexes);
-    EXPECT_EQ(shellLines(file, "PRAGMA user_version;"), QStringList{"22"});
+    EXPECT_EQ(shellLines(file, "PRAGMA user_version;"), QStringList{"23"});
     EXPECT_EQ(shellLines(file, "PRAGMA journal_mode;"), QStringList{"wal"});
     // V1 made it on three columns; the chain leaves it on two.
     EXPECT_EQ(shellLines(file, "SELECT name FROM pragma_index_info('idx_messages_employee');"),
@@ -84,10 +84,10 @@ TEST_F(DatabaseManagerTest, LogsEachMigrationAndSecondInitializeDoesNothing)
     DatabaseManager &m = initManager();
     const QStringList lines = console.lines();
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.first().endsWith("[INF][DatabaseManager] 当前数据库版本: 0, 目标版本: 22")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith("[INF][DatabaseManager] 当前数据库版本: 0, 目标版本: 23")) << lines.first().toStdString();
     EXPECT_TRUE(console.contains("迁移到版本 1 ..."));
-    EXPECT_TRUE(console.contains("迁移到版本 22 完成"));
-    EXPECT_EQ(lines.size(), 1 + 22 * 2);
+    EXPECT_TRUE(console.contains("迁移到版本 23 完成"));
+    EXPECT_EQ(lines.size(), 1 + 23 * 2);
     base::test::wait(m.initialize(folder()));
     EXPECT_EQ(console.lines().size(), lines.size());
 }
@@ -119,14 +119,14 @@ TEST_P(StoredVersionTest, RunsOnlyTheMigrationsAboveTheStoredVersion)
     ConsoleCapture console;
     DatabaseManager &m = initManager();
     EXPECT_TRUE(m.isInitialized());
-    EXPECT_EQ(m.currentVersion(), std::max(param.stored, 22));
+    EXPECT_EQ(m.currentVersion(), std::max(param.stored, 23));
     if (param.firstRun == 0) {
         EXPECT_EQ(console.lines().size(), 1);
         EXPECT_TRUE(console.lines().first().endsWith(
-            QStringLiteral("当前数据库版本: %1, 目标版本: 22").arg(param.stored)));
+            QStringLiteral("当前数据库版本: %1, 目标版本: 23").arg(param.stored)));
     } else {
         EXPECT_FALSE(console.contains(QStringLiteral("迁移到版本 %1 ...").arg(param.firstRun - 1)));
-        for (int v = param.firstRun; v <= 22; ++v) {
+        for (int v = param.firstRun; v <= 23; ++v) {
             EXPECT_TRUE(console.contains(QStringLiteral("迁移到版本 %1 ...").arg(v)));
             EXPECT_TRUE(console.contains(QStringLiteral("迁移到版本 %1 完成").arg(v)));
         }
@@ -134,7 +134,7 @@ TEST_P(StoredVersionTest, RunsOnlyTheMigrationsAboveTheStoredVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, StoredVersionTest,
-                         ::testing::Values(StoredVersionCase{22, 0}, StoredVersionCase{30, 0}, StoredVersionCase{9, 10}));
+                         ::testing::Values(StoredVersionCase{23, 0}, StoredVersionCase{30, 0}, StoredVersionCase{9, 10}));
 
 } // namespace
 } // namespace agent::test

@@ -222,7 +222,7 @@ TEST_F(LegacyMigrationTest, FailingV13LeavesV12CommittedAndStoresRefuseThenRerun
     execOnFile(dbFile(), "DROP VIEW spec_items_new;");
     base::test::wait(m.initialize(folder()));
     EXPECT_TRUE(m.isInitialized());
-    EXPECT_EQ(m.currentVersion(), 22);
+    EXPECT_EQ(m.currentVersion(), 23);
     EXPECT_EQ(rows(dbFile(), "SELECT id FROM todo_topics").size(), 2);
     EXPECT_EQ(base::test::wait(store.getLastSeq("e1", "dev-1")), 0);
 }

@@ -4,6 +4,7 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 #include "agent/tests/agent_test_support.h"
+#include "agent/tests/tool/loop_stall.h"
 
 #include "base/error.h"
 #include "base/testing/listening_process.h"
@@ -362,6 +363,14 @@ const srv = http.createServer((req, res) => {
     }
     const mode = req.url.slice(1);
     if (mode === 'mute') return;
+    // An answer of 8 MiB, within the peer bound: as a body, or as one event.
+    if (mode === 'big-json' || mode === 'big-sse') {
+      const big = JSON.stringify({jsonrpc: '2.0', id: m.id,
+                                  result: {content: [{type: 'text', text: 'a'.repeat(8 * 1024 * 1024)}]}});
+      if (mode === 'big-json') { res.writeHead(200, {'Content-Type': 'application/json'}); res.end(big); }
+      else { res.writeHead(200, {'Content-Type': 'text/event-stream'}); res.end('event: message\ndata: ' + big + '\n\n'); }
+      return;
+    }
     const deep = mode.match(/^deep-(json|sse)-(\d+)$/);
     if (deep) {
       const depth = +deep[2];
@@ -378,6 +387,11 @@ const srv = http.createServer((req, res) => {
 });
 srv.listen(0, '127.0.0.1', () => console.log(srv.address().port));
 )JS";
+
+// The longest the event loop may stay away while an answer of megabytes is
+// read: parsing it on the loop takes longer; a busy machine's own stalls stay
+// below this.
+constexpr qint64 kParseStallBoundMs = 150;
 
 struct MisbehavingServer
 {
@@ -416,6 +430,57 @@ protected:
     }
     MisbehavingServer server;
 };
+
+// A server's answer of 8 MiB, over stdio, as an HTTP body or as one SSE
+// event, is read off the window's thread: the event loop keeps its pace while
+// it is parsed, and the call gets all of it.
+TEST_F(MisbehavingServerTest, AnAnswerOfMegabytesLeavesTheEventLoopFree)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<McpTransport>()> transport;
+    };
+    const QString peer = qEnvironmentVariable("TAVRIO_SOURCE_DIR")
+                         + QStringLiteral("/agent/tests/fakes/flooding_peer.js");
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const Case cases[] =
+        {
+            {"stdio",
+             [&] {
+        return std::make_unique<StdioMcpTransport>(
+            node, QStringList{peer, QStringLiteral("stdio"), QStringLiteral("big")}, std::nullopt);
+             }},
+            {"http body",
+             [&] {
+        return std::make_unique<StreamableHttpMcpTransport>(server.url("big-json"), QMap<QString, QString>{});
+             }},
+               {"http event",
+                [&] {
+        return std::make_unique<StreamableHttpMcpTransport>(server.url("big-sse"), QMap<QString, QString>{});
+                }},
+        };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<McpTransport> transport = c.transport();
+        McpProtocolClient client(QStringLiteral("test"), QStringLiteral("1"));
+        client.setRequestTimeout(std::chrono::seconds(30));
+        base::test::wait(client.connect(transport.get()));
+        // Each call twice: the first also warms the worker threads up.
+        for (int round = 0; round < 2; ++round) {
+            test::LoopStall stall;
+            const base::Json answer = base::test::wait(client.callTool(QStringLiteral("echo"), base::Json::object()),
+                                                       std::chrono::seconds(30));
+            const qint64 longest = stall.longestMs();
+            ASSERT_TRUE(answer.contains("content")) << answer.dump().substr(0, 200);
+            EXPECT_GE(answer["content"][0]["text"].get_ref<const std::string &>().size(), std::size_t(8 * 1024 * 1024));
+            std::printf("[ stall ] %s: %lld ms\n", c.name, static_cast<long long>(longest));
+            if (round == 1)
+                EXPECT_LT(longest, kParseStallBoundMs);
+        }
+        base::test::wait(client.close());
+    }
+}
 
 TEST_F(MisbehavingServerTest, StreamableHttpCallsEndOnTime)
 {

@@ -1,6 +1,7 @@
 #include "agent/src/agent/adapter/llm_chat_adapter.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/processor/message_processor.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 #include "agent/src/agent/tool/builtin/schedule_task_tool.h"
 #include "agent/src/agent/tool/builtin/web_address_guard.h"
 #include "agent/src/agent/tool/builtin/web_tool_settings.h"
@@ -389,16 +390,17 @@ std::vector<Row> HugeToolAnswersTest::rows()
         return Json{{"path", pathText(t.shortLinesFile())}, {"offset", 10}, {"limit", 10}};
          },
          QStringLiteral("行未显示，使用 offset=20 继续读取]")},
+        // A device is no regular file: it is refused before a byte is read.
         {"FileReadDeviceWhole", "file_read", "a device without end, read whole",
          [](auto &) {
         return Json{{"path", "/dev/zero"}};
          },
-         QStringLiteral("[文件过大] 文件大小: 未知（超过 50.0 KB）")},
+         notRegularFileText(QStringLiteral("/dev/zero"))},
         {"FileReadDeviceWindow", "file_read", "a window of a device without end",
          [](auto &) {
         return Json{{"path", "/dev/zero"}, {"offset", 1}};
          },
-         QStringLiteral("[这个文件没有给出大小，只读取了前 64.0 MB]")},
+         notRegularFileText(QStringLiteral("/dev/zero"))},
         {"FileWriteContent", "file_write", "the content",
          [](auto &t) {
         return Json{{"path", pathText(t.file("written.txt"))}, {"content", huge().toStdString()}};

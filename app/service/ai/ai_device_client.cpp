@@ -2,6 +2,8 @@
 
 #include "app/utils/space_util.h"
 
+#include <QPointer>
+
 namespace tavrio {
 
 namespace {
@@ -15,8 +17,38 @@ AIDeviceClient::Factory &factory()
 AIDeviceClient::AIDeviceClient(QObject *parent) : QObject(parent)
 {
     // Made first, so it has heard an event before any chat page does.
-    connect(this, &AIDeviceClient::agentEvent, this,
-            [this](const agent::AgentEvent &event) { _streamedReplies.onAgentEvent(event); });
+    connect(this, &AIDeviceClient::agentEvent, this, &AIDeviceClient::_onAgentEvent);
+}
+
+void AIDeviceClient::_onAgentEvent(const agent::AgentEvent &event)
+{
+    _streamedReplies.onAgentEvent(event);
+    if (event.type != agent::AgentEventType::streamDelta || !event.employeeId || !event.fromDeviceId)
+        return;
+    const QString &employee = *event.employeeId;
+    const QString &from = *event.fromDeviceId;
+    // Joined in its middle (this client started while another device's reply
+    // ran): what streamed before is asked of that device, once a round.
+    if (from.isEmpty() || from == deviceId() || _streamedReplies.heardFromItsStart(employee))
+        return;
+    const quint64 round = _streamedReplies.roundOf(employee);
+    if (const auto asked = _asked.constFind(employee); asked != _asked.constEnd() && *asked == round)
+        return;
+    _asked.insert(employee, round);
+    _askForTheRoundsStart(employee, from, round);
+}
+
+QCoro::Task<void> AIDeviceClient::_askForTheRoundsStart(QString employeeId, QString deviceId, quint64 round)
+{
+    QPointer<AIDeviceClient> self(this);
+    const std::optional<QString> whole = co_await streamedReplyOnDevice(employeeId, deviceId);
+    if (!self || !whole)
+        co_return;
+    // Taken after the pieces the device sent before its answer, which are
+    // still on their way to this client's listeners.
+    QMetaObject::invokeMethod(
+        this, [this, employeeId, round, text = *whole] { _streamedReplies.takeWhole(employeeId, round, text); },
+        Qt::QueuedConnection);
 }
 
 void AIDeviceClient::setFactory(Factory f)
@@ -60,6 +92,11 @@ int AIDeviceClient::addRemoteModelConfigUpdatedCallback(std::function<void()>)
 }
 
 void AIDeviceClient::removeRemoteModelConfigUpdatedCallback(int) {}
+
+QCoro::Task<std::optional<QString>> AIDeviceClient::streamedReplyOnDevice(QString, QString)
+{
+    co_return std::nullopt;
+}
 
 QCoro::Task<agent::CachedAgentProxy *> AIDeviceClient::getOrCreateAgentProxyWithoutSession(
     QString employeeId, std::optional<QString> deviceId)

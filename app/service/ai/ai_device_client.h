@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/service/ai/streamed_replies.h"
-
 #include "agent/src/agent/entity/agent_event.h"
+#include "agent/src/device/impl/streamed_rounds.h"
 #include "agent/src/entity/lan_device_info.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/persistence/entities/session_entity.h"
@@ -12,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -48,7 +48,10 @@ public:
     explicit AIDeviceClient(QObject *parent = nullptr);
 
     // The text the employee's running reply has streamed in its current
-    // round; empty when none streams.
+    // round, heard from the device's agent events from the client's start: a
+    // chat page that opens while the reply runs shows it from its first piece.
+    // A round that was already under way when the client started is asked of
+    // the employee's device. Empty when none streams.
     QString streamedReplyOf(const QString &employeeId) const { return _streamedReplies.textOf(employeeId); }
 
     virtual bool isInitialized() const = 0;
@@ -101,6 +104,9 @@ public:
     // Returns the token that removes the callback again; 0 when none was added.
     virtual int addRemoteModelConfigUpdatedCallback(std::function<void()> callback);
     virtual void removeRemoteModelConfigUpdatedCallback(int token);
+    // What the employee's reply on that device has streamed in its round that
+    // this client has not heard; none when it cannot be told.
+    virtual QCoro::Task<std::optional<QString>> streamedReplyOnDevice(QString employeeId, QString deviceId);
 
     // What the employee tabs need besides the lists. The defaults fall back on
     // the calls above.
@@ -125,7 +131,12 @@ Q_SIGNALS:
     void deviceEvent(tavrio::AIDeviceClient::DeviceEventType type, const agent::LanDeviceInfo &device);
 
 private:
-    StreamedReplies _streamedReplies;
+    void _onAgentEvent(const agent::AgentEvent &event);
+    QCoro::Task<void> _askForTheRoundsStart(QString employeeId, QString deviceId, quint64 round);
+
+    agent::StreamedRounds _streamedReplies;
+    // The round of each employee whose start was asked for.
+    QHash<QString, quint64> _asked;
 };
 
 } // namespace tavrio

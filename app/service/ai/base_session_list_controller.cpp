@@ -131,6 +131,14 @@ QCoro::Task<void> BaseSessionListController::refresh()
     co_await _loadEmployees();
     if (!self)
         co_return;
+    // What is stored shows before the pulls: a paired device that never
+    // answers holds each of them for the call's whole time-out.
+    if (_client && _client->connectionState() == AIDeviceClient::ConnectionState::connected) {
+        co_await _loadSessions();
+        if (!self)
+            co_return;
+        updateView();
+    }
     co_await _syncSessions();
     if (!self)
         co_return;
@@ -394,7 +402,11 @@ QCoro::Task<std::optional<QString>> BaseSessionListController::createSession(QSt
         co_await _timers.sleep(kCreateSettleMs);
         if (!self)
             co_return std::nullopt;
-        co_await refresh();
+        // Listed from the store at once; the pulls of the refresh follow on their own.
+        co_await localRefreshOnly();
+        if (!self)
+            co_return std::nullopt;
+        _startDetached(refresh());
         co_return session.employeeId;
     } catch (const std::exception &e) {
         AILogger::error(QStringLiteral("创建会话失败"), base::errorMessage(e));

@@ -1,5 +1,7 @@
 #include "app/service/ai/chat_message.h"
 
+#include "agent/src/agent/tool/question_view.h"
+
 #include "base/clock.h"
 #include "base/date_time.h"
 #include "base/error.h"
@@ -11,12 +13,12 @@ namespace tavrio {
 namespace {
 
 const QStringList kRoles{"user", "assistant", "system"};
-const QStringList kTypes{"text", "functionCall", "functionResult", "error", "permissionRequest", "groupCreated",
-                         "specSummary", "todoSummary", "confirmRequest", "file"};
-const QStringList kStatuses{"none", "queued", "processing", "completed", "failed", "interrupted", "revoked",
-                            "retrying", "exhausted"};
+const QStringList kTypes{"text",         "functionCall", "functionResult", "error",          "permissionRequest",
+                         "groupCreated", "specSummary",  "todoSummary",    "confirmRequest", "file"};
+const QStringList kStatuses{"none",        "queued",  "processing", "completed", "failed",
+                            "interrupted", "revoked", "retrying",   "exhausted"};
 
-template<typename E>
+template <typename E>
 E byName(const base::Json &json, const char *key, const QStringList &names, E fallback)
 {
     const auto name = base::stringMember(json, key);
@@ -29,13 +31,25 @@ base::Json optionalText(const std::optional<QString> &text)
     return text ? base::Json(base::toStd(*text)) : base::Json();
 }
 
-QDateTime now() { return base::Clock::current().nowLocal(); }
+QDateTime now()
+{
+    return base::Clock::current().nowLocal();
+}
 
 } // namespace
 
-QString chatMessageRoleName(ChatMessageRole role) { return kRoles.at(int(role)); }
-QString chatMessageTypeName(ChatMessageType type) { return kTypes.at(int(type)); }
-QString messageProcessingStatusName(MessageProcessingStatus status) { return kStatuses.at(int(status)); }
+QString chatMessageRoleName(ChatMessageRole role)
+{
+    return kRoles.at(int(role));
+}
+QString chatMessageTypeName(ChatMessageType type)
+{
+    return kTypes.at(int(type));
+}
+QString messageProcessingStatusName(MessageProcessingStatus status)
+{
+    return kStatuses.at(int(status));
+}
 
 QString newChatId(const QString &prefix)
 {
@@ -88,13 +102,18 @@ ChatMessage ChatMessage::permissionRequest(const QString &requestId, const QStri
                                            const std::optional<QString> &suggestedPattern,
                                            const std::optional<QString> &id)
 {
+    // The card shows a bounded view of the call; the answer goes to the whole call.
     ChatMessage m(id.value_or(newChatId(QStringLiteral("msg_"))), ChatMessageRole::assistant,
-                  ChatMessageType::permissionRequest, content);
-    base::Json meta{{"requestId", base::toStd(requestId)}, {"functionName", base::toStd(functionName)},
-                    {"permissionPattern", base::toStd(permissionPattern)}};
-    if (permissionType) meta["permissionType"] = base::toStd(*permissionType);
-    if (args) meta["args"] = *args;
-    if (suggestedPattern) meta["suggestedPattern"] = base::toStd(*suggestedPattern);
+                  ChatMessageType::permissionRequest, agent::questionText(content));
+    base::Json meta{{"requestId", base::toStd(requestId)},
+                    {"functionName", base::toStd(agent::questionText(functionName, 256))},
+                    {"permissionPattern", base::toStd(agent::questionText(permissionPattern))}};
+    if (permissionType)
+        meta["permissionType"] = base::toStd(*permissionType);
+    if (args)
+        meta["args"] = agent::questionArguments(*args);
+    if (suggestedPattern && suggestedPattern->size() <= agent::kQuestionTextChars)
+        meta["suggestedPattern"] = base::toStd(*suggestedPattern);
     m.metadata = std::move(meta);
     return m;
 }
@@ -104,9 +123,12 @@ ChatMessage ChatMessage::confirmRequest(const QString &id, const QString &reques
                                         const std::optional<QString> &defaultOption)
 {
     ChatMessage m(id, ChatMessageRole::assistant, ChatMessageType::confirmRequest, title);
-    base::Json meta{{"requestId", base::toStd(requestId)}, {"confirmTitle", base::toStd(title)},
-                    {"confirmMessage", base::toStd(message)}, {"confirmOptions", options}};
-    if (defaultOption) meta["confirmDefaultOption"] = base::toStd(*defaultOption);
+    base::Json meta{{"requestId", base::toStd(requestId)},
+                    {"confirmTitle", base::toStd(title)},
+                    {"confirmMessage", base::toStd(message)},
+                    {"confirmOptions", options}};
+    if (defaultOption)
+        meta["confirmDefaultOption"] = base::toStd(*defaultOption);
     m.metadata = std::move(meta);
     return m;
 }
@@ -114,11 +136,16 @@ ChatMessage ChatMessage::confirmRequest(const QString &id, const QString &reques
 ChatMessage ChatMessage::copyWith(const Changes &changes) const
 {
     ChatMessage m = *this;
-    if (changes.processingStatus) m.processingStatus = *changes.processingStatus;
-    if (changes.processingError) m.processingError = changes.processingError;
-    if (changes.retryCount) m.retryCount = *changes.retryCount;
-    if (changes.maxRetryCount) m.maxRetryCount = *changes.maxRetryCount;
-    if (changes.metadata) m.metadata = changes.metadata;
+    if (changes.processingStatus)
+        m.processingStatus = *changes.processingStatus;
+    if (changes.processingError)
+        m.processingError = changes.processingError;
+    if (changes.retryCount)
+        m.retryCount = *changes.retryCount;
+    if (changes.maxRetryCount)
+        m.maxRetryCount = *changes.maxRetryCount;
+    if (changes.metadata)
+        m.metadata = changes.metadata;
     return m;
 }
 

@@ -499,8 +499,29 @@ QCoro::Task<void> ChatServiceImpl::_endTurnForExit(std::shared_ptr<ChatSession> 
     if (_turns.value(session->id) == turn)
         _turns.remove(session->id);
     session->updateStreaming(false);
-    keepStreamed(*session, *turn, MessageProcessingStatus::interrupted);
+    _closeTurn(*session, *turn);
     co_await saveSessionHistory(session);
+}
+
+void ChatServiceImpl::_closeTurn(ChatSession &session, Turn &turn)
+{
+    if (!keepStreamed(session, turn, MessageProcessingStatus::interrupted)) {
+        // Its text came whole before a call: that reply of the turn says it was cut.
+        for (qsizetype i = session.messages.size() - 1; i >= 0; --i) {
+            ChatMessage &m = session.messages[i];
+            if (m.role == ChatMessageRole::user)
+                break;
+            if (m.role == ChatMessageRole::assistant && m.type == ChatMessageType::text && !m.content.isEmpty()) {
+                m.processingStatus = MessageProcessingStatus::interrupted;
+                break;
+            }
+        }
+    }
+    // A question the turn waits on closes with it: the call it guards never
+    // runs, and no card stays answerable.
+    if (_pending)
+        _pending->cancelSessionPendingRequests(session.id);
+    session.messages.removeIf([](const ChatMessage &m) { return m.type == ChatMessageType::permissionRequest; });
 }
 
 QCoro::Task<void> ChatServiceImpl::stopStreaming()
@@ -514,7 +535,7 @@ QCoro::Task<void> ChatServiceImpl::stopStreaming()
         if (const std::shared_ptr<Turn> turn = _turns.take(session->id)) {
             turn->stopped = true;
             turn->abort.abort();
-            keepStreamed(*session, *turn, MessageProcessingStatus::interrupted);
+            _closeTurn(*session, *turn);
         }
         co_await saveSessionHistory(session);
         if (alive.expired())

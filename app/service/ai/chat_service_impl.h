@@ -85,6 +85,10 @@ private:
     // session; `mark` tells how the turn ended (已打断 for a stop or a quit).
     static bool keepStreamed(ChatSession &session, Turn &turn,
                              MessageProcessingStatus mark = MessageProcessingStatus::none);
+    // A stop or the exit ends the turn: what streamed is kept marked
+    // interrupted (else its last reply is marked so), and the questions it
+    // waits on close with their cards.
+    void _closeTurn(ChatSession &session, Turn &turn);
     // The exit began while the turn ran: it stops and its session is saved with what streamed.
     QCoro::Task<void> _endTurnForExit(std::shared_ptr<ChatSession> session, std::shared_ptr<Turn> turn);
 

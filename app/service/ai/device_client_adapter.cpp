@@ -2,12 +2,16 @@
 #include "app/service/ai/context_service.h"
 
 #include "agent/src/agent/client/cached_agent_proxy.h"
+#include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/device_data_sync.h"
+#include "agent/src/device/impl/device_agent_manager.h"
 #include "agent/src/device/impl/device_state_holder.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
 #include "agent/src/service/employee_manager.h"
+#include "agent/src/service/scheduled_task_manager.h"
 #include "agent/src/service/session_manager.h"
 #include "app/service/sync/device_lan_client.h"
 #include "app/service/sync/lan_config_service.h"
@@ -16,11 +20,14 @@
 #include "base/console.h"
 #include "base/error.h"
 #include "base/instance_map.h"
+#include "base/pending_work.h"
 #include "base/signal_within.h"
 
 #include <QDeadlineTimer>
 
 #include <QPointer>
+
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -53,6 +60,37 @@ DeviceClientAdapter &DeviceClientAdapter::forSpace(const QString &spaceId)
         adapter->initialize();
         return adapter;
     });
+}
+
+QCoro::Task<void> DeviceClientAdapter::stopSpace(QString spaceId)
+{
+    // Looked up again after each wait: a reset may take the device meanwhile.
+    const auto device = [&spaceId] { return base::InstanceMap<agent::DeviceClient>::find(spaceId); };
+    try {
+        if (agent::DeviceClient *client = device(); client && client->isInitialized()) {
+            client->context().agentManager().scheduledTasks().stop();
+            co_await client->disconnect();
+            if ((client = device()) && client->isInitialized())
+                co_await client->context().agentManager().disposeAll();
+        }
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("[DeviceClientAdapter] 停止空间的 Agent 失败: ") + base::errorMessage(e));
+    }
+    // A turn's last rows, a status or an outcome the ended agents still write
+    // land before the file closes; each names its device.
+    const QDeadlineTimer deadline(kStopDrainBound);
+    const auto ownWork = [&spaceId] {
+        const QStringList pending = base::PendingWork::pending();
+        return std::any_of(pending.cbegin(), pending.cend(),
+                           [&](const QString &name) { return name.endsWith(QStringLiteral(" of ") + spaceId); });
+    };
+    while (ownWork() && !deadline.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    if (ownWork())
+        base::printLine(QStringLiteral("[DeviceClientAdapter] Agent 仍有未完成的写入: ")
+                        + base::PendingWork::summary(base::PendingWork::pending()));
+    if (agent::DatabaseManager *database = base::InstanceMap<agent::DatabaseManager>::find(spaceId))
+        co_await database->close();
 }
 
 void DeviceClientAdapter::install()
@@ -331,6 +369,13 @@ int DeviceClientAdapter::addRemoteModelConfigUpdatedCallback(std::function<void(
 void DeviceClientAdapter::removeRemoteModelConfigUpdatedCallback(int token)
 {
     _client.removeRemoteModelConfigUpdatedCallback(token);
+}
+
+QCoro::Task<std::optional<QString>> DeviceClientAdapter::streamedReplyOnDevice(QString employeeId, QString deviceId)
+{
+    if (!_client.isInitialized())
+        co_return std::nullopt;
+    co_return co_await _client.streamedReplyOnDevice(std::move(employeeId), std::move(deviceId));
 }
 
 QCoro::Task<agent::CachedAgentProxy *> DeviceClientAdapter::getOrCreateAgentProxyWithoutSession(

@@ -4,6 +4,8 @@
 
 #include "base/json_util.h"
 
+#include <chrono>
+
 namespace agent {
 class DeviceClient;
 }
@@ -28,6 +30,13 @@ public:
     // device, without waiting; nothing when the device is not up or has no such agent.
     static void handContextToAgent(const QString &sessionId, const base::Json &context);
     static DeviceClientAdapter &forSpace(const QString &spaceId);
+    // The space's agents end for good before its folder goes (it is being
+    // deleted): its device leaves the LAN, no scheduled task runs any more,
+    // every agent and proxy of it ends, what they still write lands, and its
+    // database closes. Never throws; a space whose AI never started has
+    // nothing to stop.
+    static QCoro::Task<void> stopSpace(QString spaceId);
+    static constexpr std::chrono::milliseconds kStopDrainBound{5000};
     static void resetForTesting();
 
     agent::DeviceClient &client() const { return _client; }
@@ -71,6 +80,7 @@ public:
     void clearCurrentOpenSession() override;
     int addRemoteModelConfigUpdatedCallback(std::function<void()> callback) override;
     void removeRemoteModelConfigUpdatedCallback(int token) override;
+    QCoro::Task<std::optional<QString>> streamedReplyOnDevice(QString employeeId, QString deviceId) override;
 
     QCoro::Task<agent::CachedAgentProxy *> getOrCreateAgentProxyWithoutSession(
         QString employeeId, std::optional<QString> deviceId) override;

@@ -10,6 +10,7 @@
 #include "base/utf8_cut.h"
 
 #include "agent/src/agent/tool/builtin/line_match.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
 #include "agent/src/agent/tool/tool_path_scope.h"
 
@@ -195,8 +196,8 @@ struct TailText
 base::Json readBounded(const QString &resolved, Charset charset, qsizetype cap)
 {
     QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly))
-        raise(file.errorString());
+    if (const auto error = agent::openRegularFile(file, QIODevice::ReadOnly))
+        raise(*error);
     // Four bytes a character at most: what `cap` characters take in any of the sets.
     const qint64 window = 4 * qint64(cap);
     const qint64 size = file.size();
@@ -242,7 +243,10 @@ QCoro::Task<FunctionResult> readFile(base::Json args)
     const Charset charset = charsetOf(textArg(args, "encoding"));
     try {
         const QString resolved = FsFunctions::_resolvePath(*path);
-        if (!QFileInfo(resolved).isFile())
+        const QFileInfo info(resolved);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            co_return failure("read_file", agent::notRegularFileText(resolved));
+        if (!info.isFile())
             co_return failure("read_file", QStringLiteral("文件不存在: ") + resolved);
         base::Json data = co_await base::runInBackground(
             [resolved, charset, cap = outputCap()] { return readBounded(resolved, charset, cap); });
@@ -267,8 +271,8 @@ QCoro::Task<FunctionResult> writeFile(base::Json args)
             raise(QStringLiteral("无法创建目录: ") + parent);
         const QByteArray bytes = encode(*content, charset);
         QFile file(resolved);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            raise(file.errorString());
+        if (const auto error = agent::openRegularFile(file, QIODevice::WriteOnly | QIODevice::Truncate))
+            raise(*error);
         if (file.write(bytes) != bytes.size() || !file.flush())
             raise(file.errorString());
         co_return FunctionResult::success(QStringLiteral("write_file"),
@@ -498,6 +502,8 @@ struct GrepSearch
         if (full())
             return;
         const QFileInfo info(folder);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            raise(agent::notRegularFileText(folder));
         if (!info.isDir())
             raise(QStringLiteral("目录不存在: ") + folder);
         if (!info.isReadable())

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -39,6 +42,139 @@ struct ZipFileCloser
 {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
+
+// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none.
+int utf8Length(const QByteArray &bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0u; };
+    const uchar lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        // No overlong forms, no surrogates.
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// A name as the person can read it: what is UTF-8 as it is, every other
+// byte and control character as \xHH.
+QString escapedName(const QByteArray &raw)
+{
+    QString out;
+    for (qsizetype i = 0; i < raw.size();) {
+        const int length = utf8Length(raw, i);
+        const uchar lead = uchar(raw[i]);
+        if (length > 0 && lead >= 0x20 && lead != 0x7F) {
+            out += QString::fromUtf8(raw.constData() + i, length);
+            i += length;
+            continue;
+        }
+        out += QStringLiteral("\\x") + QString::number(lead, 16).rightJustified(2, u'0').toUpper();
+        ++i;
+    }
+    return out;
+}
+
+quint16 le16(const char *at)
+{
+    return quint16(uchar(at[0]) | uchar(at[1]) << 8);
+}
+
+quint32 le32(const char *at)
+{
+    return quint32(le16(at)) | quint32(le16(at + 2)) << 16;
+}
+
+quint64 le64(const char *at)
+{
+    return quint64(le32(at)) | quint64(le32(at + 4)) << 32;
+}
+
+// libzip refuses an entry that says its name or comment is UTF-8 and is
+// not as inconsistent, before any entry can be asked for: its central
+// directory is read here to say which. Nothing when none is, or the
+// directory lies past the file's end or is too large to read here.
+std::optional<QString> misdeclaredUtf8(const QString &path)
+{
+    constexpr qsizetype kEndRecord = 22;
+    constexpr qsizetype kZip64Locator = 20;
+    constexpr qsizetype kZip64EndRecord = 56;
+    constexpr qint64 kMaxDirectory = 64LL << 20;
+    constexpr quint16 kUtf8Flag = 0x0800;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    const qint64 tail = std::min<qint64>(size, kEndRecord + 0xFFFF);
+    if (!file.seek(size - tail))
+        return std::nullopt;
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (at < 0 || at + kEndRecord > end.size())
+        return std::nullopt;
+    quint64 length = le32(end.constData() + at + 12);
+    quint64 offset = le32(end.constData() + at + 16);
+    // A ZIP64 archive keeps its directory's place in the record its locator,
+    // just before the end record, points at.
+    const qint64 locatorAt = size - tail + at - kZip64Locator;
+    if (locatorAt >= 0 && file.seek(locatorAt)) {
+        const QByteArray locator = file.read(kZip64Locator);
+        if (locator.size() == kZip64Locator && le32(locator.constData()) == 0x07064b50) {
+            const quint64 recordAt = le64(locator.constData() + 8);
+            if (recordAt > quint64(size) || !file.seek(qint64(recordAt)))
+                return std::nullopt;
+            const QByteArray record = file.read(kZip64EndRecord);
+            if (record.size() != kZip64EndRecord || le32(record.constData()) != 0x06064b50)
+                return std::nullopt;
+            length = le64(record.constData() + 40);
+            offset = le64(record.constData() + 48);
+        }
+    }
+    if (length > quint64(kMaxDirectory) || offset > quint64(size) || offset + length > quint64(size)
+        || !file.seek(qint64(offset)))
+        return std::nullopt;
+    const QByteArray directory = file.read(qint64(length));
+    for (qsizetype p = 0, index = 0; p + 46 <= directory.size(); ++index) {
+        const char *header = directory.constData() + p;
+        if (le32(header) != 0x02014b50)
+            break;
+        const quint16 nameLength = le16(header + 28);
+        const quint16 extraLength = le16(header + 30);
+        const quint16 commentLength = le16(header + 32);
+        if (p + 46 + nameLength + extraLength + commentLength > directory.size())
+            break;
+        if (le16(header + 8) & kUtf8Flag) {
+            const QByteArray name(header + 46, nameLength);
+            const QByteArray comment(header + 46 + nameLength + extraLength, commentLength);
+            if (!strictUtf8(name))
+                return QStringLiteral("条目名不是有效的UTF-8文本: ") + escapedName(name);
+            if (!strictUtf8(comment))
+                return QStringLiteral("条目注释不是有效的UTF-8文本: ") + escapedName(name);
+        }
+        p += 46 + nameLength + extraLength + commentLength;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -92,7 +228,7 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         zip_error_fini(&ze);
         base::printLine(QStringLiteral("打开ZIP文件失败: ") + why);
         if (error == ZIP_ER_INCONS)
-            throw ArchiveRefused(zipErrorText(error));
+            throw ArchiveRefused(misdeclaredUtf8(path).value_or(zipErrorText(error)));
         // A ZIP file cut short keeps its first entries but loses the directory at its end.
         if (error == ZIP_ER_NOZIP && startsAsZip(path))
             throw base::Error(QStringLiteral("ZIP文件不完整（文件末尾的目录缺失，可能未复制或下载完整）"));
@@ -111,7 +247,7 @@ std::unique_ptr<SpaceArchiveReader> SpaceArchiveReader::open(const QString &path
         const QByteArray raw(rawName);
         const auto name = strictUtf8(raw);
         if (!name)
-            throw ArchiveRefused(QStringLiteral("条目名不是有效的UTF-8文本: ") + QString::fromUtf8(raw));
+            throw ArchiveRefused(QStringLiteral("条目名不是有效的UTF-8文本: ") + escapedName(raw));
         if (!isPlainEntryName(raw))
             throw ArchiveRefused(QStringLiteral("条目名可能指向导入目录之外: ") + *name);
         zip_stat_t st;

@@ -27,9 +27,10 @@ using local_store::ZoltFileInfo;
 
 namespace {
 
+// Nobody waits on it: a refusal reads on the status bar, naming the file.
 void queueUpload(const QString &spaceId, const QString &assetId)
 {
-    content::startDetached(ZoltbakServiceImpl::getInstance(spaceId).uploadFile(assetId),
+    content::startDetached(ZoltFileServiceImpl::getInstance(spaceId).sendNewFile(assetId),
                            QStringLiteral("上传资源文件失败: "));
 }
 

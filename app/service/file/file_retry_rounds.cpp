@@ -63,9 +63,28 @@ void FileRetryRounds::uploadFailed(const QString &uuid)
     arm();
 }
 
-void FileRetryRounds::uploaded(const QString &uuid)
+bool FileRetryRounds::uploaded(const QString &uuid)
 {
     _failedUploads.removeAll(uuid);
+    return _passFailures.remove(uuid) && !_passOpen && _passFailures.isEmpty();
+}
+
+void FileRetryRounds::passStarted()
+{
+    _passFailures.clear();
+    _passOpen = true;
+}
+
+void FileRetryRounds::passFailed(const QString &uuid)
+{
+    _passFailures.insert(uuid);
+    uploadFailed(uuid);
+}
+
+int FileRetryRounds::passEnded()
+{
+    _passOpen = false;
+    return int(_passFailures.size());
 }
 
 QStringList FileRetryRounds::beginRound()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,8 @@ namespace tavrio {
 // rounds (every interval of the timed reads of messages) until it moves:
 // pictures whose fetch failed, looked up again while a page asks for them, and
 // uploads that failed, sent again until the storage takes them. Nothing is
-// kept across a restart: the next showing and the full sync at start do it.
+// kept across a restart: the next showing, the full sync at start and the
+// failed rows of the sync queue do it.
 class FileRetryRounds final
 {
 public:
@@ -36,7 +38,15 @@ public:
     bool failedWhileShown(const QString &uuid) const;
 
     void uploadFailed(const QString &uuid);
-    void uploaded(const QString &uuid);
+    // True when it was the last one the ended pass of every file failed on.
+    bool uploaded(const QString &uuid);
+    // A pass sending every file the storage lacks: what it could not send
+    // goes with the rounds, and once all of it has gone up its failure is
+    // done. A new pass stands for the ones before it.
+    void passStarted();
+    void passFailed(const QString &uuid);
+    // How many of the files it failed on still wait.
+    int passEnded();
     // In the order they failed.
     const QStringList &failedUploads() const { return _failedUploads; }
 
@@ -60,6 +70,8 @@ private:
     QHash<QString, int> _failedFetches;
     QHash<QString, int> _fetching;
     QStringList _failedUploads;
+    QSet<QString> _passFailures;
+    bool _passOpen = false;
 };
 
 } // namespace tavrio

@@ -7,6 +7,7 @@
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
+#include "backup/src/utils/backup_error.h"
 #include "base/app_context.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -112,13 +113,15 @@ QCoro::Task<void> ZoltFileServiceImpl::updateFile(ZoltFileInfo info)
     startPush({rowOf(stored)}, std::nullopt);
 }
 
-QCoro::Task<void> ZoltFileServiceImpl::recordStored(QString uuid, QString remote)
+QCoro::Task<void> ZoltFileServiceImpl::recordStored(QString uuid, QString remote, bool sent)
 {
-    _rounds.uploaded(uuid);
+    uploaded(uuid);
     auto *files = co_await repository();
     // Read as it is now: the record may have changed while its file went up.
     auto record = co_await files->queryFileInfo(uuid);
-    if (!record || record->url == remote)
+    // Put again where the record says it is, the storage had lost it: the
+    // record goes again, newer, so the devices that failed on it fetch it.
+    if (!record || (record->url == remote && !sent))
         co_return;
     record->url = remote;
     ZoltFileInfo stored = *record;
@@ -208,25 +211,109 @@ QCoro::Task<void> ZoltFileServiceImpl::mergeRows(ZoltbakDataType type, std::vect
     if (infos.isEmpty())
         co_return;
     // A file that failed here whose record now names where it is stored is
-    // fetched again; a page showing it looks it up again by itself.
+    // fetched again, shown or not: a page showing it that looks it up as well
+    // takes what this fetch places.
     QStringList stored;
     for (const ZoltFileInfo &info : std::as_const(infos)) {
-        if (!info.url.value_or(QString()).isEmpty() && _rounds.fetchFailed(info.uuid)
-            && !_rounds.failedWhileShown(info.uuid))
+        if (!info.url.value_or(QString()).isEmpty())
             stored << info.uuid;
     }
     const std::weak_ptr<int> alive = _lifetime;
     auto *files = co_await repository();
     co_await files->batchInsertFiles(std::move(infos));
+    if (alive.expired() || stored.isEmpty())
+        co_return;
+    const QSet<QString> failed = co_await failedDownloadsAmong(stored);
     if (alive.expired())
         co_return;
-    for (const QString &uuid : std::as_const(stored))
-        content::startDetached(downloadFile(uuid), QStringLiteral("下载文件失败: "));
+    for (const QString &uuid : std::as_const(stored)) {
+        if (failed.contains(uuid))
+            content::startDetached(downloadFile(uuid), QStringLiteral("下载文件失败: "));
+    }
+}
+
+QCoro::Task<QSet<QString>> ZoltFileServiceImpl::failedDownloadsAmong(QStringList uuids)
+{
+    QSet<QString> failed;
+    for (const QString &uuid : std::as_const(uuids)) {
+        if (_rounds.fetchFailed(uuid))
+            failed.insert(uuid);
+    }
+    if (failed.size() == uuids.size())
+        co_return failed;
+    // The rounds forget at a restart; the failed rows they left do not.
+    const QSet<QString> wanted(uuids.begin(), uuids.end());
+    try {
+        for (const SyncTask &task : co_await SyncServiceImpl::getInstance(_spaceId).getFailedTasks()) {
+            if (task.type != SyncTaskType::file || task.operation != SyncOperation::download)
+                continue;
+            for (const QString &uuid : task.targetUuids) {
+                if (wanted.contains(uuid))
+                    failed.insert(uuid);
+            }
+        }
+    } catch (const std::exception &e) {
+        base::printLine(QStringLiteral("读取下载失败的文件失败: ") + base::errorMessage(e));
+    }
+    co_return failed;
 }
 
 void ZoltFileServiceImpl::uploadFailed(const QString &uuid)
 {
     _rounds.uploadFailed(uuid);
+}
+
+void ZoltFileServiceImpl::everyFileStarted()
+{
+    _rounds.passStarted();
+}
+
+void ZoltFileServiceImpl::everyFileFailed(const QString &uuid)
+{
+    _rounds.passFailed(uuid);
+}
+
+void ZoltFileServiceImpl::everyFileEnded()
+{
+    _rounds.passEnded();
+}
+
+void ZoltFileServiceImpl::uploaded(const QString &uuid)
+{
+    if (_rounds.uploaded(uuid))
+        content::startDetached(SyncServiceImpl::getInstance(_spaceId).settleFileUploads(),
+                               QStringLiteral("结清文件上传失败: "));
+}
+
+QCoro::Task<void> ZoltFileServiceImpl::sendNewFile(QString uuid)
+{
+    const QString spaceId = _spaceId;
+    const std::weak_ptr<int> alive = _lifetime;
+    const qint64 startedMs = base::Clock::current().nowMs();
+    std::optional<QString> failure;
+    try {
+        // A storage it cannot reach refuses it as well.
+        co_await ZoltbakServiceImpl::getInstance(spaceId).requireClient();
+        co_await ZoltbakServiceImpl::getInstance(spaceId).uploadFile(uuid);
+    } catch (const backup::SyncStoppedError &) {
+        // Cut by the exit: the full sync at the next start sends it.
+        co_return;
+    } catch (const std::exception &e) {
+        failure = base::errorMessage(e);
+    }
+    if (alive.expired())
+        co_return;
+    if (failure) {
+        _rounds.uploadFailed(uuid);
+        // A refusal the upload met names the picture; one before it (a key
+        // the storage refuses) is named here, as the status bar reads it.
+        const auto record = co_await queryFile(uuid);
+        const QString name = record ? record->name.value_or(uuid) : uuid;
+        const QString named = QStringLiteral("文件 ") + name + QStringLiteral(" ");
+        if (!failure->startsWith(named))
+            failure = named + QStringLiteral("未能上传：") + *failure;
+    }
+    co_await SyncServiceImpl::getInstance(spaceId).recordFileSend(uuid, failure, startedMs);
 }
 
 QCoro::Task<void> ZoltFileServiceImpl::runRetryRound()
@@ -244,8 +331,10 @@ QCoro::Task<void> ZoltFileServiceImpl::runRetryRound()
         if (base::PendingWork::isDraining() || base::AppContext::isShuttingDown()
             || SyncServiceImpl::getInstance(spaceId).isRunning())
             break;
+        const qint64 startedMs = base::Clock::current().nowMs();
         bool sent = false;
         try {
+            co_await ZoltbakServiceImpl::getInstance(spaceId).requireClient();
             co_await ZoltbakServiceImpl::getInstance(spaceId).uploadFile(uuid);
             sent = true;
         } catch (const std::exception &e) {
@@ -257,7 +346,15 @@ QCoro::Task<void> ZoltFileServiceImpl::runRetryRound()
         // Still refused: one request a round until the storage takes them.
         if (!sent)
             break;
-        _rounds.uploaded(uuid);
+        uploaded(uuid);
+        // Its own failed upload, a paste's, settles with it.
+        try {
+            co_await SyncServiceImpl::getInstance(spaceId).recordFileSend(uuid, std::nullopt, startedMs);
+        } catch (const std::exception &e) {
+            base::printLine(QStringLiteral("记录文件上传结果失败: ") + base::errorMessage(e));
+        }
+        if (alive.expired())
+            co_return;
     }
     _rounds.endRound();
 }

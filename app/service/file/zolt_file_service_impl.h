@@ -4,6 +4,8 @@
 #include "app/service/file/zolt_file_service.h"
 #include "base/async_mutex.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace local_store {
@@ -36,11 +38,21 @@ public:
 
     // The file is stored at `remote` on the space's storage: its record says
     // so in its url and goes to the other devices, which fetch the file once
-    // it arrives; done once it is sent.
-    QCoro::Task<void> recordStored(QString uuid, QString remote);
+    // it arrives; done once it is sent. `sent`: this device has just put the
+    // file there, so a record that named the place already goes again, and
+    // the devices that failed on a file the storage had lost fetch it.
+    QCoro::Task<void> recordStored(QString uuid, QString remote, bool sent = false);
     // The file's upload failed: it is sent again with the sync's rounds, one
     // upload a round while the storage refuses, until it is stored.
     void uploadFailed(const QString &uuid);
+    // A pass of every file the storage lacks: what it could not send goes
+    // with the rounds, and its failed row settles once all of that went up.
+    void everyFileStarted();
+    void everyFileFailed(const QString &uuid);
+    void everyFileEnded();
+    // A file made here goes up with nobody waiting (a paste): a refusal
+    // reads on the status bar naming it, and the rounds and 重试 send it again.
+    QCoro::Task<void> sendNewFile(QString uuid);
 
     // Rows brought in from elsewhere (another space, an archive, a server)
     // name no place in this space's storage: each reads "not stored yet"
@@ -61,6 +73,10 @@ private:
     QCoro::Task<local_store::LocalZoltFileInfoService *> repository();
     void startPush(std::vector<base::Json> rows, std::optional<DataChangeType> changeType);
     QCoro::Task<void> runRetryRound();
+    // It went up: the rounds let it go, and the failed uploads it ends settle.
+    void uploaded(const QString &uuid);
+    // The files among `uuids` that a failed download row of the queue names.
+    QCoro::Task<QSet<QString>> failedDownloadsAmong(QStringList uuids);
 
     QString _spaceId;
     std::optional<qint64> _localUserId;

@@ -1,5 +1,6 @@
-#include "app/service/mcp/note_markdown.h"
 #include "app/service/mcp/task_tool_support.h"
+
+#include "app/service/ai/markdown_converter.h"
 
 #include "app/utils/space_util.h"
 #include "local_store/src/services/task_companion_services.h"
@@ -12,6 +13,12 @@ namespace {
 
 using namespace mcp_text;
 
+// Looked up at each call: the UI layer installs the editor-backed one.
+MarkdownConverter &converter()
+{
+    return MarkdownConverter::instance();
+}
+
 QString idText(const cloud_client::UuidValue &id)
 {
     return id.toString();
@@ -22,20 +29,27 @@ QCoro::Task<McpToolResult> createTaskNote(base::Json args)
     try {
         const QString nodeId = *optString(args, "taskNodeId");
         const QString content = *optString(args, "content");
+        const QString spaceId = SpaceUtil::getCurrentSpaceId();
         auto &service = tasks();
         const auto existing = co_await service.queryTaskNodeNote(nodeId);
-        const auto json = NoteMarkdown::toNoteJson(content);
-        if (!json)
+        // The editor's reader, as for a note: lists, bold and code become
+        // what they mark instead of staying literal marks.
+        const MarkdownImport imported = co_await converter().importMarkdown(spaceId, content);
+        if (!imported.elements.is_array() || imported.elements.empty())
             co_return refusal(QStringLiteral("笔记内容转换失败"));
+        const QString json = co_await converter().toStoredJson(imported.elements);
         // The service writes nothing for an item that is not live; saying
         // "created" with no note would hide that.
         if (!existing && !(co_await findItem(nodeId)))
             co_return refusal(QStringLiteral("任务项不存在"));
-        const auto entry = existing ? co_await service.updateTaskNodeNote(nodeId, *json)
-                                    : co_await service.createTaskNodeNote(nodeId, *json);
+        const auto entry = existing ? co_await service.updateTaskNodeNote(nodeId, json)
+                                    : co_await service.createTaskNodeNote(nodeId, json);
+        base::Json extra{{"message", existing ? "笔记更新成功" : "笔记创建成功"}};
+        if (!imported.leftOut.isEmpty())
+            extra["leftOut"] = base::toStd(leftOutLine(imported.leftOut).trimmed());
         co_return success({{"noteId", entry ? base::Json(base::toStd(idText(entry->uuid))) : base::Json()},
                            {"taskNodeId", base::toStd(nodeId)}},
-                          {{"message", existing ? "笔记更新成功" : "笔记创建成功"}});
+                          std::move(extra));
     } catch (const std::exception &e) {
         co_return caught(QStringLiteral("操作笔记失败: "), e);
     }
@@ -53,7 +67,7 @@ QCoro::Task<McpToolResult> queryTaskNote(base::Json args)
         co_return success(
             {{"noteId", base::toStd(idText(entry->uuid))},
              {"taskNodeId", base::toStd(nodeId)},
-             {"content", stored.isEmpty() ? base::Json() : base::Json(base::toStd(NoteMarkdown::toMarkdown(stored)))},
+             {"content", stored.isEmpty() ? base::Json() : base::Json(base::toStd(converter().toMarkdown(stored)))},
              {"updateTime", isoTime(entry->updateTime)}});
     } catch (const std::exception &e) {
         co_return caught(QStringLiteral("查询笔记失败: "), e);

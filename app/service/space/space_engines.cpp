@@ -1,5 +1,6 @@
 #include "app/service/space/space_engines.h"
 
+#include "app/service/ai/device_client_adapter.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
@@ -56,14 +57,15 @@ QCoro::Task<void> SpaceEngines::stop(QString spaceId)
         };
         // The queue first: a task it runs asks for the bridge again.
         SyncServiceImpl::getInstance(spaceId).stopSyncTimer();
-        const bool queueIdle = co_await settle(deadline, [spaceId] {
-            return !SyncServiceImpl::getInstance(spaceId).isRunning();
-        });
+        const bool queueIdle = co_await settle(
+            deadline, [spaceId] { return !SyncServiceImpl::getInstance(spaceId).isRunning(); });
         if (!queueIdle)
             print(QStringLiteral("同步任务仍在运行: ") + spaceId);
         const std::weak_ptr<ZoltbakServiceImpl> bridge = ZoltbakServiceImpl::release(spaceId);
         if (!co_await settle(deadline, [bridge] { return bridge.expired(); }))
             print(QStringLiteral("备份连接仍在使用: ") + spaceId);
+        // Its agents write a reply or a scheduled run's outcome into the folder.
+        co_await DeviceClientAdapter::stopSpace(spaceId);
         // A message read or send the engine started finishes without it;
         // another space's work (a save, its sync) is not waited for.
         if (!co_await settle(deadline, ownIdle))

@@ -8,8 +8,9 @@
 
 namespace tavrio {
 
-// What runs by itself for one space: its sync queue's timer and runner, and
-// its backup bridge with the message engine that polls the storage. A space
+// What runs by itself for one space: its sync queue's timer and runner, its
+// backup bridge with the message engine that polls the storage, and its AI
+// employees' agents with their scheduled tasks. A space
 // being deleted has them stopped first, so nothing writes into its folder
 // once the folder is gone.
 class SpaceEngines final

@@ -61,7 +61,31 @@ QCoro::Task<void> SyncServiceImpl::recordFileRead(QString fileId, std::optional<
     co_await settleCoveredFailures(std::move(shape), startedMs, false);
 }
 
-QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reason, bool unlessShown)
+QCoro::Task<void> SyncServiceImpl::recordFileSend(QString fileId, std::optional<QString> failure, qint64 startedMs)
+{
+    const auto alive = keepAlive();
+    SyncTask shape = newTask(SyncTaskType::file, SyncOperation::upload);
+    shape.dataType = DataType::file;
+    shape.targetUuids = {fileId};
+    if (failure) {
+        if (co_await checkSpaceConfigured())
+            co_await recordFailedRead(std::move(shape), *failure, false, QStringLiteral("文件未能上传"));
+        co_return;
+    }
+    co_await settleCoveredFailures(std::move(shape), startedMs, false);
+}
+
+QCoro::Task<void> SyncServiceImpl::settleFileUploads()
+{
+    const auto alive = keepAlive();
+    SyncTask everyFile = newTask(SyncTaskType::file, SyncOperation::upload);
+    everyFile.dataType = DataType::file;
+    // A failed upload of one file in particular settles when that file goes up.
+    co_await settleCoveredFailures(std::move(everyFile), base::Clock::current().nowMs(), false,
+                                   [](const SyncTask &failed) { return failed.targetUuids.isEmpty(); });
+}
+
+QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reason, bool unlessShown, QString what)
 {
     const QString path = co_await databasePath();
     const auto dao = [&]() -> local_store::SyncTaskDao & { return local_store::SyncTaskDao::getInstance(path); };
@@ -90,7 +114,7 @@ QCoro::Task<void> SyncServiceImpl::recordFailedRead(SyncTask shape, QString reas
         break;
     }
     if (!stored)
-        stored = co_await storeNewFailure(std::move(shape), reason, QStringLiteral("读取失败"));
+        stored = co_await storeNewFailure(std::move(shape), reason, what);
     co_await publishTaskChanged(*stored);
     co_await publishFinished(*stored);
 }

@@ -643,7 +643,8 @@ QCoro::Task<bool> SyncServiceImpl::hasFailedSend()
     co_return false;
 }
 
-QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour)
+QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour,
+                                                         std::function<bool(const SyncTask &)> only)
 {
     try {
         const QString path = co_await databasePath();
@@ -652,7 +653,7 @@ QCoro::Task<void> SyncServiceImpl::settleCoveredFailures(SyncTask done, qint64 s
             const SyncTask failed = fromSyncTaskRow(row);
             // What failed while this work ran may have missed it.
             if (failed.taskId == done.taskId || row.updatedAt > startedMs
-                || !coversWorkOf(done, failed, sentCurrentHour))
+                || !coversWorkOf(done, failed, sentCurrentHour) || (only && !only(failed)))
                 continue;
             if (failed.operation == SyncOperation::syncTimer) {
                 co_await removeTaskSilently(failed.taskId);

@@ -80,6 +80,14 @@ public:
     // download row of it with why, which 重试 fetches again; fetched, the
     // failures of its download settle.
     QCoro::Task<void> recordFileRead(QString fileId, std::optional<QString> failure, qint64 startedMs);
+    // A file sent on its own with nobody waiting (a picture pasted, or sent
+    // again by the rounds), started at `startedMs`: refused, one failed
+    // upload row of it with why, which 重试 sends again; sent, the failed
+    // uploads of it settle.
+    QCoro::Task<void> recordFileSend(QString fileId, std::optional<QString> failure, qint64 startedMs);
+    // Every file that the failed uploads of every file could not send has
+    // gone up since: those rows settle.
+    QCoro::Task<void> settleFileUploads();
     QCoro::Task<QStringList> reload();
     QCoro::Task<QString> syncFiles(QStringList fileIds);
     // A space just given its storage: its packed rows go up (the id of that
@@ -155,12 +163,15 @@ private:
     // The failed row of `shape` (its type, operation and targets) takes
     // `reason`, or one is stored; nothing when `unlessShown` and a failed
     // row of the type reads that reason already.
-    QCoro::Task<void> recordFailedRead(SyncTask shape, QString reason, bool unlessShown);
+    QCoro::Task<void> recordFailedRead(SyncTask shape, QString reason, bool unlessShown,
+                                       QString what = QStringLiteral("读取失败"));
     // `task` stored as failed with `reason`, logged as `what`.
     QCoro::Task<SyncTask> storeNewFailure(SyncTask task, QString reason, QString what);
     // Failed tasks whose work `done`, started at `startedMs`, did: completed
-    // now (timed rounds removed), so the status no longer shows them.
-    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour);
+    // now (timed rounds removed), so the status no longer shows them; only
+    // those `only` takes, when given.
+    QCoro::Task<void> settleCoveredFailures(SyncTask done, qint64 startedMs, bool sentCurrentHour,
+                                            std::function<bool(const SyncTask &)> only = {});
     QCoro::Task<void> publishFinished(SyncTask task);
     QCoro::Task<void> uploadFileToLan(QString fileId);
     QCoro::Task<void> publishTaskChanged(SyncTask task);

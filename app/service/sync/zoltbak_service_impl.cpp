@@ -728,9 +728,9 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
     const QString name = info->name.value_or(QString());
     std::optional<QString> failure;
     QString reason;
-    std::optional<QString> remote;
+    std::optional<backup::ZoltbakAssetUpload> remote;
     try {
-        remote = co_await _client->uploadAssets(localPath);
+        remote = co_await _client->sendAsset(localPath, true);
         base::printLine(QStringLiteral("上传文件成功: ") + name);
     } catch (const std::exception &e) {
         failure = what(e);
@@ -743,15 +743,15 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFile(QString fileUuid)
         throw base::Error(reason);
     }
     if (remote)
-        co_await recordStored({fileUuid}, *remote);
+        co_await recordStored({fileUuid}, remote->remote, remote->sent);
 }
 
-QCoro::Task<void> ZoltbakServiceImpl::recordStored(QStringList uuids, QString remote)
+QCoro::Task<void> ZoltbakServiceImpl::recordStored(QStringList uuids, QString remote, bool sent)
 {
     const auto alive = keepAlive();
     for (const QString &uuid : uuids) {
         try {
-            co_await ZoltFileServiceImpl::getInstance(_spaceId).recordStored(uuid, remote);
+            co_await ZoltFileServiceImpl::getInstance(_spaceId).recordStored(uuid, remote, sent);
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("记录文件存储位置失败: ") + uuid + QStringLiteral(", 错误: ") + what(e));
         }
@@ -767,6 +767,9 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     }
     if (!_client)
         throw std::runtime_error("Zoltbak client not initialized");
+    // This pass stands for the ones before it: once what it could not send
+    // has gone up, their failures are done.
+    ZoltFileServiceImpl::getInstance(_spaceId).everyFileStarted();
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     auto &files = local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     const QList<local_store::ZoltFileInfo> infos = co_await files.queryAllFileInfos();
@@ -774,12 +777,15 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     QStringList paths;
     QHash<QString, QString> names;
     QHash<QString, QStringList> uuidsAt;
+    QHash<QString, std::optional<QString>> urls;
     for (const auto &info : infos) {
         const QString localPath = info.path.value_or(QString());
         if (localPath.isEmpty())
             continue;
-        if (!info.deleted)
+        if (!info.deleted) {
             uuidsAt[localPath] << info.uuid;
+            urls.insert(info.uuid, info.url);
+        }
         if (names.contains(localPath))
             continue;
         paths << localPath;
@@ -814,8 +820,22 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     QStringList missing;
     for (const QString &p : local) {
         const QString remote = QFileInfo(p).fileName() + suffix;
-        if (!stored || !held.contains(remote) || !held.contains(remote + QStringLiteral(".sha256")))
+        if (!stored || !held.contains(remote) || !held.contains(remote + QStringLiteral(".sha256"))) {
             missing << p;
+            continue;
+        }
+        // Stored already, by an upload whose record never said so: a record
+        // that names no place reads "on its way" for good once the file is
+        // lost, and one that names another was stored elsewhere.
+        const QString place = _client->getRemoteAssetsPath(p) + suffix;
+        QStringList unnamed;
+        for (const QString &uuid : uuidsAt.value(p)) {
+            const std::optional<QString> url = urls.value(uuid);
+            if (url && *url != place)
+                unnamed << uuid;
+        }
+        if (!unnamed.isEmpty())
+            co_await recordStored(unnamed, place, false);
     }
     base::printLine(QStringLiteral("待上传文件: ") + QString::number(missing.size()) + u'/'
                     + QString::number(local.size()));
@@ -825,17 +845,18 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
     for (const QString &p : std::as_const(missing)) {
         // Between two files: the others go with the next round.
         backup::stopIfExiting();
-        if (!listed && failed > 0)
-            break;
+        // Without a listing the first refusal stands for the rest, which go with the rounds.
+        if (!listed && failed > 0) {
+            for (const QString &uuid : uuidsAt.value(p))
+                ZoltFileServiceImpl::getInstance(_spaceId).everyFileFailed(uuid);
+            continue;
+        }
         const QString name = names.value(p);
         std::optional<QString> failure;
-        std::optional<QString> remote;
+        std::optional<backup::ZoltbakAssetUpload> remote;
         try {
             // Not in the listing: there is no digest there to ask for.
-            if (stored)
-                remote = co_await _client->uploadNewAsset(p);
-            else
-                remote = co_await _client->uploadAssets(p);
+            remote = co_await _client->sendAsset(p, !stored);
             base::printLine(QStringLiteral("上传文件成功: ") + name);
         } catch (const std::exception &e) {
             failure = what(e);
@@ -847,15 +868,16 @@ QCoro::Task<void> ZoltbakServiceImpl::uploadFiles(FileProgress progress)
             base::printLine(QStringLiteral("上传文件失败: ") + name + QStringLiteral(", 错误: ") + *failure);
             ++failed;
             for (const QString &uuid : uuidsAt.value(p))
-                ZoltFileServiceImpl::getInstance(_spaceId).uploadFailed(uuid);
+                ZoltFileServiceImpl::getInstance(_spaceId).everyFileFailed(uuid);
         } else if (remote) {
             // Each as it goes up: the other devices need not wait for the rest.
-            co_await recordStored(uuidsAt.value(p), *remote);
+            co_await recordStored(uuidsAt.value(p), remote->remote, remote->sent);
         }
         ++done;
         if (progress)
             co_await progress(done, int(missing.size()));
     }
+    ZoltFileServiceImpl::getInstance(_spaceId).everyFileEnded();
     if (failed == 1)
         throw base::Error(firstFailure);
     if (failed > 1)
@@ -877,17 +899,33 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         co_return result;
     // A picture shown as the app starts asks before the space's client is built:
     // it waits for that client instead of going without its file.
-    if (!co_await initializeClient() || !_client)
-        co_return result;
+    const bool built = co_await initializeClient() && _client;
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     const auto files = [&]() -> local_store::LocalZoltFileInfoService & {
         return local_store::LocalZoltFileInfoService::getInstance(path, localUserId());
     };
+    if (!built) {
+        // A storage the client could not be built for, or whose key refuses
+        // this device, reads failed for each file, so the rounds and 重试
+        // fetch it once it can be; a space with no storage has none to fetch.
+        std::optional<QString> why = _keyRefusal;
+        if (!why && _initFailure)
+            why = QStringLiteral("无法连接存储服务: ") + *_initFailure;
+        for (const QString &uuid : fileUuids) {
+            if (!why)
+                break;
+            const auto info = co_await files().queryFileInfo(uuid);
+            const QString name = info ? info->name.value_or(uuid) : uuid;
+            result.failures << QStringLiteral("文件 ") + name + QStringLiteral(" 未能下载：") + *why;
+        }
+        co_return result;
+    }
     for (const QString &uuid : fileUuids) {
         auto &lock = _fileLocks[uuid];
         if (!lock)
             lock = std::make_shared<base::AsyncMutex>();
         auto keep = lock;
+        const bool another = keep->isLocked();
         auto guard = co_await keep->scopedLock();
         QString name;
         bool stored = false;
@@ -900,6 +938,13 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             name = info->name.value_or(QString());
             if (name.isEmpty())
                 continue;
+            // Asked for while another fetch of it ran (a page, and the merge of
+            // its newer record): what that one placed is taken as it is.
+            const QString here = info->path.value_or(QString());
+            if (another && !here.isEmpty() && QFileInfo(here).isFile() && isOwnAsset(co_await assetFolders(), here)) {
+                updated.append(*info);
+                continue;
+            }
             // Only a record made since uploads record where they stored the
             // file says "not stored yet", by an empty url; one with none at
             // all is older than that and was sent long ago.
@@ -915,6 +960,10 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
             co_await placeDownload(*local, target);
             info->path = target;
             co_await files().storeLocalPath(uuid, target);
+            // Found stored though its record says "not yet": it names the
+            // place now, so a later loss reads missing, not on its way.
+            if (info->url && info->url->isEmpty())
+                co_await recordStored({uuid}, remote, false);
             // Every page showing the file looks it up again: it is here now.
             DataChangeHub::noteLocalWrite(ZoltbakDataType::file, {uuid}, DataChangeFlag::updated);
             base::printLine(QStringLiteral("下载文件成功: ") + name);

@@ -128,8 +128,9 @@ private:
     std::shared_ptr<ZoltbakServiceImpl> keepAlive();
     static QCoro::Task<void> receiveFor(std::weak_ptr<ZoltbakServiceImpl> bridge, backup::ZoltbakMessage message);
     QCoro::Task<bool> isConfigured() const;
-    // The records of `uuids` name `remote` as where their file is stored, and go to the other devices.
-    QCoro::Task<void> recordStored(QStringList uuids, QString remote);
+    // The records of `uuids` name `remote` as where their file is stored, and
+    // go to the other devices; `sent`: this device has just put the file there.
+    QCoro::Task<void> recordStored(QStringList uuids, QString remote, bool sent);
     QCoro::Task<void> settlePending(ZoltbakDataType type, PendingPushes::Versions versions);
     // Pushes what the journal says this device still owes the change log;
     // once per bridge, when its client is built.

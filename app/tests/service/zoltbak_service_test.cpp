@@ -1,7 +1,9 @@
 #include "app/service/config/config_service_impl.h"
+#include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/log/log_service_impl.h"
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/support/timed_wait.h"
@@ -327,6 +329,39 @@ TEST_F(ZoltbakServiceTest, UploadingEveryFileSendsOnlyWhatTheStorageLacks)
     client->stored.reset();
     wait(bridge().uploadFiles());
     EXPECT_EQ(client->uploaded.size(), 4);
+}
+
+// A picture fetched with nobody waiting (a page, the rounds) while the
+// space's client cannot be built reads failed saying so and naming it, so
+// the rounds and 重试 fetch it again; it read as nothing before. A pasted
+// picture's upload fails the same, and goes once the client is built.
+TEST_F(ZoltbakServiceTest, AFileSentOrFetchedWithoutAClientFailsSayingWhy)
+{
+    addSpace(true);
+    failClient = true;
+    const QString path = home.file("space/assets/p1/p1.png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("p");
+    f.close();
+    local_store::ZoltFileInfo info;
+    info.uuid = "p1";
+    info.name = "p1.png";
+    info.path = path;
+    wait(local_store::LocalZoltFileInfoService::getInstance(wait(SpaceUtil::getDatabasePath("sp")))
+             .createFileInfo(info));
+    const QString why = "无法连接存储服务: " + ZoltbakServiceImpl::kNoClient;
+    EXPECT_EQ(wait(bridge().fetchFiles({"p1"})).failures, QStringList{"文件 p1.png 未能下载：" + why});
+    wait(ZoltFileServiceImpl::getInstance("sp").sendNewFile("p1"));
+    const auto failed = wait(SyncServiceImpl::getInstance("sp").getFailedTasks());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().targetUuids, QStringList{"p1"});
+    EXPECT_EQ(failed.first().errorMessage.value_or(QString()), "文件 p1.png 未能上传：" + why);
+    failClient = false;
+    wait(ZoltFileServiceImpl::getInstance("sp").sendNewFile("p1"));
+    EXPECT_EQ(client->uploaded, QStringList{path});
+    EXPECT_TRUE(wait(SyncServiceImpl::getInstance("sp").getFailedTasks()).isEmpty());
 }
 
 namespace {

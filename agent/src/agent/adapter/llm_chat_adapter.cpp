@@ -5,6 +5,7 @@
 #include "agent/src/agent/adapter/system_prompt.h"
 #include "agent/src/agent/client/llm_client_factory.h"
 #include "agent/src/agent/tool/agent_tool.h"
+#include "agent/src/agent/tool/background_json.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/tool_registry.h"
@@ -183,6 +184,22 @@ void LlmChatAdapter::storeMessage(const ChatMessage &message)
     _sessionMemory.addMessage(*_currentEmployeeUuid, _deviceId.value_or(QString()), message);
 }
 
+QCoro::Task<base::Json> LlmChatAdapter::_parseArgumentsAwaited(QString json)
+{
+    // Megabytes of a model's call are parsed off the window's thread.
+    if (json.size() <= kInlineJsonChars)
+        co_return _parseArguments(json);
+    try {
+        base::Json parsed = co_await parseJsonAwaited(std::move(json));
+        if (parsed.is_object())
+            co_return parsed;
+        log().debug(QStringLiteral("failed to parse arguments JSON, using empty map: not an object"));
+    } catch (const std::exception &e) {
+        log().debug(QStringLiteral("failed to parse arguments JSON, using empty map: ") + QString::fromUtf8(e.what()));
+    }
+    co_return base::Json::object();
+}
+
 base::Json LlmChatAdapter::_parseArguments(const QString &json)
 {
     if (json.isEmpty())
@@ -299,8 +316,10 @@ QCoro::Task<void> LlmChatAdapter::runTurn(MessageInput input, StreamSink sink, Q
             if (!result.toolCalls.isEmpty() && hasTools) {
                 notReplyCount = 0;
                 QList<ToolCall> calls;
-                for (const auto &call : result.toolCalls)
-                    calls << ToolCall{call.id, call.name, _parseArguments(call.arguments)};
+                for (const auto &call : result.toolCalls) {
+                    base::Json arguments = co_await _parseArgumentsAwaited(call.arguments);
+                    calls << ToolCall{call.id, call.name, std::move(arguments)};
+                }
                 const ChatMessage assistant = ChatMessage::assistant(
                     QUuid::createUuid().toString(QUuid::WithoutBraces), _currentEmployeeUuid.value_or(QString()),
                     result.text, calls, thinking, roundStarted,

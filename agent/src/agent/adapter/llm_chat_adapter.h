@@ -122,6 +122,8 @@ public:
     std::function<void(const RetryStatus &)> onRetryStatusChanged;
 
     static base::Json _parseArguments(const QString &json);
+    // The same, off the window's thread for a long text.
+    static QCoro::Task<base::Json> _parseArgumentsAwaited(QString json);
     static QStringList _validateLlmMessageSequence(const QList<LlmMessage> &messages);
 
 private:

@@ -122,18 +122,7 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
             log().info(QStringLiteral("执行工具调用: %1, toolCallId=%2, alreadyCallsSet.size=%3")
                            .arg(name, id)
                            .arg(alreadyCallsSet.size()));
-            base::Json arguments = base::Json::object();
-            try {
-                base::Json parsed = base::parseJson(call.arguments);
-                if (parsed.is_object())
-                    arguments = std::move(parsed);
-                else
-                    log().debug(
-                        QStringLiteral("failed to parse tool arguments as JSON, using empty map: not an object"));
-            } catch (const std::exception &e) {
-                log().debug(QStringLiteral("failed to parse tool arguments as JSON, using empty map: ")
-                            + QString::fromUtf8(e.what()));
-            }
+            base::Json arguments = co_await _parseArgumentsAwaited(call.arguments);
             if (onToolEvent)
                 onToolEvent(ToolCallStartEvent{id, name, arguments});
 
@@ -142,7 +131,14 @@ QCoro::Task<LlmChatAdapter::ToolExecSummary> LlmChatAdapter::executeToolCalls(QL
                 errorText = QStringLiteral("工具 \"%1\" 未注册").arg(name);
             } else {
                 if (_permissionCheck && (tool->requiresPermission() || !tool->readPaths(arguments).isEmpty())) {
-                    if (const auto denied = co_await _permissionCheck(tool, arguments)) {
+                    const auto denied = co_await _permissionCheck(tool, arguments);
+                    // A stop or the exit closes the question it waits on: the
+                    // call reads cancelled, not as refused by the person.
+                    if (token && token->isCancelled()) {
+                        cancelled = true;
+                        break;
+                    }
+                    if (denied) {
                         errorText = denied->isEmpty()
                                         ? QStringLiteral("权限被拒绝: 用户拒绝了工具 \"%1\" 的执行").arg(name)
                                         : *denied;

@@ -256,8 +256,10 @@ QCoro::Task<void> SubAgentLlmChatAdapter::_run(MessageInput input, StreamSink si
                 currentCount = 0;
             }
             QList<ToolCall> calls;
-            for (const auto &call : result.toolCalls)
-                calls << ToolCall{call.id, call.name, LlmChatAdapter::_parseArguments(call.arguments)};
+            for (const auto &call : result.toolCalls) {
+                base::Json arguments = co_await LlmChatAdapter::_parseArgumentsAwaited(call.arguments);
+                calls << ToolCall{call.id, call.name, std::move(arguments)};
+            }
             const ChatMessage assistant = ChatMessage::assistant(
                 newUuid(), sessionId, result.text, calls, thinking, base::DateTime::now(),
                 LlmMessageMapper::thinkingMetadata(result.thinkingSignature));
@@ -458,15 +460,7 @@ QCoro::Task<QList<ToolResult>> SubAgentLlmChatAdapter::_executeToolCalls(QList<L
             continue;
         }
         alreadyCallsSet.insert(call.id);
-        base::Json arguments = base::Json::object();
-        try {
-            base::Json parsed = base::parseJson(call.arguments);
-            if (parsed.is_object())
-                arguments = std::move(parsed);
-        } catch (const std::exception &e) {
-            log().debug(QStringLiteral("failed to parse tool arguments, using empty map: ")
-                        + QString::fromUtf8(e.what()));
-        }
+        base::Json arguments = co_await LlmChatAdapter::_parseArgumentsAwaited(call.arguments);
         if (onToolEvent)
             onToolEvent(ToolCallStartEvent{call.id, call.name, arguments});
         const std::shared_ptr<ToolPermissionManager> gate = permissionManager;

@@ -315,10 +315,14 @@ QCoro::Task<AgentStateSnapshot> AgentProxy::getStateSnapshotAsync()
     QPointer<AgentProxy> self(this);
     const Json reply = co_await _rpc().getState({_employeeId});
     const AgentStateSnapshot snapshot = AgentStateSnapshot::fromMap(resultOf(reply));
-    if (self) {
-        _cache.lastSnapshot = snapshot;
-        _cache.status = snapshot.status;
-    }
+    if (!self)
+        co_return snapshot;
+    // An answer resumed after a newer status event (its idle, say) is older
+    // than what is known: taken, it would hold the chat at 正在回复.
+    if (_cache.lastSnapshot && snapshot.timestamp < _cache.lastSnapshot->timestamp)
+        co_return *_cache.lastSnapshot;
+    _cache.lastSnapshot = snapshot;
+    _cache.status = snapshot.status;
     co_return snapshot;
 }
 
@@ -802,6 +806,10 @@ QCoro::Task<void> AgentProxy::respondToConfirm(QString requestId, QString select
 void AgentProxy::handleRemoteEvent(const AgentEvent &event)
 {
     if (event.employeeId && *event.employeeId != _employeeId)
+        return;
+    // After a move the device the employee left may still finish a turn: its
+    // words are that device's proxy's, not this one's.
+    if (event.fromDeviceId && !event.fromDeviceId->isEmpty() && *event.fromDeviceId != _deviceId)
         return;
     emit onEvent(event);
     try {

@@ -7,10 +7,11 @@ namespace {
 
 constexpr std::array<const char *, 6> kAgentStatusNames{"idle",     "processing",        "streaming",
                                                         "retrying", "waitingPermission", "disposed"};
+static_assert(kAgentStatusNames.size() == kAgentStatuses.size(), "every status is listed with its name");
 constexpr std::array<const char *, 8> kMessageStatusNames{"none",      "queued", "processing",  "retrying",
                                                           "completed", "failed", "interrupted", "revoked"};
 
-template<std::size_t N>
+template <std::size_t N>
 int indexOf(const std::array<const char *, N> &names, const QString &text)
 {
     for (std::size_t i = 0; i < N; ++i) {

@@ -2,11 +2,18 @@
 
 #include <QString>
 
+#include <array>
+
 namespace agent {
 
 // Wire names are the value names, case included; readers fall back to the
 // first value for unknown text.
 enum class AgentStatus { idle, processing, streaming, retrying, waitingPermission, disposed };
+// Every status, in order: what holds each status to a behaviour (the exit's
+// table of where a turn can be) walks this list.
+inline constexpr std::array kAgentStatuses{
+    AgentStatus::idle,     AgentStatus::processing,        AgentStatus::streaming,
+    AgentStatus::retrying, AgentStatus::waitingPermission, AgentStatus::disposed};
 
 enum class AgentMessageStatus { none, queued, processing, retrying, completed, failed, interrupted, revoked };
 

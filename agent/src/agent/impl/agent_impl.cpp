@@ -242,8 +242,8 @@ void AgentImpl::_onTurnStatus(const QString &messageId, AgentMessageStatus statu
     TurnEnd end{status, error, nullptr};
     if (const std::shared_ptr<Completer<TurnEnd>> waiter = _turnEndWaiters.take(messageId)) {
         // The exit waits until the waiter has stored what it makes of the end.
-        end.held = std::make_shared<base::PendingWork::Ticket>(
-            base::PendingWork::begin(QStringLiteral("scheduled task outcome ") + messageId));
+        end.held = std::make_shared<base::PendingWork::Ticket>(base::PendingWork::begin(
+            QStringLiteral("scheduled task outcome ") + messageId + QStringLiteral(" of ") + _deviceId));
         waiter->complete(end);
     } else {
         _turnEnds.insert(messageId, end);
@@ -309,11 +309,9 @@ QCoro::Task<void> AgentImpl::_endTurnForExit()
     if (!_processor || !_processor->currentMessageId() || _status == AgentStatus::disposed)
         co_return;
     _processor->holdQueue();
-    // Waiting on a question nothing streams: the turn's rounds are stored
-    // already, and the next start settles the rest. A wait between two
-    // attempts ends as a stop does: no retry comes after the exit.
-    if (_status == AgentStatus::waitingPermission)
-        co_return;
+    // Whether it streams, waits between two attempts or waits on a question
+    // to the person, the turn ends as a stop ends it: no retry comes after
+    // the exit, and no card is left to answer for a turn that is over.
     const QString messageId = *_processor->currentMessageId();
     const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
     _log.info(QStringLiteral("应用退出，结束正在处理的消息: ") + messageId);

@@ -241,6 +241,9 @@ private:
     void _emitEvent(AgentEventType type, base::Json data);
     void _failPendingConfirms(const QString &error);
     void _denyPendingPermissions();
+    // The questions of a turn that ends: a permission reads refused, a
+    // confirmation failed, and the devices showing their cards hear so.
+    void _closePendingQuestions();
     QNetworkAccessManager *_networkManager();
     QList<AgentMessage> _toAgentMessages(const QList<ChatMessage> &messages) const;
 

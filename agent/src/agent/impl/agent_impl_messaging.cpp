@@ -4,6 +4,7 @@
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/processor/turn_kind.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/tool/question_view.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/persistence/state_error.h"
@@ -104,8 +105,14 @@ QCoro::Task<QString> AgentImpl::sendMessage(MessageInput input)
 QCoro::Task<void> AgentImpl::interrupt()
 {
     QPointer<AgentImpl> self(this);
-    if (_processor)
-        co_await _processor->interruptCurrentTask();
+    if (_processor) {
+        // The stop cancels the turn before it first waits; the questions the
+        // turn waits on close then, so it ends now, not at the stop's bound,
+        // and no card stays answerable for a turn that is over.
+        QCoro::Task<void> stopping = _processor->interruptCurrentTask();
+        _closePendingQuestions();
+        co_await std::move(stopping);
+    }
     if (!self)
         co_return;
     _callingToolIds.clear();
@@ -269,7 +276,7 @@ QCoro::Task<QString> AgentImpl::onConfirmRequest(AgentConfirmRequest request)
     _pendingConfirms.append(pending);
     if (_processor)
         _processor->setPermissionBlocked(request.requestId);
-    _emitEvent(AgentEventType::confirmRequest, request.toMap());
+    _emitEvent(AgentEventType::confirmRequest, confirmView(request).toMap());
     std::exception_ptr failure;
     QString answer;
     try {
@@ -291,7 +298,7 @@ std::optional<AgentConfirmRequest> AgentImpl::getPendingConfirmRequest() const
 {
     if (_pendingConfirms.isEmpty())
         return std::nullopt;
-    return _pendingConfirms.first()->request;
+    return confirmView(_pendingConfirms.first()->request);
 }
 
 QCoro::Task<void> AgentImpl::respondToConfirm(QString requestId, QString selectedOption)

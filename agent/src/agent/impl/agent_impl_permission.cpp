@@ -2,6 +2,8 @@
 
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/permission_manager.h"
+#include "agent/src/agent/tool/question_view.h"
+#include "agent/src/persistence/state_error.h"
 
 namespace agent {
 
@@ -19,7 +21,8 @@ QCoro::Task<PermissionDecision> AgentImpl::_onPermissionRequest(AgentPermissionR
     _pendingPermissions.append(pending);
     if (_processor)
         _processor->setPermissionBlocked(request.requestId);
-    _emitEvent(AgentEventType::toolPermissionRequest, request.toMap());
+    // The card shows, stores and sends a bounded view; the answer is applied to the whole call.
+    _emitEvent(AgentEventType::toolPermissionRequest, permissionView(request).toMap());
     std::exception_ptr failure;
     PermissionDecision decision = PermissionDecision::deny;
     try {
@@ -41,7 +44,7 @@ std::optional<AgentPermissionRequest> AgentImpl::getPendingPermissionRequest() c
 {
     if (_pendingPermissions.isEmpty())
         return std::nullopt;
-    return _pendingPermissions.first()->request;
+    return permissionView(_pendingPermissions.first()->request);
 }
 
 QCoro::Task<void> AgentImpl::respondToPermission(QString requestId, PermissionDecision decision,
@@ -75,6 +78,22 @@ void AgentImpl::_persistApproval(const AgentPermissionRequest &request, Permissi
     for (const PermissionRule &rule : rules) {
         _permissionManager->addApproval(rule);
         _log.debug(QStringLiteral("权限规则已添加: ") + rule.toString());
+    }
+}
+
+void AgentImpl::_closePendingQuestions()
+{
+    // Every device showing a card hears that it is closed.
+    for (const std::shared_ptr<PendingPermission> &entry : std::exchange(_pendingPermissions, {})) {
+        entry->answer.complete(PermissionDecision::deny);
+        _emitEvent(AgentEventType::toolPermissionResponse,
+                   base::Json{{"requestId", base::toStd(entry->request.requestId)},
+                              {"decision", base::toStd(PermissionDecisions::name(PermissionDecision::deny))},
+                              {"scope", base::toStd(PermissionApprovalScopes::name(PermissionApprovalScope::once))}});
+    }
+    for (const std::shared_ptr<PendingConfirm> &entry : std::exchange(_pendingConfirms, {})) {
+        entry->answer.completeError(std::make_exception_ptr(StateError(QStringLiteral("已打断"))));
+        _emitEvent(AgentEventType::confirmResponse, base::Json{{"requestId", base::toStd(entry->request.requestId)}});
     }
 }
 

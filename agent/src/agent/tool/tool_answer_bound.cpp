@@ -14,21 +14,26 @@ QString leadingChars(const QString &text, qsizetype keep)
     return text.left(keep);
 }
 
-namespace {
-
-// The note's own length depends on the kept count; its widest form is reserved.
-qsizetype reservedFor(qsizetype total)
+qsizetype toolAnswerKept(qsizetype total, qsizetype bound)
 {
-    return QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %1 个，省略了 %1 个]").arg(total).size();
+    // The note's own length depends on the kept count; its widest form is reserved.
+    return bound
+           - QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %1 个，省略了 %1 个]").arg(total).size();
 }
+
+QString toolAnswerCutNote(qsizetype total, qsizetype kept)
+{
+    return QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %2 个，省略了 %3 个]")
+        .arg(total)
+        .arg(kept)
+        .arg(total - kept);
+}
+
+namespace {
 
 QString withNote(const QString &kept, qsizetype total)
 {
-    return kept
-           + QStringLiteral("\n\n[结果过长，已截断: 共 %1 个字符，只保留了前 %2 个，省略了 %3 个]")
-                 .arg(total)
-                 .arg(kept.size())
-                 .arg(total - kept.size());
+    return kept + toolAnswerCutNote(total, kept.size());
 }
 
 } // namespace
@@ -38,7 +43,7 @@ QString boundToolAnswer(QString text, qsizetype bound)
     if (text.size() <= bound)
         return text;
     const qsizetype total = text.size();
-    return withNote(leadingChars(text, bound - reservedFor(total)), total);
+    return withNote(leadingChars(text, toolAnswerKept(total, bound)), total);
 }
 
 QString boundToolAnswerUtf8(const std::string &utf8, qsizetype bound)
@@ -52,7 +57,7 @@ QString boundToolAnswerUtf8(const std::string &utf8, qsizetype bound)
     }
     if (total <= bound)
         return QString::fromStdString(utf8);
-    const qsizetype keep = bound - reservedFor(total);
+    const qsizetype keep = toolAnswerKept(total, bound);
     qsizetype units = 0;
     std::size_t end = 0;
     while (end < utf8.size()) {

@@ -19,6 +19,11 @@ QString boundToolAnswer(QString text, qsizetype bound = kToolAnswerMaxChars);
 // The same for a UTF-8 text, converting no more of it than it keeps.
 QString boundToolAnswerUtf8(const std::string &utf8, qsizetype bound = kToolAnswerMaxChars);
 
+// How many characters a cut answer of `total` keeps within `bound`, and the
+// line after them that says so.
+qsizetype toolAnswerKept(qsizetype total, qsizetype bound = kToolAnswerMaxChars);
+QString toolAnswerCutNote(qsizetype total, qsizetype kept);
+
 // The first `keep` characters of `text`, never ending inside a surrogate pair.
 QString leadingChars(const QString &text, qsizetype keep);
 

@@ -4,6 +4,7 @@
 #include "agent/src/agent/entity/project_data.h"
 #include "agent/src/agent/impl/agent_impl.h"
 #include "agent/src/agent/notification/agent_notification_hub.h"
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/agent/tool/builtin/schedule_task_tool.h"
 #include "agent/src/agent/tool/permission_config.h"
 #include "agent/src/agent/tool/permission_manager.h"
@@ -12,6 +13,7 @@
 #include "agent/src/device/impl/agent_skill_services.h"
 #include "agent/src/device/impl/device_connection_manager.h"
 #include "agent/src/device/impl/device_notification_manager.h"
+#include "agent/src/device/impl/device_state_holder.h"
 #include "agent/src/device/impl/file_access_roots.h"
 #include "agent/src/entity/lan_message.h"
 #include "agent/src/lan/impl/lan_client_service_impl.h"
@@ -223,11 +225,22 @@ QCoro::Task<CachedAgentProxy *> DeviceAgentManager::getOrCreateAgentProxy(QStrin
     }
     _log.debug(QStringLiteral("remote proxy cache MISS, creating..."));
     watch.restart();
-    AgentProxy::InvokeFunction invoke = [self, target](QString method, base::Json params) -> QCoro::Task<base::Json> {
+    AgentProxy::InvokeFunction invoke = [self, target, employeeId](QString method,
+                                                                   base::Json params) -> QCoro::Task<base::Json> {
         if (!self || !self->_invoke)
             throw base::Error(QStringLiteral("未连接到服务器"));
         const RemoteInvoker call = self->_invoke;
-        co_return co_await call(target, std::move(method), std::move(params));
+        // The device asked to answer is the one whose words on the turn count here.
+        const bool turn = method == agent_rpc_method::sendMessage;
+        if (turn)
+            self->_turnRunners.asked(employeeId, target);
+        try {
+            co_return co_await call(target, std::move(method), std::move(params));
+        } catch (const std::exception &) {
+            if (turn && self)
+                self->_turnRunners.callFailed(employeeId, target);
+            throw;
+        }
     };
     std::shared_ptr<AgentProxy> proxy(
         AgentProxy::remote(target, employeeId, &_agentEvents, std::move(invoke)).release());
@@ -404,9 +417,14 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::ensureLocalAgentForRpc(QString empl
 
 QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employeeId)
 {
-    if (AgentImpl *agent = getLocalAgent(employeeId))
-        co_return agent;
     QPointer<DeviceAgentManager> self(this);
+    if (QPointer<AgentImpl> agent = getLocalAgent(employeeId)) {
+        // A model made since the agent was built is the one its page shows now.
+        co_await _followDefaultProvider(agent, employeeId);
+        if (!self || !agent)
+            throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
+        co_return agent;
+    }
     std::optional<AiEmployeeEntity> employee = co_await _services.employees.getEmployee(employeeId);
     if (!self)
         throw base::Error(QStringLiteral("DeviceAgentManager disposed"));
@@ -431,18 +449,21 @@ QCoro::Task<AgentImpl *> DeviceAgentManager::_localAgentForTask(QString employee
 
 std::optional<ProviderConfig> DeviceAgentManager::selectedProviderOf(const QList<base::Json> &configs)
 {
-    for (const base::Json &config : configs) {
-        if (!config.is_object() || config.value("isSelected", false) != true)
-            continue;
-        base::Json map{{"provider", config.value("type", std::string("openai"))}};
-        for (const char *key : {"model", "apiKey", "baseUrl"})
-            if (config.contains(key) && config[key].is_string())
-                map[key] = config[key];
-        if (config.contains("maxTokens") && config["maxTokens"].is_number_integer())
-            map["options"] = base::Json{{"maxTokens", config["maxTokens"]}};
-        return ProviderConfig::fromMap(map);
-    }
-    return std::nullopt;
+    auto chosen = std::find_if(configs.cbegin(), configs.cend(), [](const base::Json &config) {
+        return config.is_object() && config.value("isSelected", false) == true;
+    });
+    if (chosen == configs.cend())
+        chosen = std::find_if(configs.cbegin(), configs.cend(), [](const base::Json &c) { return c.is_object(); });
+    if (chosen == configs.cend())
+        return std::nullopt;
+    const base::Json &config = *chosen;
+    base::Json map{{"provider", config.value("type", std::string("openai"))}};
+    for (const char *key : {"model", "apiKey", "baseUrl"})
+        if (config.contains(key) && config[key].is_string())
+            map[key] = config[key];
+    if (config.contains("maxTokens") && config["maxTokens"].is_number_integer())
+        map["options"] = base::Json{{"maxTokens", config["maxTokens"]}};
+    return ProviderConfig::fromMap(map);
 }
 
 QCoro::Task<void> DeviceAgentManager::_followDefaultProvider(QPointer<AgentImpl> agent, QString employeeId)
@@ -473,6 +494,14 @@ QCoro::Task<void> DeviceAgentManager::_followDefaultProvider(QPointer<AgentImpl>
     co_await agent->setProvider(*chosen);
     if (self)
         _defaultApplied[employeeId] = map;
+}
+
+QString DeviceAgentManager::streamedReplyOf(const QString &employeeId)
+{
+    // What is still waiting to go out goes first: the asker then hears the
+    // rest after this answer, never a piece twice.
+    _flushStreamDeltas(employeeId);
+    return _rounds.textOf(employeeId);
 }
 
 QCoro::Task<void> DeviceAgentManager::prepareRemoteTurn(QString employeeId)
@@ -556,6 +585,27 @@ QCoro::Task<void> DeviceAgentManager::destroyAgentProxy(QString employeeId, bool
             ++it;
         }
     }
+    QPointer<DeviceAgentManager> self(this);
+    if (keepLocalAgent) {
+        for (const std::unique_ptr<CachedAgentProxy> &proxy : remotes) {
+            if (!proxy->hasOpenTurn())
+                continue;
+            // Nothing follows the turn here any more: it ends with what streamed, and why.
+            try {
+                const QList<AgentEvent> applied = co_await proxy->endTurnHere(AgentMessageStatus::failed, kMovedAway,
+                                                                              false);
+                if (!self)
+                    break;
+                // The chats and lists hear it on the device's stream; the proxy has it already.
+                DeviceStateHolder &state = DeviceStateHolder::getInstance(_deviceId);
+                for (const AgentEvent &event : applied)
+                    state.publishAgentEvent(event);
+            } catch (const std::exception &e) {
+                if (self)
+                    _log.warn(QStringLiteral("结束原设备上的回合失败: ") + base::errorMessage(e));
+            }
+        }
+    }
     if (localProxy)
         co_await localProxy->dispose();
     if (agent)
@@ -629,12 +679,13 @@ void DeviceAgentManager::_subscribeAgentEvents(const QString &employeeId, AgentI
 
 void DeviceAgentManager::_onLocalAgentEvent(const QString &employeeId, const AgentEvent &event)
 {
-    broadcastAgentEvent(employeeId, event);
     AgentEvent republished;
     republished.type = event.type;
     republished.data = event.data;
     republished.employeeId = employeeId;
     republished.fromDeviceId = _deviceId;
+    _rounds.onAgentEvent(republished);
+    broadcastAgentEvent(employeeId, event);
     emit _agentEvents.onAgentEvent(republished);
     if (_notifications && event.data.is_object())
         _notify(employeeId, event);

@@ -5,6 +5,8 @@
 #include "agent/src/agent/client/cached_agent_proxy.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/device/impl/device_rpc_handler.h"
+#include "agent/src/device/impl/streamed_rounds.h"
+#include "agent/src/lan/employee_turn_runners.h"
 #include "agent/src/persistence/entities/employee_entity.h"
 #include "agent/src/utils/logger.h"
 
@@ -66,20 +68,27 @@ public:
     void setAdapterFactory(AdapterFactory factory) { _adapterFactory = std::move(factory); }
     // An employee without a model of its own (使用默认模型) runs on it.
     void setDefaultProviderSource(DefaultProviderSource source) { _defaultProvider = std::move(source); }
-    // The selected one of a device's model configurations, as the agent takes it.
+    // The model configuration a device's chip and employee page show for an
+    // employee without its own, as the agent takes it: the selected one,
+    // else the first listed.
     static std::optional<ProviderConfig> selectedProviderOf(const QList<base::Json> &configs);
     // Pushes the employee record to a remote proxy's device; without one that push is skipped.
     void setDataSync(DeviceDataSync *sync) { _dataSync = sync; }
     ScheduledTaskManagerImpl &scheduledTasks() { return *_scheduledTasks; }
     static QString parseScheduleType(const QString &schedule);
     AgentEventSource &agentEvents() { return _agentEvents; }
+    // The devices running the turns this device asked of, or heard at work.
+    EmployeeTurnRunners &turnRunners() { return _turnRunners; }
 
     QCoro::Task<CachedAgentProxy *> getOrCreateAgentProxy(QString employeeId, bool autoCreateSession = true,
                                                           std::optional<QString> deviceId = std::nullopt,
                                                           std::optional<AiEmployeeEntity> employee = std::nullopt);
     CachedAgentProxy *getAgentProxy(const QString &employeeId) const;
+    // `keepLocalAgent` is the chat following the employee to another device:
+    // a turn of a remote proxy that goes ends here first, with kMovedAway.
     QCoro::Task<void> destroyAgentProxy(QString employeeId, bool keepLocalAgent = false,
                                         std::optional<QString> targetDeviceId = std::nullopt);
+    static inline const QString kMovedAway = QStringLiteral("员工已切换到其他设备");
 
     // LocalAgentSource
     QCoro::Task<AgentImpl *> ensureLocalAgentForRpc(QString employeeId) override;
@@ -87,6 +96,7 @@ public:
     int localAgentCount() const override { return int(_localAgents.size()); }
     QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity employee) override;
     QCoro::Task<void> prepareRemoteTurn(QString employeeId) override;
+    QString streamedReplyOf(const QString &employeeId) override;
 
     // A reply's text deltas of one turn of the loop go out as one, before
     // anything else the agent tells of that employee.
@@ -141,6 +151,8 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<CachedAgentProxy>>> _remoteProxies;
     std::map<QString, QMetaObject::Connection> _agentEventSubscriptions;
     QPointer<LanClientServiceImpl> _lan;
+    // What the local agents' replies streamed in their current rounds.
+    StreamedRounds _rounds;
     // Reply text not sent yet, by employee, and whether its send is queued.
     std::map<QString, QString> _pendingDeltas;
     bool _deltaSendQueued = false;
@@ -153,6 +165,7 @@ private:
     // The default each agent was last given, by employee.
     std::map<QString, base::Json> _defaultApplied;
     AgentEventSource _agentEvents;
+    EmployeeTurnRunners _turnRunners;
     DeviceDataSync *_dataSync = nullptr;
     std::unique_ptr<ScheduledTaskManagerImpl> _scheduledTasks;
     QSet<QString> _syncingRemoteKeys;

@@ -102,11 +102,27 @@ LanDeviceInfo withKnown(const LanDeviceInfo &known, const LanDeviceInfo &newer)
 } // namespace
 
 DeviceMessageHandler::DeviceMessageHandler(DeviceServices services, QObject *parent)
-    : QObject(parent), _deviceId(services.deviceId), _services(services)
+    : QObject(parent), _deviceId(services.deviceId), _services(services),
+      _held(
+          [this](const QString &employee, const QString &sender) { return _believes(employee, sender); },
+          [this](const QString &employee, const LanMessage &message, const QString &) { _believed(employee, message); },
+          [this](const QString &employee, const LanMessage &message, const QString &) { _ignore(message, employee); })
 {
 }
 
-DeviceMessageHandler::~DeviceMessageHandler() = default;
+DeviceMessageHandler::~DeviceMessageHandler()
+{
+    QObject::disconnect(_placed);
+}
+
+void DeviceMessageHandler::bind(Collaborators parts)
+{
+    QObject::disconnect(_placed);
+    _parts = parts;
+    // A record of a move lets out at once what its device said before it came.
+    if (_parts.tracker)
+        _placed = connect(_parts.tracker, &EmployeeOnlineTracker::employeePlaced, this, [this] { _held.recheck(); });
+}
 
 DeviceMessageHandler &DeviceMessageHandler::getInstance(const QString &deviceId)
 {
@@ -157,20 +173,50 @@ void DeviceMessageHandler::_admit(const QString &employeeId, const LanMessage &m
         waiting->second.push_back(message);
         return;
     }
+    if (_held.holdsFrom(employeeId, from)) {
+        _notItsDevice(employeeId, message);
+        return;
+    }
     // The host stamps every sender, so nobody else speaks as this device.
     if (from == _deviceId) {
         _dispatch(message);
         return;
     }
-    if (const auto device = _parts.tracker ? _parts.tracker->deviceOfEmployee(employeeId) : std::nullopt) {
-        if (*device == from)
-            _dispatch(message);
-        else
-            _fromAnotherDevice(message, employeeId);
+    if (_believes(employeeId, from)) {
+        _believed(employeeId, message);
+        return;
+    }
+    if (_parts.tracker && _parts.tracker->deviceOfEmployee(employeeId)) {
+        _notItsDevice(employeeId, message);
         return;
     }
     _awaitingPlacement[employeeId].push_back(message);
     _resolvePlacement(employeeId);
+}
+
+bool DeviceMessageHandler::_believes(const QString &employeeId, const QString &sender) const
+{
+    if (_parts.agents && _parts.agents->turnRunners().runs(employeeId, sender))
+        return true;
+    const auto device = _parts.tracker ? _parts.tracker->deviceOfEmployee(employeeId) : std::nullopt;
+    return device && *device == sender;
+}
+
+void DeviceMessageHandler::_believed(const QString &employeeId, const LanMessage &message)
+{
+    if (_parts.agents)
+        _parts.agents->turnRunners().heard(employeeId, message.fromId.value_or(QString()), message);
+    _dispatch(message);
+}
+
+void DeviceMessageHandler::_notItsDevice(const QString &employeeId, const LanMessage &message)
+{
+    if (isReadReportOfItsSender(message)) {
+        _fromAnotherDevice(message, employeeId);
+        return;
+    }
+    if (!_held.hold(employeeId, message))
+        _ignore(message, employeeId);
 }
 
 QCoro::Task<void> DeviceMessageHandler::_resolvePlacement(QString employeeId)
@@ -192,10 +238,14 @@ QCoro::Task<void> DeviceMessageHandler::_resolvePlacement(QString employeeId)
         co_return;
     for (const LanMessage &message : waiting.mapped()) {
         const QString from = message.fromId.value_or(QString());
-        if (from == _deviceId || (!device.isEmpty() && from == device))
+        if (from == _deviceId)
             _dispatch(message);
+        else if (_held.holdsFrom(employeeId, from))
+            _notItsDevice(employeeId, message);
+        else if ((!device.isEmpty() && from == device) || _believes(employeeId, from))
+            _believed(employeeId, message);
         else
-            _fromAnotherDevice(message, employeeId);
+            _notItsDevice(employeeId, message);
     }
 }
 
@@ -350,6 +400,8 @@ void DeviceMessageHandler::_handleDeviceEventMessage(const LanMessage &message)
                 _parts.registry->removeDeviceCache(info.id);
             if (_parts.tracker)
                 _parts.tracker->markDeviceEmployeesOffline(info.id);
+            if (_parts.agents)
+                _parts.agents->turnRunners().deviceGone(info.id);
         } else if (_parts.registry) {
             // An answer or a change refreshes only a device known online here:
             // one that left meanwhile is not brought back as online, and what

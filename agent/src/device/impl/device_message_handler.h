@@ -4,6 +4,7 @@
 #include "agent/src/agent/entity/agent_message.h"
 #include "agent/src/device/device_services.h"
 #include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/held_employee_words.h"
 #include "agent/src/utils/logger.h"
 
 #include "base/json_util.h"
@@ -67,17 +68,24 @@ public:
     static DeviceMessageHandler &getInstance(const QString &deviceId);
     static void resetForTesting();
 
-    void bind(Collaborators parts) { _parts = parts; }
+    void bind(Collaborators parts);
     void updateConfig(std::optional<QString> deviceName, std::optional<QString> topic);
     void handleMessage(const LanMessage &message);
+    HeldEmployeeWords &heldWords() { return _held; }
 
 private:
     // What is said of an employee counts only from the device its agent runs
-    // on (the sender the host stamps) or from this device; until the
-    // employee's device is known here its messages wait, in order, for the
-    // stored record.
+    // on (the sender the host stamps), from the device running the turn under
+    // way, or from this device; until the employee's device is known here its
+    // messages wait, in order, for the stored record.
     void _admit(const QString &employeeId, const LanMessage &message);
     QCoro::Task<void> _resolvePlacement(QString employeeId);
+    bool _believes(const QString &employeeId, const QString &sender) const;
+    // Taken: the turn runners learn of it, then it is handled.
+    void _believed(const QString &employeeId, const LanMessage &message);
+    // Said by a device the employee does not run on as known here: its own
+    // reading is taken, anything else waits a while for a record of a move.
+    void _notItsDevice(const QString &employeeId, const LanMessage &message);
     // Said by a device the employee does not run on: only its own reading is taken.
     void _fromAnotherDevice(const LanMessage &message, const QString &employeeId);
     void _ignore(const LanMessage &message, const QString &employeeId);
@@ -115,6 +123,8 @@ private:
     std::optional<QString> _topic;
     Collaborators _parts;
     std::map<QString, std::vector<LanMessage>> _awaitingPlacement;
+    HeldEmployeeWords _held;
+    QMetaObject::Connection _placed;
     Logger _log{QStringLiteral("DeviceMessageHandler")};
 };
 

@@ -117,6 +117,11 @@ QCoro::Task<void> LocalAgentSource::prepareRemoteTurn(QString)
     co_return;
 }
 
+QString LocalAgentSource::streamedReplyOf(const QString &)
+{
+    return {};
+}
+
 DeviceRpcHandler::DeviceRpcHandler(DeviceServices services, LocalAgentSource &agents, QString skillsDir)
     : deviceId(services.deviceId), _services(services), _agents(agents), _skillsDir(std::move(skillsDir))
 {
@@ -277,8 +282,11 @@ DeviceRpcHandler::MethodTable DeviceRpcHandler::agentMethods()
                     { co_return (co_await a.readState().getMessagesReadStatus(r.deviceId, r.employeeId)).toMap(); });
 
     TAVRIO_ON_AGENT(m::getState, GetStateRequest, {
-        Q_UNUSED(r)
-        co_return a.getStateSnapshot().toMap();
+        Json state = a.getStateSnapshot().toMap();
+        // A device that joins while the reply runs shows it from its start.
+        if (const QString streamed = _agents.streamedReplyOf(r.employeeId); !streamed.isEmpty())
+            state["streamedReply"] = base::toStd(streamed);
+        co_return state;
     });
     TAVRIO_ON_AGENT(m::getTokenUsage, GetTokenUsageRequest, {
         Q_UNUSED(r)

@@ -40,6 +40,9 @@ public:
     virtual QCoro::Task<void> reloadPermissionConfig(QString employeeId, AiEmployeeEntity received);
     // Just before a turn a peer asked for: the agent takes up what its model is now.
     virtual QCoro::Task<void> prepareRemoteTurn(QString employeeId);
+    // What the agent's reply has streamed in its current round, all of it
+    // sent to the other devices before this returns; empty when none streams.
+    virtual QString streamedReplyOf(const QString &employeeId);
 };
 
 // Where streamed file chunks go: the device's LAN connection.

@@ -56,7 +56,7 @@ QCoro::Task<void> EmployeeOnlineTracker::refreshEmployeeOnlineStates()
         for (const AiEmployeeEntity &employee : employees) {
             const QString device = agent::deviceOfEmployee(employee);
             if (!device.isEmpty())
-                _employeeDevices[employee.uuid] = device;
+                _place(employee.uuid, device);
             const bool online = !device.isEmpty() && (device == _deviceId || _registry.isReachable(device));
             _update(employee.uuid, online, device);
         }
@@ -126,8 +126,17 @@ void EmployeeOnlineTracker::_setSingleEmployeeOnlineState(const AiEmployeeEntity
         _log.info(QStringLiteral("[setSingleOnline] devId 为空，跳过设置！(currentDeviceId 和 deviceId 都为 null)"));
         return;
     }
-    _employeeDevices[employee.uuid] = device;
+    _place(employee.uuid, device);
     _update(employee.uuid, device == _deviceId || _registry.isReachable(device), device);
+}
+
+void EmployeeOnlineTracker::_place(const QString &employeeId, const QString &deviceId)
+{
+    QString &known = _employeeDevices[employeeId];
+    if (known == deviceId)
+        return;
+    known = deviceId;
+    emit employeePlaced(employeeId, deviceId);
 }
 
 } // namespace agent

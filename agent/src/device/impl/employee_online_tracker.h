@@ -39,11 +39,14 @@ public:
 
 signals:
     void employeeOnlineChanged(const QString &employeeId, bool online);
+    // The device the employee runs on changed as stored here (a move, or first known).
+    void employeePlaced(const QString &employeeId, const QString &deviceId);
 
 private:
     void _update(const QString &employeeId, bool online, const QString &deviceId);
     void _onEmployeeChanged(const EmployeeChangeEvent &event);
     void _setSingleEmployeeOnlineState(const AiEmployeeEntity &employee);
+    void _place(const QString &employeeId, const QString &deviceId);
 
     QString _deviceId;
     DeviceServices _services;

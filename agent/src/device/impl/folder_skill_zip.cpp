@@ -1,5 +1,6 @@
 #include "agent/src/device/impl/folder_skill_zip.h"
 
+#include "agent/src/skill/folder/skill_folders.h"
 #include "agent/src/skill/skill_archive_bounds.h"
 #include "agent/src/utils/logger.h"
 
@@ -244,7 +245,7 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
     log().info(QStringLiteral("ZIP 结构分析: format=") + zipFormatName(structure.format)
                + QStringLiteral(", skillRoots=[") + quotedRoots.join(QStringLiteral(", "))
                + QStringLiteral("], stripPrefix=\"") + structure.stripPrefix + u'"');
-    // Checked before the target is emptied: a refused archive costs nothing.
+    // Checked before anything is written: a refused archive costs nothing.
     for (const ZipEntry &entry : entries) {
         const QString name = slashed(entry.name);
         if (name.contains(QStringLiteral("..")) || name.startsWith(u'/') || hasDrivePart(name))
@@ -252,18 +253,18 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
         if (entry.isLink)
             throw base::Error(QStringLiteral("ZIP 条目是符号链接，不允许解压: ") + entry.name);
     }
-    QDir target(targetFolder);
-    if (target.exists() && !target.removeRecursively())
-        throw base::Error(QStringLiteral("无法清空目标文件夹: ") + targetFolder);
-    if (!QDir().mkpath(targetFolder))
-        throw base::Error(QStringLiteral("无法创建目标文件夹: ") + targetFolder);
+    // Written beside the target and swapped in once whole: a write that fails
+    // part way leaves the installed skill as it was.
+    const QDir target(targetFolder);
+    StagedSkillFolder staged(target.absolutePath());
+    const QDir stage(staged.path());
     for (const ZipEntry &entry : entries) {
         QString name = slashed(entry.name);
         if (!structure.stripPrefix.isEmpty() && name.startsWith(structure.stripPrefix))
             name = name.mid(structure.stripPrefix.size());
         if (name.isEmpty())
             continue;
-        const QString destination = QDir::toNativeSeparators(target.filePath(name));
+        const QString destination = QDir::toNativeSeparators(stage.filePath(name));
         if (entry.isDirectory) {
             // Empty folders of foreign archives are kept as folders.
             QDir().mkpath(destination);
@@ -271,10 +272,12 @@ QStringList unpackZip(const QString &zipFile, const QString &targetFolder)
         }
         QDir().mkpath(QFileInfo(destination).absolutePath());
         QFile out(destination);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.content) != entry.content.size())
-            throw base::Error(QStringLiteral("写入文件失败: ") + destination + QStringLiteral(": ")
-                              + out.errorString());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(entry.content) != entry.content.size()
+            || !out.flush())
+            throw base::Error(QStringLiteral("写入文件失败: ") + QDir::toNativeSeparators(target.filePath(name))
+                              + QStringLiteral(": ") + out.errorString());
     }
+    staged.commit();
     QStringList skills;
     for (const QString &root : structure.skillRoots) {
         const QString folder = root.isEmpty() ? target.absolutePath() : target.absoluteFilePath(root);

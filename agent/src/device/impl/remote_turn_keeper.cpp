@@ -31,6 +31,8 @@ void RemoteTurnKeeper::onConnectionState(DeviceConnectionState state)
     if (before == S::connected) {
         // Nothing of any other device reaches this one until the link is back.
         _linkFell = true;
+        if (_agents)
+            _agents->turnRunners().clear();
         _endTurns(std::nullopt, DeviceConnectionManager::kLinkLost);
     }
 }

@@ -1,6 +1,7 @@
 #include "agent/src/lan/impl/lan_host_service_impl.h"
 #include "base/app_context.h"
 
+#include "agent/src/agent/rpc/agent_rpc_methods.h"
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/impl/file_transfer_token_manager.h"
 #include "agent/src/entity/binary_chunk_frame.h"
@@ -73,22 +74,11 @@ bool speaksOnlyForItself(const LanMessage &message, const QString &sender)
     }
 }
 
-// What a device says of an AI employee (its agent's events, previews and
-// messages) is relayed only from the device that employee's agent runs on,
-// as the devices of this process know it; an employee none of them knows yet
-// is left to the receivers, who check it too.
-bool speaksForItsOwnEmployee(const LanMessage &message, const QString &sender)
+void warnDropped(const LanMessage &message)
 {
-    const std::optional<QString> employeeId = employeeToldOf(message);
-    if (!employeeId)
-        return true;
-    if (employeeId->isEmpty())
-        return false;
-    // Its own reading: the devices that receive it take only that.
-    if (isReadReportOfItsSender(message))
-        return true;
-    const QStringList placements = AppContext::placementsOf(*employeeId);
-    return placements.isEmpty() || placements.contains(sender);
+    log().warn(QStringLiteral("dropped ") + lanMessageTypeName(message.type.value_or(LanMessageType::text))
+               + QStringLiteral(" of ") + message.fromId.value_or(QString())
+               + QStringLiteral(": the employee it tells of runs on another device"));
 }
 
 } // namespace
@@ -135,7 +125,20 @@ void LanHostServiceImpl::resetForTesting()
     holder().reset();
 }
 
-LanHostServiceImpl::LanHostServiceImpl() = default;
+LanHostServiceImpl::LanHostServiceImpl()
+    : _held([this](const QString &employee, const QString &sender) { return believes(employee, sender); },
+            [this](const QString &employee, const LanMessage &m, const QString &cid) { releaseHeld(cid, m, employee); },
+            [](const QString &, const LanMessage &message, const QString &) { warnDropped(message); })
+{
+}
+
+void LanHostServiceImpl::releaseHeld(const QString &cid, const LanMessage &message, const QString &employeeId)
+{
+    // Let out only while the link it came on is still the sender's.
+    const int i = indexOf(cid);
+    if (i >= 0 && _clients[std::size_t(i)].deviceId == message.fromId)
+        relay(cid, message, employeeId);
+}
 
 LanHostServiceImpl::~LanHostServiceImpl()
 {
@@ -366,8 +369,10 @@ void LanHostServiceImpl::onClosed(QWebSocket *socket)
     const bool stillOnline = record.isRegistered()
                              && std::any_of(_clients.begin(), _clients.end(),
                                             [&](const LanClient &c) { return c.deviceId == record.deviceId; });
-    if (record.isRegistered() && !stillOnline)
+    if (record.isRegistered() && !stillOnline) {
+        _runners.deviceGone(*record.deviceId);
         broadcastOffline(LanDeviceInfo::fromLanClient(record).copyWith(QStringLiteral("offline")).toMap());
+    }
 }
 
 void LanHostServiceImpl::onText(const QString &cid, const QString &text)
@@ -412,31 +417,77 @@ void LanHostServiceImpl::onText(const QString &cid, const QString &text)
                        + *sender.deviceId + QStringLiteral(": a device speaks only for itself"));
             return;
         }
-        if (!speaksForItsOwnEmployee(message, *sender.deviceId)) {
-            log().warn(QStringLiteral("dropped ") + lanMessageTypeName(*message.type) + QStringLiteral(" of ")
-                       + *sender.deviceId + QStringLiteral(": the employee it tells of runs on another device"));
-            return;
-        }
-        if (message.type == LanMessageType::rpcRequest && message.toDeviceId == _hostId) {
-            handleHostRpc(cid, message);
-            return;
-        }
-        const QString encoded = message.toJsonText();
-        const std::optional<QString> topic = sender.topic;
-        if (message.type && isRoutedLanMessageType(*message.type)) {
-            forward(cid, message, topic, encoded);
-        } else {
-            for (std::size_t k = 0; k < _clients.size(); ++k) {
-                if (_clients[k].id == cid || !_auth[_clients[k].id].passed || _clients[k].topic != topic)
-                    continue;
-                if (!send(_channels[k], encoded))
-                    log().warn(QStringLiteral("broadcast to client failed: socket not connected"));
+        const std::optional<QString> employeeId = employeeToldOf(message);
+        if (employeeId) {
+            const QString &from = *sender.deviceId;
+            if (employeeId->isEmpty()) {
+                warnDropped(message);
+                return;
+            }
+            // Its own reading passes: the devices that receive it take only that.
+            if (!isReadReportOfItsSender(message)
+                && (_held.holdsFrom(*employeeId, from) || !believes(*employeeId, from))) {
+                if (!_held.hold(*employeeId, message, cid))
+                    warnDropped(message);
+                return;
             }
         }
-        emit messageReceived(message);
+        relay(cid, message, employeeId);
     } catch (const std::exception &e) {
         log().warn(QStringLiteral("parse client message failed: ") + base::errorMessage(e));
     }
+}
+
+bool LanHostServiceImpl::believes(const QString &employeeId, const QString &sender) const
+{
+    if (_runners.runs(employeeId, sender))
+        return true;
+    // An employee none of them knows yet is left to the receivers, who check it too.
+    const QStringList placements = AppContext::placementsOf(employeeId);
+    return placements.isEmpty() || placements.contains(sender);
+}
+
+void LanHostServiceImpl::noteTurnAsked(const LanMessage &message)
+{
+    const QString &method = agent_rpc_method::sendMessage;
+    if (message.type != LanMessageType::rpcRequest || !message.content.value_or(QString()).contains(method))
+        return;
+    try {
+        const RpcRequest request = RpcRequest::fromJson(rpc_protocol::payloadOf(message));
+        const auto employeeId = base::stringMember(request.params, "employeeId");
+        if (request.method == method && employeeId)
+            _runners.asked(*employeeId, message.toDeviceId.value_or(request.toDeviceId));
+    } catch (const std::exception &) {
+        // Not a call this host can read: it is relayed as it came.
+    }
+}
+
+void LanHostServiceImpl::relay(const QString &cid, const LanMessage &message, const std::optional<QString> &employeeId)
+{
+    const int i = indexOf(cid);
+    if (i < 0)
+        return;
+    const LanClient &sender = _clients[std::size_t(i)];
+    if (message.type == LanMessageType::rpcRequest && message.toDeviceId == _hostId) {
+        handleHostRpc(cid, message);
+        return;
+    }
+    if (employeeId)
+        _runners.heard(*employeeId, sender.deviceId.value_or(QString()), message);
+    noteTurnAsked(message);
+    const QString encoded = message.toJsonText();
+    const std::optional<QString> topic = sender.topic;
+    if (message.type && isRoutedLanMessageType(*message.type)) {
+        forward(cid, message, topic, encoded);
+    } else {
+        for (std::size_t k = 0; k < _clients.size(); ++k) {
+            if (_clients[k].id == cid || !_auth[_clients[k].id].passed || _clients[k].topic != topic)
+                continue;
+            if (!send(_channels[k], encoded))
+                log().warn(QStringLiteral("broadcast to client failed: socket not connected"));
+        }
+    }
+    emit messageReceived(message);
 }
 
 QString LanHostServiceImpl::addressOf(const QString &cid) const
@@ -757,6 +808,7 @@ void LanHostServiceImpl::markOffline(int index, const QString &reason)
     status(QStringLiteral("客户端 ") + record.name.value_or(QStringLiteral("unknown")) + u' ' + reason
            + QStringLiteral("，已断开"));
     if (record.isRegistered()) {
+        _runners.deviceGone(*record.deviceId);
         LanDeviceInfo info;
         info.id = *record.deviceId;
         info.name = record.name.value_or(QString());

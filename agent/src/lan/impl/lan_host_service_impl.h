@@ -2,6 +2,8 @@
 
 #include "agent/src/entity/lan_client.h"
 #include "agent/src/entity/lan_message.h"
+#include "agent/src/lan/employee_turn_runners.h"
+#include "agent/src/lan/held_employee_words.h"
 #include "agent/src/lan/impl/lan_file_cache_service.h"
 #include "agent/src/lan/lan_settings.h"
 
@@ -58,6 +60,9 @@ public:
 
     // One pass of the liveness check (the timer's work).
     void checkHeartbeat();
+    // Words on an employee from a device none of this process's devices
+    // places it on, waiting for the record of a move.
+    HeldEmployeeWords &heldWords() { return _held; }
 
 signals:
     void messageReceived(const agent::LanMessage &message);
@@ -73,6 +78,15 @@ private:
     void onBinary(const QString &cid, const QByteArray &frame);
     void onClosed(QWebSocket *socket);
     void handleClientInfo(const QString &cid, LanMessage message);
+    // Passes on what a registered client sent, past every check; `employeeId`
+    // is the employee it tells of, if any.
+    void relay(const QString &cid, const LanMessage &message, const std::optional<QString> &employeeId);
+    // What a device says of an AI employee is relayed only from the device
+    // that employee's agent runs on as the devices of this process know it,
+    // or from the device running its turn under way.
+    bool believes(const QString &employeeId, const QString &sender) const;
+    void noteTurnAsked(const LanMessage &message);
+    void releaseHeld(const QString &cid, const LanMessage &message, const QString &employeeId);
     void handleHostRpc(const QString &cid, const LanMessage &message);
     void forward(const QString &cid, const LanMessage &message, const std::optional<QString> &topic,
                  const QString &text);
@@ -130,6 +144,8 @@ private:
     QString _fingerprint;
     LanFileCacheService _fileCache;
     QTimer *_heartbeat = nullptr;
+    EmployeeTurnRunners _runners;
+    HeldEmployeeWords _held;
 };
 
 // Text safe inside a quoted content-disposition file name.

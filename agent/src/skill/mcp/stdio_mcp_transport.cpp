@@ -1,5 +1,6 @@
 #include "agent/src/skill/mcp/stdio_mcp_transport.h"
 
+#include "agent/src/skill/mcp/json_line_reader.h"
 #include "agent/src/skill/mcp/mcp_types.h"
 #include "agent/src/utils/completer.h"
 #include "agent/src/utils/logger.h"
@@ -28,7 +29,9 @@ const Logger &logger()
 StdioMcpTransport::StdioMcpTransport(QString command, QStringList args, std::optional<QMap<QString, QString>> env,
                                      QObject *parent)
     : McpTransport(parent), _command(std::move(command)), _args(std::move(args)), _env(std::move(env)),
-      _process(new QProcess(this))
+      _process(new QProcess(this)),
+      _reader(new JsonLineReader(
+          [this](const std::optional<base::Json> &message, const QByteArray &line) { _handLine(message, line); }, this))
 {
     connect(_process, &QProcess::readyReadStandardOutput, this, &StdioMcpTransport::_readOutput);
     connect(_process, &QProcess::readyReadStandardError, this, [this] {
@@ -152,15 +155,7 @@ void StdioMcpTransport::_readOutput()
         }
         if (line.isEmpty())
             continue;
-        const auto json = base::tryParseOutsideJson(line);
-        if (!json) {
-            if (_unreadableOutput.isEmpty())
-                _unreadableOutput = QString::fromUtf8(line.left(240)).left(80);
-            // Its size only: what a server echoes may hold what the person wrote.
-            emit errorOccurred(QStringLiteral("无法解析的消息（%1 字节）").arg(line.size()));
-            continue;
-        }
-        emit messageReceived(*json);
+        _reader->push(line);
         if (!_closeReason.isEmpty())
             return;
     }
@@ -170,8 +165,24 @@ void StdioMcpTransport::_readOutput()
         _refuseOversized();
 }
 
+void StdioMcpTransport::_handLine(const std::optional<base::Json> &message, const QByteArray &line)
+{
+    if (_refused)
+        return; // the session was ended over a line past the bound
+    if (!message) {
+        if (_unreadableOutput.isEmpty())
+            _unreadableOutput = QString::fromUtf8(line.left(240)).left(80);
+        // Its size only: what a server echoes may hold what the person wrote.
+        emit errorOccurred(QStringLiteral("无法解析的消息（%1 字节）").arg(line.size()));
+        return;
+    }
+    emit messageReceived(*message);
+}
+
 void StdioMcpTransport::_refuseOversized()
 {
+    _refused = true;
+    _reader->clear();
     _closeReason =
         QStringLiteral("MCP 服务返回的消息超过上限 %1，已断开").arg(base::describeBytes(base::kMaxPeerMessageBytes));
     _buffer.clear();
@@ -187,6 +198,13 @@ void StdioMcpTransport::_refuseOversized()
 
 void StdioMcpTransport::_finish()
 {
+    // What the server wrote before it went is handed on before the session
+    // reads as closed: its last answer may still be being read.
+    if (!_reader->isIdle()) {
+        if (!std::exchange(_finishWhenRead, true))
+            connect(_reader, &JsonLineReader::idle, this, &StdioMcpTransport::_finish, Qt::SingleShotConnection);
+        return;
+    }
     if (std::exchange(_closed, true))
         return;
     emit closed();

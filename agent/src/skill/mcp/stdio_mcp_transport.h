@@ -10,6 +10,8 @@
 
 namespace agent {
 
+class JsonLineReader;
+
 // A server run as a child process, speaking newline-delimited JSON-RPC on its
 // standard input and output. A line past the peer message bound ends the
 // session: the server is stopped and what waits on it fails with the reason.
@@ -31,6 +33,7 @@ public:
 
 private:
     void _readOutput();
+    void _handLine(const std::optional<base::Json> &message, const QByteArray &line);
     // Ends the session over a message past the bound.
     void _refuseOversized();
     void _finish();
@@ -40,6 +43,9 @@ private:
     std::optional<QMap<QString, QString>> _env;
     QProcess *_process;
     QByteArray _buffer;
+    JsonLineReader *_reader;
+    bool _finishWhenRead = false;
+    bool _refused = false;
     bool _closed = false;
     bool _closing = false;
 };

@@ -1,6 +1,7 @@
 #include "agent/src/skill/mcp/streamable_http_mcp_transport.h"
 
 #include "agent/src/agent/client/sse_parser.h"
+#include "agent/src/skill/mcp/json_line_reader.h"
 #include "agent/src/skill/mcp/mcp_types.h"
 #include "agent/src/utils/post_reading_ahead.h"
 
@@ -161,8 +162,11 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     const base::Json requestId = isRequest ? message["id"] : base::Json();
     HttpPostCall *const c = call.data();
     QNetworkReply *const reply = c->reply;
-    const auto hand = [this, c, isRequest, requestId](const QByteArray &data) {
-        const auto json = base::tryParseOutsideJson(data);
+    // Each message is handed on once read, in order; a long one is read off
+    // the window's thread. The answer to our request ends the call.
+    const auto hand = [this, c, isRequest, requestId](const std::optional<base::Json> &json, const QByteArray &data) {
+        if (c->answered || c->overflowed || c->cutOff)
+            return;
         if (!json) {
             if (_unreadableOutput.isEmpty())
                 _unreadableOutput = QString::fromUtf8(data.left(240)).left(80);
@@ -173,7 +177,10 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
         if (isRequest && json->is_object() && !json->contains("method") && json->value("id", base::Json()) == requestId)
             c->answered = true;
         emit messageReceived(*json);
+        if (c->answered)
+            c->end();
     };
+    auto *reader = new JsonLineReader(hand, c);
     // The session id is taken as soon as the headers are in: the answer may
     // resume the caller at once, and its next request needs the id.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, c, [this, c] {
@@ -187,7 +194,7 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
     });
     // Messages of an SSE answer are handed on as they arrive; a plain answer
     // is gathered, and either ends where it passes the bound.
-    QObject::connect(reply, &QNetworkReply::readyRead, c, [c, hand] {
+    QObject::connect(reply, &QNetworkReply::readyRead, c, [c, reader] {
         if (!c->reply)
             return;
         if (c->answered || c->overflowed) {
@@ -202,16 +209,20 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
             return;
         }
         for (const QByteArray &data : c->parser.feed(chunk)) {
-            hand(data);
-            if (c->answered) {
-                c->end();
+            reader->push(data);
+            if (c->answered)
                 return;
-            }
         }
         if (c->parser.overflowed())
             c->overflow();
     });
-    QObject::connect(reply, &QNetworkReply::finished, c, [c] { c->end(); });
+    // The answer still being read comes first.
+    QObject::connect(reply, &QNetworkReply::finished, c, [c, reader] {
+        if (reader->isIdle())
+            c->end();
+        else
+            QObject::connect(reader, &JsonLineReader::idle, c, &HttpPostCall::end, Qt::SingleShotConnection);
+    });
 
     const bool ended = co_await base::signalWithin(c, &HttpPostCall::ended, _requestTimeout);
     if (!self || !call || call->cutOff)
@@ -249,19 +260,18 @@ QCoro::Task<void> StreamableHttpMcpTransport::send(base::Json message)
                                      .arg(QString::fromUtf8(QByteArray(call->body + reply->read(300)).left(300)))
                                      .toStdString());
     if (call->streaming) {
-        for (const QByteArray &data : call->parser.feed(reply->readAll() + "\n\n")) {
-            hand(data);
-            if (!self)
-                co_return;
-        }
+        for (const QByteArray &data : call->parser.feed(reply->readAll() + "\n\n"))
+            reader->push(data);
     } else {
         const QByteArray body = QByteArray(call->body + reply->readAll()).trimmed();
         if (status == 202 || body.isEmpty())
             co_return;
-        hand(body);
-        if (!self)
-            co_return;
+        reader->push(body);
     }
+    if (!reader->isIdle())
+        co_await base::signalWithin(reader, &JsonLineReader::idle, std::nullopt);
+    if (!self || !call)
+        co_return;
     if (isRequest && call && !call->answered)
         throw std::runtime_error("MCP 服务器未回复就结束了响应");
 }

@@ -16,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tavrio;
@@ -407,6 +412,64 @@ TEST_F(FsFunctionsTest, BashTimeOutEndsDescendantsThatLeftTheGroup)
     ASSERT_EQ(pids.size(), 2) << slow.dump();
     for (const QString &pid : pids)
         EXPECT_TRUE(gone(pid.toLongLong())) << pid.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A named pipe named by any path a function of the AI 助手 takes: it answers
+// at once, one that reads or writes the file with the Chinese reason, and
+// none waits for someone at the pipe's other end. The rows come from the
+// function table itself.
+TEST_F(FsFunctionsTest, NoFunctionWaitsOnANamedPipe)
+{
+    const QString pipe = root + QStringLiteral("/pipe");
+    put(QStringLiteral("plain.txt"), "plain\n");
+    const QSet<QString> opening{QStringLiteral("read_file.path"), QStringLiteral("write_file.path"),
+                                QStringLiteral("grep.path")};
+    int rows = 0;
+    for (const FunctionDefinition &d : ChatFunctions::_allDefinitions()) {
+        const base::Json properties = d.parameters.value("properties", base::Json::object());
+        for (const auto &[key, property] : properties.items()) {
+            if (property.value("type", std::string()) != "string"
+                || (key.find("path") == std::string::npos && key.find("Dir") == std::string::npos))
+                continue;
+            const QString row = d.name + u'.' + QString::fromStdString(key);
+            SCOPED_TRACE(row.toStdString());
+            ++rows;
+            QFile::remove(pipe);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            base::Json args{{"command", "true"}, {"content", "x"}, {"pattern", "plain"}, {"path", path("plain.txt")}};
+            args[key] = pipe.toStdString();
+            // A function that opened the pipe would never come back: the wait gives up first.
+            FunctionResult result = FunctionResult::failure(d.name, QStringLiteral("waited on the pipe"));
+            bool answered = false;
+            [](QCoro::Task<FunctionResult> task, FunctionResult &out, bool &done) -> QCoro::Task<void> {
+                out = co_await std::move(task);
+                done = true;
+            }(ChatFunctions::executeFunction(d.name, args, std::nullopt, std::nullopt, QStringLiteral("sp")), result,
+                                                                                  answered);
+            QDeadlineTimer deadline(10000);
+            while (!answered && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!answered) {
+                // Whoever waits at either end is let go before the test gives up.
+                for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK})
+                    if (const int fd = ::open(QFile::encodeName(pipe).constData(), flags); fd >= 0)
+                        ::close(fd);
+                while (!answered)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                ADD_FAILURE() << "waited on the pipe";
+                continue;
+            }
+            const QString said = result.error.value_or(QString())
+                                 + (result.data ? QString::fromStdString(result.data->dump()) : QString());
+            if (opening.contains(row))
+                EXPECT_TRUE(said.contains(QStringLiteral("不是普通文件"))) << said.toStdString();
+        }
+    }
+    EXPECT_GE(rows, int(opening.size()));
 }
 
 } // namespace

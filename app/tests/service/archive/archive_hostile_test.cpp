@@ -100,6 +100,20 @@ make('nomanifest.zip', [('notes/note_n.json', NOTE % 'e0000000-0000-0000-0000-00
 make('bigmanifest.zip', [('manifest.json', '{"version":"1.0.0","pad":"' + 'x' * (2 << 20) + '"}')])
 make('nonutf8.zip', [('notes/note_Q\u00e9Q.json', NOTE % 'e0000000-0000-0000-0000-000000000006'), ('manifest.json', M)])
 patch('nonutf8.zip', 'Q\u00e9Q'.encode(), b'Q\xff\xfe\xfdQ'[:4])
+make('rawname.zip', [('notes/note_QabQ.json', NOTE % 'e0000000-0000-0000-0000-000000000007'), ('manifest.json', M)])
+patch('rawname.zip', b'QabQ', b'Q\xff\x01Q')
+c = zipfile.ZipInfo('notes/note_c\u00e9.json'); c.comment = 'C\u00e9C'.encode()
+make('badcomment.zip', [(c, NOTE % 'e0000000-0000-0000-0000-000000000008'), ('manifest.json', M)])
+patch('badcomment.zip', 'C\u00e9C'.encode(), b'C\xff\xfeC')
+# The same in a ZIP64 archive, whose directory the ZIP64 end record places.
+make('zip64name.zip', [('notes/note_Z\u00e9Z.json', NOTE % 'e0000000-0000-0000-0000-000000000009'), ('manifest.json', M)])
+patch('zip64name.zip', 'Z\u00e9Z'.encode(), b'Z\xff\xfeZ')
+b = open('zip64name.zip', 'rb').read()
+e = b.rfind(b'PK\x05\x06')
+_, _, _, n, total, cdsize, cdoff, _ = struct.unpack('<IHHHHIIH', b[e:e + 22])
+open('zip64name.zip', 'wb').write(b[:e] + struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, n, total, cdsize, cdoff)
+                                  + struct.pack('<IIQI', 0x07064b50, 0, e, 1)
+                                  + struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0))
 make('planted.zip', [('files/meta/%s.json' % asset, '{"uuid":"%s","name":"a.txt"}' % asset),
                      ('files/content/%s.bin' % asset, 'from the archive'), ('manifest.json', M)])
 )PY";
@@ -129,7 +143,11 @@ const CorpusRow kRows[] = {
     {"v2.zip", "不兼容的版本: 2.0.0", ""},
     {"nomanifest.zip", "无法读取清单文件", "无法读取ZIP文件清单，请确认文件格式正确"},
     {"bigmanifest.zip", "无效的ZIP文件", "无效的ZIP文件：清单文件过大: manifest.json"},
-    {"nonutf8.zip", "无效的ZIP文件", "无效的ZIP文件：ZIP文件结构不一致（文件可能已截断、损坏或含有重名条目）"},
+    // Said to be UTF-8 and not, then not said to be; a comment said to be UTF-8 and not.
+    {"nonutf8.zip", "无效的ZIP文件", "无效的ZIP文件：条目名不是有效的UTF-8文本: notes/note_Q\\xFF\\xFE\\xFD.json"},
+    {"rawname.zip", "无效的ZIP文件", "无效的ZIP文件：条目名不是有效的UTF-8文本: notes/note_Q\\xFF\\x01Q.json"},
+    {"badcomment.zip", "无效的ZIP文件", "无效的ZIP文件：条目注释不是有效的UTF-8文本: notes/note_cé.json"},
+    {"zip64name.zip", "无效的ZIP文件", "无效的ZIP文件：条目名不是有效的UTF-8文本: notes/note_Z\\xFF\\xFEZ.json"},
     {"half.zip", "无效的ZIP文件", "无效的ZIP文件：ZIP文件不完整（文件末尾的目录缺失，可能未复制或下载完整）"},
 };
 

@@ -4,6 +4,7 @@
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/mcp/mcp_manager.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/task/task_service_impl.h"
 #include "app/widgets/ai/editor_markdown_converter.h"
 #include "base/testing/wait.h"
 
@@ -297,6 +298,57 @@ TEST_F(McpNoteMarkdownTest, AppendAddsBlocksAfterTheStoredOnesAndAReplaceReplace
     EXPECT_EQ(refused[0], QStringLiteral("该笔记是思维导图，无法写入 Markdown 内容"));
     EXPECT_EQ(wait(NoteServiceImpl::getInstance(spaceId).queryNoteByUuid(stored->uuid.toString()))->noteContent,
               mind.noteContent);
+}
+
+// A task item's note is read as a note is: its lists, bold and code are what
+// they mark, stored so and read back as Markdown of the same marks.
+TEST_F(McpNoteMarkdownTest, ATaskItemNoteStoresListsBoldAndCodeAsTheEditorReadsThem)
+{
+    TaskService::Task task;
+    task.uuid = cloud_client::UuidValue::generate();
+    task.name = QStringLiteral("写报告");
+    task.createTime = base::DateTime::now();
+    task.updateTime = task.createTime;
+    wait(TaskServiceImpl::getInstance(spaceId).createTask(task));
+    TaskService::Node item;
+    item.uuid = cloud_client::UuidValue::generate();
+    item.taskId = task.uuid.toString();
+    item.name = QStringLiteral("提纲");
+    item.createTime = task.createTime;
+    wait(TaskServiceImpl::getInstance(spaceId).createTaskNode(item));
+    const QString itemId = item.uuid.toString();
+
+    const QString markdown = QStringLiteral("- one\n- two **bold**\n\n```cpp\nint x = 1;\n```\n");
+    const base::Json answer = base::parseJson(callText(
+        QStringLiteral("create_task_note"), {{"taskNodeId", base::toStd(itemId)}, {"content", base::toStd(markdown)}}));
+    EXPECT_EQ(answer["message"], "笔记创建成功") << answer.dump();
+    const auto entry = wait(TaskServiceImpl::getInstance(spaceId).queryTaskNodeNote(itemId));
+    ASSERT_TRUE(entry && entry->content);
+    const base::Json blocks = base::Json::parse(entry->content->toStdString(), nullptr, false);
+    ASSERT_TRUE(blocks.is_array()) << entry->content->toStdString();
+    QList<StoredRun> runs;
+    for (const auto &element : blocks)
+        flatten(element, runs);
+    QStringList items;
+    bool bold = false;
+    bool code = false;
+    for (const StoredRun &r : runs) {
+        if (r.itemType == u"li")
+            items << r.text;
+        bold = bold || (r.bold && r.text == u"bold");
+        code = code || r.type == u"code";
+        EXPECT_FALSE(r.text.contains(QStringLiteral("**")) || r.text.startsWith(QStringLiteral("- ")))
+            << "Markdown marks left as literal text: " << r.text.toStdString();
+    }
+    EXPECT_EQ(items.size(), 2) << entry->content->toStdString();
+    EXPECT_TRUE(bold) << entry->content->toStdString();
+    EXPECT_TRUE(code) << entry->content->toStdString();
+
+    const base::Json read = base::parseJson(
+        callText(QStringLiteral("query_task_note"), {{"taskNodeId", base::toStd(itemId)}}));
+    const QString back = base::fromStd(read["data"]["content"].get<std::string>());
+    EXPECT_TRUE(back.contains(QStringLiteral("- two **bold**"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(QStringLiteral("int x = 1;"))) << back.toStdString();
 }
 
 } // namespace

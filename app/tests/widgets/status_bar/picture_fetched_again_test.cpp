@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <tuple>
+#include <vector>
 
 namespace tavrio::test {
 
@@ -22,8 +23,19 @@ using Reply = backup::test::ScriptedHttpServer::Reply;
 
 namespace {
 
-// What mends the page: the sync's rounds with nothing pressed, or 重试 in the sync list.
-enum class Mend { rounds, retry };
+// What mends the page: the sync's rounds with nothing pressed, 重试 in the
+// sync list, or the rounds after B restarted and showed the page again.
+enum class Mend { rounds, retry, restart };
+
+const char *mendName(Mend mend)
+{
+    switch (mend) {
+    case Mend::rounds: return "Rounds";
+    case Mend::retry: return "Retry";
+    case Mend::restart: return "Restart";
+    }
+    return "";
+}
 
 QByteArray randomBytes(int size)
 {
@@ -44,7 +56,9 @@ class PictureFailedOnShownPageTest : public PicturesOnTheirWayTest,
 // A stored picture the storage answers with random bytes: the page B shows
 // it on keeps the box and B's status bar reads why. Once the storage gives
 // it again, the page that stayed open shows it, fetched by the sync's rounds
-// or by 重试, and the failure settles; nothing is reopened.
+// or by 重试, and the failure settles; nothing is reopened. B restarted
+// while it still failed reads the one failure again once the page shows,
+// and its rounds fetch it the same.
 TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
 {
     const Surface surface = std::get<0>(GetParam());
@@ -81,6 +95,15 @@ TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
         ASSERT_TRUE(driveUntil([&] { return failedListRow() != nullptr; }));
     }
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_failed_shown_") + surfaceName(surface));
+    if (mend == Mend::restart) {
+        restartHomes();
+        startHome(b);
+        EXPECT_EQ(failedRows(b), 1) << "the failure did not outlive the restart";
+        showOnB(surface, id);
+        ASSERT_TRUE(driveUntil([&] { return !failureOnB().isEmpty(); }));
+        EXPECT_TRUE(failureOnB().contains(QStringLiteral(" 未能下载：内容与校验值不符"))) << failureOnB().toStdString();
+        EXPECT_EQ(failedRows(b), 1);
+    }
 
     proxy->setFault({});
     const int asked = assetGets();
@@ -91,16 +114,114 @@ TEST_P(PictureFailedOnShownPageTest, ShowsOnceMendedWithoutAReopen)
     EXPECT_GT(assetGets(), asked);
     EXPECT_EQ(failedRows(b), 0);
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_fetched_again_") + surfaceName(surface)
-                                                  + (mend == Mend::retry ? "_retry" : "_rounds"));
+                                                  + u'_' + QString::fromLatin1(mendName(mend)).toLower());
 }
 
-INSTANTIATE_TEST_SUITE_P(WebDav, PictureFailedOnShownPageTest,
-                         ::testing::Combine(::testing::Values(Surface::note, Surface::document, Surface::map,
-                                                              Surface::phone),
-                                            ::testing::Values(Mend::rounds, Mend::retry)),
+// Each page with each mend; a restart forgets what the rounds held on any
+// page alike, so one page stands for them.
+std::vector<std::tuple<Surface, Mend>> shownPageCases()
+{
+    std::vector<std::tuple<Surface, Mend>> cases;
+    for (const Surface surface : {Surface::note, Surface::document, Surface::map, Surface::phone}) {
+        for (const Mend mend : {Mend::rounds, Mend::retry})
+            cases.emplace_back(surface, mend);
+    }
+    cases.emplace_back(Surface::note, Mend::restart);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureFailedOnShownPageTest, ::testing::ValuesIn(shownPageCases()),
                          [](const auto &info) {
-    return std::string(surfaceName(std::get<0>(info.param)))
-           + (std::get<1>(info.param) == Mend::retry ? "Retry" : "Rounds");
+    return std::string(surfaceName(std::get<0>(info.param))) + mendName(std::get<1>(info.param));
 });
+
+namespace {
+
+// Where B stands when its sender sends a picture the storage lost again:
+// its page still showing the failure, the page closed, or B restarted since.
+enum class Receiver { showing, closed, restarted };
+
+const char *receiverName(Receiver receiver)
+{
+    switch (receiver) {
+    case Receiver::showing: return "Showing";
+    case Receiver::closed: return "Closed";
+    case Receiver::restarted: return "Restarted";
+    }
+    return "";
+}
+
+} // namespace
+
+class PictureSentAgainTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<Receiver>
+{
+};
+
+// The storage loses a picture A had stored: B's open note reads it failed.
+// A's next full sync finds it missing and sends it again, and tells B so:
+// B's failed row settles and B's page shows it, the page left open, closed
+// meanwhile, or after both homes restarted; no round fetches it for B.
+TEST_P(PictureSentAgainTest, TellsTheReceiversSoTheirFailureSettles)
+{
+    const Receiver receiver = GetParam();
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    // What reaches B is what A tells: no round looks the picture up again.
+    ConfigServiceImpl::instance().writeConfig(QStringLiteral("tavrio.sync.realTimeInterval"), 3600);
+    const QString asset = pictureOnA(false);
+    ASSERT_FALSE(asset.isEmpty());
+    const QString id = contentOnA(Surface::note, asset);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+    ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+    const QString remote = remoteOf(a, asset);
+    ASSERT_EQ(wait(ZoltFileServiceImpl::getInstance(b).queryFile(asset))->url.value_or(QString()), remote);
+    loseFromStorage(remote);
+
+    showOnB(Surface::note, id);
+    ASSERT_TRUE(driveUntil([&] { return !failureOnB().isEmpty(); }));
+    EXPECT_TRUE(failureOnB().contains(remote.section(u'/', -1) + QStringLiteral(" 未能下载：")))
+        << failureOnB().toStdString();
+    EXPECT_EQ(failedRows(b), 1);
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_lost_") + receiverName(receiver));
+
+    if (receiver == Receiver::closed) {
+        page = nullptr;
+        editorOfPage = [] { return nullptr; };
+        shown.reset();
+    }
+    if (receiver == Receiver::restarted) {
+        restartHomes();
+        startHome(a);
+    } else {
+        wait(SyncServiceImpl::getInstance(a).fullSync());
+        ASSERT_TRUE(driveUntil(
+            [&] { return wait(SyncServiceImpl::getInstance(a).getPendingTasks()).isEmpty() && !messagesPending(a); }));
+    }
+    ASSERT_EQ(wait(storage->readFile(remote)).value_or(QByteArray()), picturePng()) << "A never sent it again";
+    if (receiver == Receiver::restarted)
+        startHome(b);
+    else
+        ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+
+    if (receiver == Receiver::showing) {
+        EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset) && failureOnB().isEmpty(); }))
+            << "B's open page kept the box: " << failureOnB().toStdString();
+    } else {
+        EXPECT_TRUE(driveUntil([&] { return failedRows(b) == 0; })) << "B's failed row stayed";
+        // Fetched when A told B, not when the page asks again.
+        const int asked = assetGets();
+        showOnB(Surface::note, id);
+        EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset); }));
+        EXPECT_EQ(assetGets(), asked);
+        EXPECT_TRUE(failureOnB().isEmpty()) << failureOnB().toStdString();
+    }
+    EXPECT_EQ(failedRows(b), 0);
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_sent_again_") + receiverName(receiver));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureSentAgainTest,
+                         ::testing::Values(Receiver::showing, Receiver::closed, Receiver::restarted),
+                         [](const auto &info) { return std::string(receiverName(info.param)); });
 
 } // namespace tavrio::test

@@ -1,9 +1,16 @@
 #include "app/tests/widgets/status_bar/pictures_fixture.h"
 
 #include "app/service/assets/zolt_web_assets_file_manager.h"
+#include "app/service/config/config_service_impl.h"
 #include "app/service/doc/doc_service_impl.h"
 #include "app/service/file/zolt_file_service_impl.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
+#include "app/service/sync/space_receivers.h"
+#include "app/service/sync/sync_service_impl.h"
+#include "app/service/sync/sync_state_notifier.h"
+#include "app/service/sync/zolt_sync_utils.h"
+#include "app/tests/service/content/content_test_fixture.h"
 #include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/view/desktop/doc/duvu_zir_doc_tab_content.h"
 #include "app/view/desktop/note/note_content_host.h"
@@ -156,7 +163,47 @@ bool PicturesOnTheirWayTest::arrivedOnB(Surface surface, const QString &id, cons
 
 void PicturesOnTheirWayTest::showOnB(Surface surface, const QString &id)
 {
-    shown = std::make_unique<StatusBarWindow>(b);
+    showOn(b, surface, id);
+}
+
+void PicturesOnTheirWayTest::restartHomes()
+{
+    page = nullptr;
+    editorOfPage = [] { return nullptr; };
+    shown.reset();
+    resetAppSingletonsForTesting();
+    SyncTimers::setCurrentForTesting(&timers);
+    wait(ConfigServiceImpl::instance().init(home.file("config")));
+    SpaceReceivers::install();
+    SyncStateNotifier::connectBridge();
+    editor::MultiSourceFileImage::clearCache();
+}
+
+void PicturesOnTheirWayTest::startHome(const QString &space)
+{
+    wait(SpaceConfigService::instance().updateCurrentSpace(space));
+    wait(ZoltSyncUtils::syncFull());
+    EXPECT_TRUE(driveUntil([&] {
+        return wait(SyncServiceImpl::getInstance(space).getPendingTasks()).isEmpty() && !messagesPending(space);
+    })) << "the start's sync never ended";
+}
+
+QString PicturesOnTheirWayTest::remoteOf(const QString &space, const QString &asset)
+{
+    const auto record = wait(ZoltFileServiceImpl::getInstance(space).queryFile(asset));
+    return QStringLiteral("tavrio/public/assets/") + (record ? record->name.value_or(QString()) : QString());
+}
+
+void PicturesOnTheirWayTest::loseFromStorage(const QString &remote)
+{
+    wait(storage->deleteFile(remote));
+    wait(storage->deleteFile(remote + QStringLiteral(".sha256")));
+    EXPECT_FALSE(wait(storage->readFile(remote)).has_value());
+}
+
+void PicturesOnTheirWayTest::showOn(const QString &space, Surface surface, const QString &id)
+{
+    shown = std::make_unique<StatusBarWindow>(space);
     auto *column = static_cast<QVBoxLayout *>(shown->window.layout());
     switch (surface) {
     case Surface::note:
@@ -169,8 +216,8 @@ void PicturesOnTheirWayTest::showOnB(Surface surface, const QString &id)
         break;
     }
     case Surface::document: {
-        auto stored = wait(DocServiceImpl::getInstance(b).queryNode(id));
-        QPointer<DuvuZirDocTabContent> tab = new DuvuZirDocTabContent(stored.value_or(node), std::nullopt, b,
+        auto stored = wait(DocServiceImpl::getInstance(space).queryNode(id));
+        QPointer<DuvuZirDocTabContent> tab = new DuvuZirDocTabContent(stored.value_or(node), std::nullopt, space,
                                                                       &shown->window);
         page = tab;
         editorOfPage = [tab]() -> editor::ZoltEditController * {

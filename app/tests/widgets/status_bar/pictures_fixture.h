@@ -46,6 +46,18 @@ protected:
     bool arrivedOnB(Surface surface, const QString &id, const QString &asset);
     // B's page of the content, above B's status bar.
     void showOnB(Surface surface, const QString &id);
+    // The page of `space`, above its status bar (the space is current after).
+    void showOn(const QString &space, Surface surface, const QString &id);
+    // Both homes quit as the app does and start again on what they stored,
+    // their clients not built yet; the pictures painted before are forgotten.
+    void restartHomes();
+    // What a start runs for the space it opens: its full sync, to the end.
+    void startHome(const QString &space);
+    // Where the storage keeps the picture of `space`'s record.
+    QString remoteOf(const QString &space, const QString &asset);
+    // The storage loses the picture and its checksum, as an administrator
+    // removes them past the proxy.
+    void loseFromStorage(const QString &remote);
     bool showsPicture(Surface surface, const QString &asset);
     // B's page has looked for the picture and shows what it found.
     bool lookedFor(Surface surface, const QString &asset);

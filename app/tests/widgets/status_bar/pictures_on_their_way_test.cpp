@@ -8,14 +8,29 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
+#include "app/tests/view/desktop/note/note_page_fixture.h"
 #include "app/tests/widgets/status_bar/pictures_fixture.h"
+#include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/zolt_rich_content_view.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
 #include "app/widgets/status_bar/sync_list_popup.h"
+#include "backup/src/utils/sha256_util.h"
 #include "base/testing/wait.h"
+#include "editor/block/image/image_block.h"
+#include "editor/block/image/multi_source_file_image.h"
+#include "editor/crdt/ys_edit_controller.h"
+#include "editor/edit_controller.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/tests/gallery.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -258,16 +273,201 @@ TEST_P(PictureOriginTest, ReadsOnItsWayUntilStoredUnlessOlderAndShowsOnceSent)
     }
     ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_origin_") + originName(origin));
 
+    // A's refused sends stand failed meanwhile: its timed upload of every
+    // file, and the paste's own upload of the picture made here.
+    EXPECT_GE(failedRows(a), 1);
     proxy->setFault({});
     EXPECT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset) && failureOnB().isEmpty(); }))
         << "A's rounds never sent the picture to B's open note: " << failureOnB().toStdString();
     const auto sent = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset));
     EXPECT_EQ(sent->url.value_or(QString()), QStringLiteral("tavrio/public/assets/") + sent->name.value_or(QString()));
+    // Sent by the rounds, nothing of it stands failed on A.
+    EXPECT_TRUE(driveUntil([&] { return failedRows(a) == 0; })) << failedRows(a) << " failed rows stay on A";
 }
 
 INSTANTIATE_TEST_SUITE_P(WebDav, PictureOriginTest,
                          ::testing::Values(Origin::madeHere, Origin::olderRecord, Origin::zipImport,
                                            Origin::spaceImport),
                          [](const auto &info) { return std::string(originName(info.param)); });
+
+namespace {
+
+// How the file of a record that names no place came to be found stored.
+enum class FoundBy { sendersSync, sendersUpload, receiversFetch };
+
+const char *foundByName(FoundBy by)
+{
+    switch (by) {
+    case FoundBy::sendersSync: return "SendersSync";
+    case FoundBy::sendersUpload: return "SendersUpload";
+    case FoundBy::receiversFetch: return "ReceiversFetch";
+    }
+    return "";
+}
+
+} // namespace
+
+class PictureFoundStoredTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<FoundBy>
+{
+};
+
+// A's picture is on the storage already while its record names no place
+// (an upload that found it there, or whose record never went): A's
+// 立即同步, A's own upload of it, or B's fetch of it finds it stored, and
+// the record names where, on both homes. So once the storage loses it, B's
+// page reads it failed, not on its way for good.
+TEST_P(PictureFoundStoredTest, ItsRecordNamesWhereSoALossReadsMissing)
+{
+    const FoundBy by = GetParam();
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString asset = pictureOnA(true);
+    ASSERT_FALSE(asset.isEmpty());
+    const QString remote = remoteOf(a, asset);
+    const QString local = wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset))->path.value_or(QString());
+    wait(storage->uploadFile(remote, local));
+    wait(storage->writeFile(remote + QStringLiteral(".sha256"), backup::Sha256Util::sha256File(local).toUtf8()));
+    const QString id = contentOnA(Surface::note, asset);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+    ASSERT_EQ(runTask(b, SyncOperation::download).status, SyncTaskStatus::completed);
+    ASSERT_EQ(wait(ZoltFileServiceImpl::getInstance(b).queryFile(asset))->url, std::optional(QString()));
+
+    switch (by) {
+    case FoundBy::sendersSync:
+        wait(SyncServiceImpl::getInstance(a).fullSync());
+        ASSERT_TRUE(driveUntil([&] { return wait(SyncServiceImpl::getInstance(a).getPendingTasks()).isEmpty(); }));
+        break;
+    case FoundBy::sendersUpload: wait(ZoltbakServiceImpl::getInstance(a).uploadFile(asset)); break;
+    case FoundBy::receiversFetch:
+        showOnB(Surface::note, id);
+        ASSERT_TRUE(driveUntil([&] { return showsPicture(Surface::note, asset); }));
+        break;
+    }
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a) && !messagesPending(b); }));
+    const QString finder = by == FoundBy::receiversFetch ? b : a;
+    EXPECT_EQ(runTask(finder == a ? b : a, SyncOperation::download).status, SyncTaskStatus::completed);
+    for (const QString &space : {a, b})
+        EXPECT_EQ(wait(ZoltFileServiceImpl::getInstance(space).queryFile(asset))->url.value_or(QString()), remote)
+            << (space == a ? "A" : "B");
+
+    loseFromStorage(remote);
+    // B's own copy goes too, as on a device that never had it.
+    if (const auto onB = wait(ZoltFileServiceImpl::getInstance(b).queryFile(asset)); onB && onB->path)
+        QFile::remove(*onB->path);
+    editor::MultiSourceFileImage::clearCache();
+    showOnB(Surface::note, id);
+    ASSERT_TRUE(driveUntil([&] { return !failureOnB().isEmpty(); })) << "the lost picture reads on its way";
+    EXPECT_TRUE(failureOnB().contains(remote.section(u'/', -1) + QStringLiteral(" 未能下载："))
+                && failureOnB().contains(QStringLiteral("不存在（404")))
+        << failureOnB().toStdString();
+    EXPECT_FALSE(showsPicture(Surface::note, asset));
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_found_stored_lost_") + foundByName(by));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PictureFoundStoredTest,
+                         ::testing::Values(FoundBy::sendersSync, FoundBy::sendersUpload, FoundBy::receiversFetch),
+                         [](const auto &info) { return std::string(foundByName(info.param)); });
+
+namespace {
+
+// What sends the refused picture once the storage takes it: the rounds with
+// the page left open, or the sync a start runs after a restart.
+enum class Resend { rounds, nextStart };
+
+} // namespace
+
+class PastedPictureRefusedTest : public PicturesOnTheirWayTest, public ::testing::WithParamInterface<Resend>
+{
+};
+
+// A picture pasted with Ctrl+V into A's open note while the storage is full:
+// A's status bar reads the refusal naming the picture, as for any refused
+// upload. Once there is room it goes up with the rounds, or, A having quit,
+// with the sync of the next start; nothing stands failed after.
+TEST_P(PastedPictureRefusedTest, ReadsOnTheSendersStatusBarNamingItAndGoesUp)
+{
+    const Resend resend = GetParam();
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    // Only the start may send it: no round comes before the quit.
+    if (resend == Resend::nextStart)
+        ConfigServiceImpl::instance().writeConfig(QStringLiteral("tavrio.sync.realTimeInterval"), 3600);
+    proxy->setFault([](const Request &request) -> std::optional<Reply> {
+        if (request.method == "PUT" && QUrl::fromPercentEncoding(request.target).contains(u"/tavrio/public/assets/"))
+            return Reply{507, "Insufficient Storage", {}};
+        return std::nullopt;
+    });
+    const auto note = createRichNote(a, QStringLiteral("贴图"),
+                                     QStringLiteral(R"([{"type":"text","level":0,"text":"图前"}])"));
+    ASSERT_TRUE(note);
+    const QString id = note->uuid.toString();
+    showOn(a, Surface::note, id);
+    const QPointer<NoteContentHost> host = qobject_cast<NoteContentHost *>(page);
+    editor::ZoltEditController *editor = nullptr;
+    const auto surface = [&]() -> editor::EditSurface * {
+        return host && host->view() ? host->view()->surface() : nullptr;
+    };
+    ASSERT_TRUE(
+        driveUntil([&] { return (editor = editorOfPage()) != nullptr && surface() && surface()->isVisible(); }));
+    shown->window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown->window, 5000));
+    surface()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(driveUntil([&] { return surface()->hasFocus(); }));
+    auto *data = new QMimeData;
+    data->setImageData(QImage::fromData(picturePng()));
+    data->setData(QStringLiteral("image/png"), picturePng());
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QString asset;
+    ASSERT_TRUE(driveUntil([&] {
+        for (const auto &block : editor->blockManager().blocks)
+            if (auto *image = block ? block->asImage() : nullptr; image && !image->imageElement->id.isEmpty())
+                asset = image->imageElement->id;
+        return !asset.isEmpty() && wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset)).has_value();
+    })) << "the paste made no picture";
+    QGuiApplication::clipboard()->clear();
+    const QString remote = remoteOf(a, asset);
+    const QString name = remote.section(u'/', -1);
+
+    ASSERT_TRUE(driveUntil([&] { return !shown->bar->controller()->failureReason().isEmpty(); }))
+        << "the refused upload of the pasted picture never read on the status bar";
+    EXPECT_TRUE(shown->bar->controller()->failureReason().startsWith(QStringLiteral("文件 ") + name
+                                                                     + QStringLiteral(" 未能上传：存储空间已满（507")))
+        << shown->bar->controller()->failureReason().toStdString();
+    EXPECT_EQ(failedRows(a), 1);
+    // The sync list, opened from the bar, reads it as its failed row.
+    QTest::mouseClick(shown->bar->syncButton(), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return failedListRow() != nullptr; }));
+    EXPECT_TRUE(listedFailures(shown->window).contains(shown->bar->controller()->failureReason()))
+        << listedFailures(shown->window).toStdString();
+    ui_kit::test::saveGallery(&shown->window, QStringLiteral("picture_paste_refused"));
+
+    proxy->setFault({});
+    if (resend == Resend::nextStart) {
+        restartHomes();
+        startHome(a);
+        showOn(a, Surface::note, id);
+    }
+    EXPECT_TRUE(driveUntil([&] {
+        return failedRows(a) == 0 && shown->bar->controller()->failureReason().isEmpty()
+               && wait(storage->readFile(remote)).has_value();
+    })) << "the pasted picture never went up: "
+        << shown->bar->controller()->failureReason().toStdString();
+    EXPECT_EQ(wait(storage->readFile(remote)).value_or(QByteArray()), picturePng());
+    EXPECT_EQ(wait(ZoltFileServiceImpl::getInstance(a).queryFile(asset))->url.value_or(QString()), remote);
+    // The sync list left open reads it done.
+    if (resend == Resend::rounds)
+        EXPECT_TRUE(driveUntil([&] { return failedListRow() == nullptr && listedFailures(shown->window).isEmpty(); }))
+            << listedFailures(shown->window).toStdString();
+    ui_kit::test::saveGallery(&shown->window, resend == Resend::rounds ? QStringLiteral("picture_paste_sent_rounds")
+                                                                       : QStringLiteral("picture_paste_sent_start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebDav, PastedPictureRefusedTest, ::testing::Values(Resend::rounds, Resend::nextStart),
+                         [](const auto &info) {
+    return std::string(info.param == Resend::rounds ? "Rounds" : "NextStart");
+});
 
 } // namespace tavrio::test

@@ -94,9 +94,9 @@ QScrollArea *scrolling(QWidget *content)
 }
 
 WizardTextField *field(const QString &label, const QString &hint, const QString &glyph, const QString &text,
-                       bool digits, std::function<void(const QString &)> edited)
+                       bool digits, std::function<void(const QString &)> edited, bool obscured = false)
 {
-    auto *f = new WizardTextField({label, hint, glyph, false, digits ? Qt::ImhDigitsOnly : Qt::ImhNone}, text);
+    auto *f = new WizardTextField({label, hint, glyph, obscured, digits ? Qt::ImhDigitsOnly : Qt::ImhNone}, text);
     f->edit()->setAccessibleName(label);
     QObject::connect(f, &WizardTextField::textEdited, f, [edited](const QString &t) { edited(t); });
     return f;
@@ -205,11 +205,15 @@ QWidget *MobileLanSettingsPage::buildJoinTab()
                             if (guard)
                                 guard->joinTopicText = t;
                         });
-    auto *code = field(QStringLiteral("配对码"), QStringLiteral("在 Host 的“创建局域网”页查看"), QStringLiteral("key"),
-                       c->pairingText, false, [guard](const QString &t) {
-                           if (guard)
-                               guard->pairingText = t;
-                       });
+    // The code holds the space's pairing secret: never drawn, nor learned by the keyboard.
+    auto *code = field(
+        QStringLiteral("配对码"), QStringLiteral("在 Host 的“创建局域网”页查看"), QStringLiteral("key"), c->pairingText,
+        false,
+        [guard](const QString &t) {
+        if (guard)
+            guard->pairingText = t;
+        },
+        true);
     _joinIp = ip->edit();
     _joinPort = port->edit();
     _joinTopic = topic->edit();

@@ -50,6 +50,15 @@ QCoro::Task<std::optional<QString>> ZoltbakClientService::uploadNewAsset(QString
     co_return co_await uploadAssets(std::move(localPath));
 }
 
+QCoro::Task<std::optional<ZoltbakAssetUpload>> ZoltbakClientService::sendAsset(QString localPath, bool askStored)
+{
+    const auto remote = askStored ? co_await uploadAssets(std::move(localPath))
+                                  : co_await uploadNewAsset(std::move(localPath));
+    if (!remote)
+        co_return std::nullopt;
+    co_return ZoltbakAssetUpload{*remote, true};
+}
+
 QCoro::Task<ZoltbakKeyVerdict> ZoltbakClientServiceImpl::checkSpaceKey()
 {
     if (!_config.hasSecretKey())
@@ -161,12 +170,17 @@ QCoro::Task<void> ZoltbakClientServiceImpl::readMessage()
 
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadAssets(QString localPath)
 {
-    co_return co_await _fileService->uploadFile(std::move(localPath));
+    co_return (co_await _fileService->uploadFile(std::move(localPath))).remote;
 }
 
 QCoro::Task<std::optional<QString>> ZoltbakClientServiceImpl::uploadNewAsset(QString localPath)
 {
-    co_return co_await _fileService->uploadFile(std::move(localPath), false);
+    co_return (co_await _fileService->uploadFile(std::move(localPath), false)).remote;
+}
+
+QCoro::Task<std::optional<ZoltbakAssetUpload>> ZoltbakClientServiceImpl::sendAsset(QString localPath, bool askStored)
+{
+    co_return co_await _fileService->uploadFile(std::move(localPath), askStored);
 }
 
 QCoro::Task<std::optional<QStringList>> ZoltbakClientServiceImpl::storedAssetNames()

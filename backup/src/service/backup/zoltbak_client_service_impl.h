@@ -3,6 +3,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/models/zoltbak_data_line.h"
 #include "backup/src/models/zoltbak_message.h"
+#include "backup/src/service/file/zoltbak_file_service_impl.h"
 #include "backup/src/service/key/zoltbak_key_check.h"
 #include "backup/src/service/message/zoltbak_message_receiver.h"
 
@@ -21,7 +22,6 @@ namespace backup {
 class ZoltbakBlockDataServiceImpl;
 class ZoltbakDataReceiver;
 class ZoltbakDeviceServiceImpl;
-class ZoltbakFileServiceImpl;
 class ZoltbakMessageServiceImpl;
 
 class ZoltbakClientService
@@ -53,6 +53,9 @@ public:
     // The same for a file the storage's listing did not hold: it is sent
     // without asking the storage for its digest first.
     virtual QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath);
+    // Either of them, telling whether the file went to the storage; a client
+    // that cannot tell says it did.
+    virtual QCoro::Task<std::optional<ZoltbakAssetUpload>> sendAsset(QString localPath, bool askStored);
     // The names of the objects stored in the remote assets folder, so an
     // upload of every file sends only those the storage does not hold; none
     // when the client cannot tell (every file is then sent).
@@ -93,6 +96,7 @@ public:
     QCoro::Task<void> readMessage() override;
     QCoro::Task<std::optional<QString>> uploadAssets(QString localPath) override;
     QCoro::Task<std::optional<QString>> uploadNewAsset(QString localPath) override;
+    QCoro::Task<std::optional<ZoltbakAssetUpload>> sendAsset(QString localPath, bool askStored) override;
     QCoro::Task<std::optional<QStringList>> storedAssetNames() override;
     QCoro::Task<std::optional<QString>> downloadFile(QString remotePath) override;
     QCoro::Task<void> addBackupDataList(QList<ZoltbakDataLine> lines) override;

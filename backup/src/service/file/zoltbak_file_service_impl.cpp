@@ -88,7 +88,7 @@ QCoro::Task<QStringList> ZoltbakFileServiceImpl::storedNames()
     co_return names;
 }
 
-QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool askStored)
+QCoro::Task<ZoltbakAssetUpload> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool askStored)
 {
     if (!QFile::exists(localPath))
         throw BackupError(QString(QStringLiteral("本地文件不存在: ") + localPath));
@@ -98,6 +98,7 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool 
     const QString name = FileUtils::getFileName(localPath);
     QString remotePath = QString(_config.getRemoteAssetPath() + u'/' + name);
     QString encryptedCopy;
+    bool sent = false;
     std::exception_ptr failure;
     try {
         QString toSend = localPath;
@@ -125,6 +126,7 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool 
             stored.reset();
         }
         if (stored != digest) {
+            sent = true;
             co_await storage->uploadFile(remotePath, toSend);
             const QString sidecar = QString(remotePath + QStringLiteral(".sha256"));
             std::exception_ptr sidecarFailure;
@@ -142,7 +144,7 @@ QCoro::Task<QString> ZoltbakFileServiceImpl::uploadFile(QString localPath, bool 
     FileUtils::deleteFile(encryptedCopy);
     if (failure)
         std::rethrow_exception(failure);
-    co_return remotePath;
+    co_return ZoltbakAssetUpload{remotePath, sent};
 }
 
 QCoro::Task<QString> ZoltbakFileServiceImpl::downloadFile(QString remotePath)

@@ -9,6 +9,14 @@
 
 namespace backup {
 
+// Where an upload left a file, and whether it sent it: not when the storage
+// held it with the same digest already.
+struct ZoltbakAssetUpload
+{
+    QString remote;
+    bool sent = true;
+};
+
 // Attachment files beside the block data, with ".sha256" digests; encrypted
 // (".enc") in private spaces.
 class ZoltbakFileServiceImpl final
@@ -23,7 +31,7 @@ public:
     // Sends the file unless the storage holds it with the same digest;
     // `askStored` false for one the storage's listing did not hold, whose
     // digest there is not asked for.
-    QCoro::Task<QString> uploadFile(QString localPath, bool askStored = true);
+    QCoro::Task<ZoltbakAssetUpload> uploadFile(QString localPath, bool askStored = true);
     QCoro::Task<QString> downloadFile(QString remotePath);
 
 private:

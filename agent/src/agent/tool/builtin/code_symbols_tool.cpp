@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/code_symbols_tool.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/symbol_parser/language.h"
@@ -12,10 +13,10 @@
 namespace agent {
 namespace {
 
-const char *const kSymbolTypes[] = {"class",  "function",    "method",    "variable",  "import", "enum",
-                                    "mixin",  "extension",   "typedef",   "getter",    "setter", "constructor",
-                                    "interface", "struct",   "trait",     "namespace", "annotation", "type",
-                                    "macro",  "decorator",   "impl",      "all"};
+const char *const kSymbolTypes[] = {"class",     "function",  "method",  "variable",  "import",     "enum",
+                                    "mixin",     "extension", "typedef", "getter",    "setter",     "constructor",
+                                    "interface", "struct",    "trait",   "namespace", "annotation", "type",
+                                    "macro",     "decorator", "impl",    "all"};
 
 // A read outcome: the text, or the error content of the result.
 struct ReadOutcome
@@ -26,18 +27,20 @@ struct ReadOutcome
 
 ReadOutcome readSource(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return {std::nullopt, notRegularFileText(path)};
+    if (!info.isFile())
         return {std::nullopt, QStringLiteral("File not found: ") + path};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Failed to read file: ") + file.errorString()};
+    if (const auto error = openRegularFile(file, QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("Failed to read file: ") + *error};
     // Read one byte past the ceiling rather than trusting the reported size.
     const QByteArray bytes = file.read(kToolReadMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, QStringLiteral("Failed to read file: ") + file.errorString()};
     if (bytes.size() > kToolReadMaxBytes) {
-        return {std::nullopt, QStringLiteral("Failed to read file: 文件超过 %1 字节的读取上限")
-                                  .arg(kToolReadMaxBytes)};
+        return {std::nullopt, QStringLiteral("Failed to read file: 文件超过 %1 字节的读取上限").arg(kToolReadMaxBytes)};
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
@@ -62,7 +65,8 @@ std::optional<QString> textArgument(const base::Json &arguments, const char *key
 QString CodeSymbolsTool::description()
 {
     return QStringLiteral(
-        "解析源代码文件中的代码符号（类、函数、方法、变量、import 等）。支持 Dart、Python、JavaScript、TypeScript、Java、C/C++、Go、Rust。\n\n"
+        "解析源代码文件中的代码符号（类、函数、方法、变量、import 等）。支持 "
+        "Dart、Python、JavaScript、TypeScript、Java、C/C++、Go、Rust。\n\n"
         "返回符号名称、类型、行号范围和签名。\n\n"
         "用途：\n- 在编辑前了解文件结构\n- 查找特定函数或类定义\n- 不读取完整文件即可了解概览\n\n"
         "支持的语言：dart, python, javascript, typescript, java, c, c++, go, rust\n"
@@ -82,8 +86,8 @@ base::Json CodeSymbolsTool::inputJsonSchema()
     symbolType["enum"] = types;
     symbolType["description"] = "按符号类型过滤。默认：\"all\"。";
     properties["symbol_type"] = symbolType;
-    properties["name_pattern"] =
-        base::Json{{"type", "string"}, {"description", "用于过滤符号名称的正则表达式，仅返回匹配的符号。"}};
+    properties["name_pattern"] = base::Json{{"type", "string"},
+                                            {"description", "用于过滤符号名称的正则表达式，仅返回匹配的符号。"}};
     base::Json schema = base::Json::object();
     schema["type"] = "object";
     schema["properties"] = properties;
@@ -103,7 +107,7 @@ tool::ToolResult CodeSymbolsTool::outline(const QString &path, const QString &te
 
     QString out = QStringLiteral("## Symbols in ") + path.mid(path.lastIndexOf(u'\\') + 1) + u'\n';
     out += QStringLiteral("Language: ") + languageDisplayName(language) + QStringLiteral(" | Total: ")
-        + QString::number(symbols.size()) + QStringLiteral("\n\n");
+           + QString::number(symbols.size()) + QStringLiteral("\n\n");
     for (const CodeSymbol &symbol : symbols) {
         out += QStringLiteral("  [") + symbol.type + QStringLiteral("] ") + symbol.name;
         if (symbol.parent)
@@ -111,7 +115,7 @@ tool::ToolResult CodeSymbolsTool::outline(const QString &path, const QString &te
         if (symbol.access)
             out += QStringLiteral(" (") + *symbol.access + u')';
         out += QStringLiteral(" (line ") + QString::number(symbol.line) + u'-'
-            + (symbol.endLine ? QString::number(*symbol.endLine) : QStringLiteral("?")) + QStringLiteral(")\n");
+               + (symbol.endLine ? QString::number(*symbol.endLine) : QStringLiteral("?")) + QStringLiteral(")\n");
         if (symbol.signature && !symbol.signature->isEmpty())
             out += QStringLiteral("    ") + *symbol.signature + u'\n';
     }

@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/content_search_tool.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/line_match.h"
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
@@ -35,11 +36,11 @@ constexpr LineWindow kLineWindow{2000, 200, 4096};
 
 const QSet<QString> &skippedExtensions()
 {
-    static const QSet<QString> set{
-        ".png", ".jpg", ".jpeg", ".gif", ".bmp", ".ico", ".webp", ".mp3", ".mp4", ".avi", ".mov",
-        ".wav", ".flac", ".zip", ".tar", ".gz", ".rar", ".7z", ".exe", ".dll", ".so", ".dylib",
-        ".pdf", ".doc", ".docx", ".xls", ".xlsx", ".class", ".jar", ".pyc", ".o", ".obj", ".ttf",
-        ".otf", ".woff", ".woff2", ".jks", ".wasm", ".pdb", ".bin", ".lock"};
+    static const QSet<QString> set{".png",   ".jpg",  ".jpeg", ".gif",   ".bmp", ".ico", ".webp", ".mp3",  ".mp4",
+                                   ".avi",   ".mov",  ".wav",  ".flac",  ".zip", ".tar", ".gz",   ".rar",  ".7z",
+                                   ".exe",   ".dll",  ".so",   ".dylib", ".pdf", ".doc", ".docx", ".xls",  ".xlsx",
+                                   ".class", ".jar",  ".pyc",  ".o",     ".obj", ".ttf", ".otf",  ".woff", ".woff2",
+                                   ".jks",   ".wasm", ".pdb",  ".bin",   ".lock"};
     return set;
 }
 
@@ -163,10 +164,12 @@ tool::ToolResult searchFolder(const Search &search)
     QString content = QStringLiteral("在 %1 个文件中找到 %2 个匹配:\n").arg(filesWithMatches).arg(results.size())
                       + results.join(u'\n');
     if (results.size() >= search.maxResults)
-        content += QStringLiteral("\n[结果已截断] 已达到 %1 行上限。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。")
+        content += QStringLiteral(
+                       "\n[结果已截断] 已达到 %1 行上限。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。")
                        .arg(search.maxResults);
     else if (found.budgetHit)
-        content += QStringLiteral("\n[结果已截断] 输出超过 30KB 限制。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。");
+        content += QStringLiteral(
+            "\n[结果已截断] 输出超过 30KB 限制。建议: 使用更精确的 pattern 或 filePattern 缩小搜索范围。");
     return tool::ToolResult::success(trimEnd(content));
 }
 
@@ -217,7 +220,8 @@ tool::ToolResult searchNames(const Search &search)
     std::sort(paths.begin(), paths.end());
     QString content = QStringLiteral("找到 %1 个匹配文件:\n").arg(paths.size()) + paths.join(u'\n');
     if (truncated)
-        content += QStringLiteral("\n[结果已截断] 已达到 200 条上限，可能还有更多匹配。建议: 使用更具体的 pattern 缩小搜索范围。");
+        content += QStringLiteral(
+            "\n[结果已截断] 已达到 200 条上限，可能还有更多匹配。建议: 使用更具体的 pattern 缩小搜索范围。");
     return tool::ToolResult::success(trimEnd(content));
 }
 
@@ -233,6 +237,8 @@ tool::ToolResult runSearch(const Search &search)
         return searchFile(search);
     if (info.isDir())
         return searchFolder(search);
+    if (info.exists())
+        return tool::ToolResult::error(notRegularFileText(search.path));
     return tool::ToolResult::error(QStringLiteral("路径不存在: ") + search.path);
 }
 
@@ -240,7 +246,9 @@ tool::ToolResult runSearch(const Search &search)
 
 QString ContentSearchTool::description() const
 {
-    return QStringLiteral("搜索工具，支持两种模式：1) content（默认）- 在文件内容中搜索文本或正则表达式，返回匹配行及文件路径和行号；2) file - 按文件名模式搜索文件，返回匹配的文件路径列表。");
+    return QStringLiteral(
+        "搜索工具，支持两种模式：1) content（默认）- 在文件内容中搜索文本或正则表达式，返回匹配行及文件路径和行号；2) "
+        "file - 按文件名模式搜索文件，返回匹配的文件路径列表。");
 }
 
 base::Json ContentSearchTool::inputJsonSchema() const
@@ -251,14 +259,16 @@ base::Json ContentSearchTool::inputJsonSchema() const
          {{"path", {{"type", "string"}, {"description", "要搜索的文件或目录路径"}}},
           {"pattern",
            {{"type", "string"},
-            {"description", "搜索模式。content 模式下为文本或正则表达式；file 模式下为文件名通配符（如 \"*.dart\"、\"test_*.py\"）"}}},
+            {"description",
+             "搜索模式。content 模式下为文本或正则表达式；file 模式下为文件名通配符（如 \"*.dart\"、\"test_*.py\"）"}}},
           {"searchType",
            {{"type", "string"},
             {"enum", {"content", "file"}},
             {"description", "搜索类型。content: 在文件内容中搜索（默认）；file: 按文件名搜索"}}},
           {"filePattern",
            {{"type", "string"},
-            {"description", "可选的 glob 模式用于过滤文件（如 \"*.dart\"）。仅 content 模式有效。默认：搜索所有文本文件"}}},
+            {"description",
+             "可选的 glob 模式用于过滤文件（如 \"*.dart\"）。仅 content 模式有效。默认：搜索所有文本文件"}}},
           {"maxResults", {{"type", "integer"}, {"description", "最大返回匹配行数。默认：100"}}},
           {"caseSensitive", {{"type", "boolean"}, {"description", "是否区分大小写。默认：true"}}},
           {"recursive", {{"type", "boolean"}, {"description", "是否递归搜索子目录。默认：true"}}}}},

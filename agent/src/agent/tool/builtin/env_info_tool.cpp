@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/env_info_tool.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/process_output.h"
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
@@ -174,8 +175,8 @@ tool::ToolResult EnvInfoTool::_getProjectInfo(const std::optional<QString> &quer
         if (!file.exists())
             continue;
         lines << QString() << QString::fromLatin1(entry.heading);
-        if (!file.open(QIODevice::ReadOnly)) {
-            lines << QStringLiteral("Error reading %1: %2").arg(name, file.errorString());
+        if (const auto error = openRegularFile(file, QIODevice::ReadOnly)) {
+            lines << QStringLiteral("Error reading %1: %2").arg(name, *error);
             continue;
         }
         // A manifest is parsed whole, so a huge one is named and left unread.

@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/file_manage_tools.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
 #include "agent/src/agent/tool/permission_path.h"
@@ -22,13 +23,27 @@ public:
     using base::Error::Error;
 };
 
+// Both ends are opened as regular files only: a pipe at either end would
+// hold the copy until someone read or wrote it.
 void copyOneFile(const QString &source, const QString &target)
 {
     if (QFileInfo(target).isFile() && !QFile::remove(target))
         throw CopyError(QStringLiteral("无法覆盖文件: ") + target);
-    QFile file(source);
-    if (!file.copy(target))
-        throw CopyError(file.errorString() + QStringLiteral(": ") + target);
+    QFile from(source);
+    if (const auto error = openRegularFile(from, QIODevice::ReadOnly))
+        throw CopyError(*error);
+    QFile to(target);
+    if (const auto error = openRegularFile(to, QIODevice::WriteOnly | QIODevice::Truncate))
+        throw CopyError(*error + QStringLiteral(": ") + target);
+    QByteArray block;
+    while (!(block = from.read(1 << 20)).isEmpty())
+        if (to.write(block) != block.size())
+            throw CopyError(to.errorString() + QStringLiteral(": ") + target);
+    if (from.error() != QFileDevice::NoError)
+        throw CopyError(from.errorString() + QStringLiteral(": ") + source);
+    if (!to.flush())
+        throw CopyError(to.errorString() + QStringLiteral(": ") + target);
+    to.setPermissions(from.permissions());
 }
 
 struct TreeCopy
@@ -49,9 +64,8 @@ struct TreeCopy
         open.insert(canonical);
         if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
             throw CopyError(QStringLiteral("无法创建目录: ") + target);
-        const QFileInfoList entries =
-            QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                       QDir::NoSort);
+        const QFileInfoList entries = QDir(source).entryInfoList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
         for (const QFileInfo &entry : entries) {
             if (ToolPathScope::isWalkBarrier(entry, root)) {
                 ++skipped;
@@ -87,18 +101,20 @@ tool::ToolResult copyPath(const QString &source, const QString &destination, boo
     try {
         if (!sourceInfo.isDir()) {
             if (QFileInfo(destination).isFile() && !overwrite)
-                return tool::ToolResult::error(QStringLiteral("目标文件已存在: %1（设置 overwrite: true 可覆盖）").arg(destination));
+                return tool::ToolResult::error(
+                    QStringLiteral("目标文件已存在: %1（设置 overwrite: true 可覆盖）").arg(destination));
             if (const auto error = FileText::makeParent(destination))
                 throw CopyError(*error);
             copyOneFile(source, destination);
-            return tool::ToolResult::success(QStringLiteral("文件已复制: %1 -> %2 (%3)")
-                                                 .arg(source, destination,
-                                                      FileCopyTool::_formatSize(QFileInfo(destination).size())));
+            return tool::ToolResult::success(
+                QStringLiteral("文件已复制: %1 -> %2 (%3)")
+                    .arg(source, destination, FileCopyTool::_formatSize(QFileInfo(destination).size())));
         }
         if (!recursive)
             return tool::ToolResult::error(QStringLiteral("复制目录需要设置 recursive: true（递归复制整个目录内容）"));
         if (QFileInfo(destination).isDir() && !overwrite)
-            return tool::ToolResult::error(QStringLiteral("目标目录已存在: %1（设置 overwrite: true 可覆盖）").arg(destination));
+            return tool::ToolResult::error(
+                QStringLiteral("目标目录已存在: %1（设置 overwrite: true 可覆盖）").arg(destination));
         // A copy into its own source would list what it is creating.
         const QString destinationForm = QFileInfo(destination).absoluteFilePath();
         if (isSameOrInside(sourceInfo.canonicalFilePath(), destinationForm)
@@ -121,7 +137,8 @@ tool::ToolResult copyPath(const QString &source, const QString &destination, boo
 
 QString FileCopyTool::description() const
 {
-    return QStringLiteral("复制文件或目录到指定目标路径。对于目录，设置 recursive 为 true 可递归复制整个目录（包含内容）。");
+    return QStringLiteral(
+        "复制文件或目录到指定目标路径。对于目录，设置 recursive 为 true 可递归复制整个目录（包含内容）。");
 }
 
 base::Json FileCopyTool::inputJsonSchema() const
@@ -129,9 +146,11 @@ base::Json FileCopyTool::inputJsonSchema() const
     return base::Json{
         {"type", "object"},
         {"properties",
-         {{"source", {{"type", "string"}, {"description", "源文件或目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
+         {{"source",
+           {{"type", "string"}, {"description", "源文件或目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
           {"destination",
-           {{"type", "string"}, {"description", "目标文件或目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
+           {{"type", "string"},
+            {"description", "目标文件或目录的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
           {"recursive", {{"type", "boolean"}, {"description", "如果为 true，递归复制目录（包含内容）。默认：true"}}},
           {"overwrite", {{"type", "boolean"}, {"description", "如果为 true，当目标文件已存在时覆盖。默认：false"}}}}},
         {"required", {"source", "destination"}}};

@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/file_edit_tools.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/file_text.h"
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
@@ -48,14 +49,15 @@ QString closestMatchHint(const QString &working, const QString &oldText)
 tool::ToolResult applyPatches(const QString &path, const QList<Patch> &patches, bool createIfMissing)
 {
     if (!QFileInfo(path).isFile()) {
+        if (QFileInfo::exists(path) && !QFileInfo(path).isDir())
+            return tool::ToolResult::error(notRegularFileText(path));
         if (QFileInfo::exists(path) || !createIfMissing)
             return tool::ToolResult::error(QStringLiteral("File not found: ") + path);
         const QString &content = patches.first().newText;
         if (const auto error = FileText::write(path, content, false))
             return tool::ToolResult::error(QStringLiteral("Failed to create file: ") + *error);
-        return tool::ToolResult::success(QStringLiteral("File created: %1\nContent: %2 characters written.")
-                                             .arg(path)
-                                             .arg(content.size()));
+        return tool::ToolResult::success(
+            QStringLiteral("File created: %1\nContent: %2 characters written.").arg(path).arg(content.size()));
     }
     // The text and its patched copy are held whole: a huge file is refused
     // before a byte of it is read.
@@ -117,7 +119,8 @@ base::Json FilePatchTool::inputJsonSchema() const
     const base::Json item{
         {"type", "object"},
         {"properties",
-         {{"old_text", {{"type", "string"}, {"description", "要查找和替换的精确文本，必须完全匹配（包括空白和缩进）。"}}},
+         {{"old_text",
+           {{"type", "string"}, {"description", "要查找和替换的精确文本，必须完全匹配（包括空白和缩进）。"}}},
           {"new_text", {{"type", "string"}, {"description", "替换后的文本。"}}}}},
         {"required", {"old_text", "new_text"}}};
     return base::Json{
@@ -125,10 +128,13 @@ base::Json FilePatchTool::inputJsonSchema() const
         {"properties",
          {{"path", {{"type", "string"}, {"description", "目标文件的绝对路径。"}}},
           {"patches",
-           {{"type", "array"}, {"description", "要应用的补丁列表，每个补丁包含 old_text 和 new_text。"}, {"items", item}}},
+           {{"type", "array"},
+            {"description", "要应用的补丁列表，每个补丁包含 old_text 和 new_text。"},
+            {"items", item}}},
           {"create_if_missing",
            {{"type", "boolean"},
-            {"description", "如果为 true，文件不存在时创建新文件。创建时使用第一个补丁的 new_text 作为文件内容。默认：false。"}}}}},
+            {"description",
+             "如果为 true，文件不存在时创建新文件。创建时使用第一个补丁的 new_text 作为文件内容。默认：false。"}}}}},
         {"required", {"path", "patches"}}};
 }
 

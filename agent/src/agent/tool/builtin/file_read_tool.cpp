@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/file_edit_tools.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/tool/builtin/read_size_limit.h"
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
@@ -74,8 +75,8 @@ tool::ToolResult readWhole(const ReadRequest &request, std::optional<qint64> sta
     if (statSize && *statSize > request.maxBytes)
         return refusal(request, statSize);
     QFile file(request.path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return readFailed(file.errorString());
+    if (const auto error = openRegularFile(file, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return readFailed(*error);
     const QByteArray bytes = file.read(request.maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return readFailed(file.errorString());
@@ -163,11 +164,12 @@ tool::ToolResult readWindow(const ReadRequest &request, bool sized)
                    .arg(FileReadTool::_formatBytes(kToolUnsizedReadMaxBytes));
     else if (left > 0) {
         const QString count = whole ? QString::number(left) : QStringLiteral("至少 %1").arg(left);
-        out << (budgetHit ? QStringLiteral("\n[已达到单次输出上限 %1 个字符，还有 %2 行未显示，使用 offset=%3 继续读取]")
-                                .arg(kWindowMaxChars)
-                                .arg(count)
-                                .arg(end)
-                          : QStringLiteral("\n[还有 %1 行未显示，使用 offset=%2 继续读取]").arg(count).arg(end));
+        out << (budgetHit
+                    ? QStringLiteral("\n[已达到单次输出上限 %1 个字符，还有 %2 行未显示，使用 offset=%3 继续读取]")
+                          .arg(kWindowMaxChars)
+                          .arg(count)
+                          .arg(end)
+                    : QStringLiteral("\n[还有 %1 行未显示，使用 offset=%2 继续读取]").arg(count).arg(end));
     }
     return tool::ToolResult::success(out.join(u'\n'));
 }
@@ -189,7 +191,8 @@ tool::ToolResult readFile(const ReadRequest &request)
 
 QString FileReadTool::description() const
 {
-    return QStringLiteral("读取指定路径文件的内容，返回文本形式。可指定 offset（起始行号，从 0 开始）和 limit（最大读取行数）来分段读取大文件。默认最大文件大小：50KB。");
+    return QStringLiteral("读取指定路径文件的内容，返回文本形式。可指定 offset（起始行号，从 0 开始）和 "
+                          "limit（最大读取行数）来分段读取大文件。默认最大文件大小：50KB。");
 }
 
 base::Json FileReadTool::inputJsonSchema() const
@@ -197,11 +200,13 @@ base::Json FileReadTool::inputJsonSchema() const
     return base::Json{
         {"type", "object"},
         {"properties",
-         {{"path", {{"type", "string"}, {"description", "要读取的文件的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
+         {{"path",
+           {{"type", "string"}, {"description", "要读取的文件的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}}},
           {"offset", {{"type", "integer"}, {"description", "起始读取行号（从 0 开始）。默认：0"}}},
           {"limit", {{"type", "integer"}, {"description", "最大读取行数。默认：读取所有行"}}},
           {"maxBytes",
-           {{"type", "integer"}, {"description", "最大读取文件大小（字节）。默认：51200（50KB），最大：204800（200KB）"}}}}},
+           {{"type", "integer"},
+            {"description", "最大读取文件大小（字节）。默认：51200（50KB），最大：204800（200KB）"}}}}},
         {"required", {"path"}}};
 }
 

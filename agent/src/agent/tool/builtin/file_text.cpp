@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/file_text.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "base/utf8_cut.h"
 
@@ -14,8 +15,8 @@ namespace agent {
 FileText::Read FileText::read(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
+    if (const auto error = openRegularFile(file, QIODevice::ReadOnly))
+        return {std::nullopt, *error};
     const QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
@@ -31,7 +32,7 @@ FileText::Read FileText::read(const QString &path, qint64 maxBytes)
 std::optional<QString> FileText::readStart(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (openRegularFile(file, QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
@@ -87,8 +88,9 @@ std::optional<QString> FileText::write(const QString &path, const QString &text,
     if (const auto error = makeParent(path))
         return error;
     QFile file(path);
-    if (!file.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
+    if (const auto error = openRegularFile(file, append ? QIODevice::WriteOnly | QIODevice::Append
+                                                        : QIODevice::WriteOnly | QIODevice::Truncate))
+        return error;
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())
         return file.errorString();

@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/send_file_message_tool.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "agent/src/agent/adapter/retry_util.h"
 #include "agent/src/persistence/entities/map_read.h"
@@ -13,24 +14,22 @@
 
 namespace agent {
 
-
 QString SendFileMessageTool::description() const
 {
-    return QStringLiteral(
-        "将指定路径的文件以文件消息的形式发送给用户。\n"
-        "\n"
-        "用户会在聊天界面中看到文件卡片（显示文件名、大小），并可以下载该文件。\n"
-        "\n"
-        "适用场景：\n"
-        "- 生成报告后发送给用户\n"
-        "- 导出数据文件（CSV、Excel等）\n"
-        "- 发送图片或截图\n"
-        "- 分享任何本地文件\n"
-        "\n"
-        "注意：\n"
-        "- 文件必须存在于本地磁盘\n"
-        "- 发送的是文件元信息（名称、大小、哈希），实际文件通过后台传输\n"
-        "- 用户端收到后可自动或手动下载");
+    return QStringLiteral("将指定路径的文件以文件消息的形式发送给用户。\n"
+                          "\n"
+                          "用户会在聊天界面中看到文件卡片（显示文件名、大小），并可以下载该文件。\n"
+                          "\n"
+                          "适用场景：\n"
+                          "- 生成报告后发送给用户\n"
+                          "- 导出数据文件（CSV、Excel等）\n"
+                          "- 发送图片或截图\n"
+                          "- 分享任何本地文件\n"
+                          "\n"
+                          "注意：\n"
+                          "- 文件必须存在于本地磁盘\n"
+                          "- 发送的是文件元信息（名称、大小、哈希），实际文件通过后台传输\n"
+                          "- 用户端收到后可自动或手动下载");
 }
 
 base::Json SendFileMessageTool::inputJsonSchema() const
@@ -38,8 +37,9 @@ base::Json SendFileMessageTool::inputJsonSchema() const
     base::Json properties = base::Json::object();
     properties["path"] = {{"type", "string"},
                           {"description", "要发送的文件的绝对路径。重要：始终使用绝对路径，不要使用相对路径。"}};
-    properties["mime_type"] = {{"type", "string"},
-                               {"description", "可选的 MIME 类型（如 image/png, application/pdf）。默认根据文件扩展名自动推断。"}};
+    properties["mime_type"] = {
+        {"type", "string"},
+        {"description", "可选的 MIME 类型（如 image/png, application/pdf）。默认根据文件扩展名自动推断。"}};
     return base::Json{{"type", "object"}, {"properties", properties}, {"required", base::Json::array({"path"})}};
 }
 
@@ -72,6 +72,8 @@ QCoro::Task<ChatMessage> SendFileMessageTool::buildFileMessage(QString filePath,
                                                                QString employeeId, QString deviceId)
 {
     const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw base::Error(notRegularFileText(filePath));
     if (!info.exists() || !info.isFile())
         throw base::Error(QStringLiteral("文件不存在: ") + filePath);
     struct Facts
@@ -82,11 +84,12 @@ QCoro::Task<ChatMessage> SendFileMessageTool::buildFileMessage(QString filePath,
     // Hashing a large file must not stall the event loop nor hold the file in memory.
     const Facts facts = co_await base::runInBackground([filePath]() {
         QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw base::Error(QStringLiteral("无法读取文件: ") + filePath + QStringLiteral(" (") + file.errorString() + u')');
+        if (const auto error = openRegularFile(file, QIODevice::ReadOnly))
+            throw base::Error(QStringLiteral("无法读取文件: ") + filePath + QStringLiteral(" (") + *error + u')');
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (!hash.addData(&file))
-            throw base::Error(QStringLiteral("无法读取文件: ") + filePath + QStringLiteral(" (") + file.errorString() + u')');
+            throw base::Error(QStringLiteral("无法读取文件: ") + filePath + QStringLiteral(" (") + file.errorString()
+                              + u')');
         return Facts{file.size(), QString::fromLatin1(hash.result().toHex())};
     });
     ChatMessage::FileFacts fileFacts;
@@ -114,10 +117,12 @@ QCoro::Task<tool::ToolResult> SendFileMessageTool::execute(base::Json arguments)
     try {
         messageId = co_await sendFileMessage(*path, mimeType);
     } catch (...) {
-        co_return tool::ToolResult::error(QStringLiteral("发送文件消息失败: ") + RetryUtil::errorText(std::current_exception()));
+        co_return tool::ToolResult::error(QStringLiteral("发送文件消息失败: ")
+                                          + RetryUtil::errorText(std::current_exception()));
     }
-    co_return tool::ToolResult::success(QStringLiteral("文件消息已发送成功。\n- 文件路径: ") + *path + QStringLiteral("\n- 消息ID: ")
-                                  + messageId + QStringLiteral("\n用户可以在聊天界面中看到并下载该文件。"));
+    co_return tool::ToolResult::success(QStringLiteral("文件消息已发送成功。\n- 文件路径: ") + *path
+                                        + QStringLiteral("\n- 消息ID: ") + messageId
+                                        + QStringLiteral("\n用户可以在聊天界面中看到并下载该文件。"));
 }
 
 } // namespace agent

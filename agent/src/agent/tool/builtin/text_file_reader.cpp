@@ -1,4 +1,5 @@
 #include "agent/src/agent/tool/builtin/text_file_reader.h"
+#include "agent/src/agent/tool/builtin/regular_file.h"
 
 #include "base/utf8_cut.h"
 
@@ -34,9 +35,10 @@ QString TextFileReader::cancelledText()
 
 bool TextFileReader::open()
 {
-    if (_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    const auto error = openRegularFile(_file, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!error)
         return true;
-    _error = _file.errorString();
+    _error = *error;
     return false;
 }
 

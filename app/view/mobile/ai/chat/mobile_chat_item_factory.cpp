@@ -118,7 +118,7 @@ public:
     StatusLine(QString icon, QString text, QColor colour) : _icon(std::move(icon)), _colour(std::move(colour))
     {
         setText(text);
-        setAccessibleName(text.isEmpty() ? kInterrupted : text);
+        setAccessibleName(text);
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
@@ -350,7 +350,11 @@ QWidget *MobileChatItemFactory::statusIndicator(const ChatMessage &message) cons
         icon = QStringLiteral("hourglass_empty");
         text = kProcessing;
         break;
-    case S::interrupted: icon = QStringLiteral("radio_button_unchecked"); break;
+    case S::interrupted:
+        // A bare circle tells nobody that the reply was cut off: it says so, as every other chat does.
+        icon = QStringLiteral("radio_button_unchecked");
+        text = kInterrupted;
+        break;
     default: return nullptr;
     }
     auto *box = column(4);
@@ -387,7 +391,7 @@ QWidget *MobileChatItemFactory::statusIndicator(const ChatMessage &message) cons
         box->layout()->setAlignment(pill, Qt::AlignRight);
     }
     box->setObjectName(QStringLiteral("statusIndicator"));
-    box->setAccessibleName(status == S::interrupted ? kInterrupted : text);
+    box->setAccessibleName(text);
     return box;
 }
 

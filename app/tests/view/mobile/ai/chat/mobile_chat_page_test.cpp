@@ -371,7 +371,7 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
     struct Row
     {
         MessageProcessingStatus status;
-        QString text; // what assistive tools read
+        QString text; // what the line reads, and assistive tools with it
         QString pill; // empty: none
     };
     const QList<Row> rows{{MessageProcessingStatus::queued, kQueued, {}},
@@ -397,12 +397,18 @@ TEST_F(MobileChatPageTest, RenderingsCarryTheStatusPillsBadgesAndEmptySummaries)
         auto *indicator = item->findChild<QWidget *>(QStringLiteral("statusIndicator"));
         ASSERT_NE(indicator, nullptr) << i;
         EXPECT_EQ(indicator->accessibleName(), rows[i].text) << i;
+        auto *line = item->findChild<QAbstractButton *>(QStringLiteral("statusLine"));
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_EQ(line->text(), rows[i].text) << i;
+        // More than the bare 16 px icon: the words are drawn beside it.
+        EXPECT_GT(line->width(), 20) << i;
         auto *pill = item->findChild<QAbstractButton *>(QStringLiteral("retryButton"));
         EXPECT_EQ(pill ? pill->text() : QString(), rows[i].pill) << i;
     }
     QWidget *todo = page->list()->hostedWidget(MobileChatListItem::kKeyPrefix + "assistant:s0:");
     ASSERT_NE(todo, nullptr);
     EXPECT_EQ(todo->height(), 0);
+    savePng(QStringLiteral("mobile_chat_status_lines"));
 }
 
 TEST_F(MobileChatPageTest, OnlyRowsNearTheViewportAreBuiltAndKeysKeepTheirWidgets)

@@ -169,6 +169,10 @@ TEST_P(MobileLanSettings, JoinsTheLoopbackHostWithItsPairingCodeAndLeaves)
     ASSERT_TRUE(LanPairingCode::parse(wrong));
     Toast::show(nullptr, QString());
     type(page()->pairingField(), wrong);
+    // The code carries the space's secret: drawn as bullets, as the desktop masks it, and kept from the keyboard.
+    EXPECT_EQ(page()->pairingField()->text(), wrong);
+    EXPECT_FALSE(page()->pairingField()->displayText().contains(wrong.left(6)));
+    EXPECT_TRUE(page()->pairingField()->inputMethodHints().testFlag(Qt::ImhHiddenText));
     f->tap(page()->joinButton());
     ASSERT_TRUE(MobileShellFixture::waitFor([] { return !Toast::lastMessage().isEmpty(); }, 15000));
     MobileShellFixture::settle();

@@ -18,7 +18,9 @@
 #include "agent/src/device/app_context.h"
 #include "agent/src/device/device_client.h"
 #include "agent/src/device/impl/employee_online_tracker.h"
+#include "agent/src/lan/impl/lan_client_service_impl.h"
 #include "agent/src/persistence/entities/device_config_entity.h"
+#include "agent/src/rpc/rpc_protocol.h"
 #include "agent/tests/fakes/fake_llm_server.h"
 #include "base/testing/wait.h"
 #include "editor/widget/edit_surface.h"
@@ -178,6 +180,54 @@ TEST_F(ChatChipsFollowTheLink, WhileTheLinkComesBackTheHeaderReadsConnectingAndT
     startHostOn(port);
     EXPECT_TRUE(waitUntil([&] { return shown() == QStringLiteral("已连接") && online() == true; }, 30000))
         << shown().toStdString();
+}
+
+// After a restart a paired device that does not answer is online: the model
+// chip reads the employee's model at once instead of 未配置 until that call
+// runs out (30 s), and what that device answers later still joins the list.
+TEST_F(ChatChipsFollowTheLink, AfterARestartTheModelChipReadsTheModelWhileAPairedPeerIsSilent)
+{
+    restartDevices();
+    const QString peerId = QStringLiteral("dev-silent");
+    agent::LanClientServiceImpl &peer = connectedClient(peerId);
+    std::vector<agent::RpcRequest> held;
+    QObject scope;
+    QObject::connect(&peer, &agent::LanClientServiceImpl::messageReceived, &scope, [&](const agent::LanMessage &m) {
+        if (m.type != agent::LanMessageType::rpcRequest)
+            return;
+        agent::RpcRequest request = agent::RpcRequest::fromJson(agent::rpc_protocol::payloadOf(m));
+        request.fromDeviceId = m.fromId.value_or(QString());
+        if (request.method == QStringLiteral("hostGetModelConfigs"))
+            held.push_back(request);
+    });
+
+    ChatWindow open = openChat();
+    DesktopEmployeeChatStack *stack = open.stack;
+    const auto modelChip = [&]() -> QString {
+        auto *view = stack->findChild<ModelSelectorView *>(QStringLiteral("modelSelectorView"));
+        return view ? view->shownText() : QStringLiteral("(none)");
+    };
+    ASSERT_TRUE(waitUntil([&] { return modelChip() == QStringLiteral("openai"); }, 10000)) << modelChip().toStdString();
+    ASSERT_FALSE(held.empty()) << "the chip asked the silent device too";
+
+    // The device answers at last, long after the chip went on.
+    auto *selector = dynamic_cast<ModelSelectorController *>(&open.chat->modelSelectorController());
+    ASSERT_TRUE(selector);
+    const base::Json late{
+        {"uuid", "late"}, {"name", "迟到的配置"}, {"type", "openai"}, {"model", "m-late"}, {"isSelected", false}};
+    wait(peer.sendLanMessage(agent::rpc_protocol::envelope(
+        agent::LanMessageType::rpcResponse, peerId, held.front().fromDeviceId,
+        agent::RpcResponse::successOf(held.front().requestId, base::Json{{"modelConfigs", base::Json::array({late})}})
+            .toJson())));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        for (const AIConfigInfo &entry : selector->configs())
+            if (entry.name == QStringLiteral("迟到的配置"))
+                return true;
+        return false;
+        },
+        10000));
+    EXPECT_EQ(modelChip(), QStringLiteral("openai"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // An employee on 使用默认模型 bound to the other device, chatted with from
-// this one: it answers on its device's selected model, and without one this
-// chat says why.
+// this one: it answers on its device's model, and with none at all this chat
+// says why.
 #include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
 
 #include "app/entity/space_config.h"
@@ -105,8 +105,7 @@ TEST_F(DefaultModelOnItsDevice, TheOtherDevicesModelAnswersAndWithoutOneTheChatS
     ChatInputEditor *editor = stack->inputSection()->editor();
     ASSERT_TRUE(waitUntil([&] { return editor->isReady(); }, 10000));
 
-    // Nothing selected on dev-b: no request goes out, and the chat here says so.
-    selectOnB(false);
+    // No model on dev-b at all: no request goes out, and the chat here says so.
     send(editor, QStringLiteral("你好"));
     const QString why = QStringLiteral("处理失败: AI未配置，请先选择AI提供商");
     ASSERT_TRUE(waitUntil([&] { return shownTexts(stack).contains(why); }, 20000))
@@ -121,8 +120,8 @@ TEST_F(DefaultModelOnItsDevice, TheOtherDevicesModelAnswersAndWithoutOneTheChatS
     EXPECT_TRUE(
         window.grab().save(ui_kit::test::galleryPath(QStringLiteral("chat_remote_default_model_missing_light"))));
 
-    // Chosen there: dev-b's model answers the next message.
-    selectOnB(true);
+    // Made there, even never chosen: dev-b's model answers the next message.
+    selectOnB(false);
     ASSERT_TRUE(waitUntil([&] { return chat->chatWindowStatus() == ChatWindowStatus::idle; }, 20000));
     send(editor, QStringLiteral("再来"));
     ASSERT_TRUE(waitUntil([&] { return shownTexts(stack).contains(QStringLiteral("书房的模型在答")); }, 20000))

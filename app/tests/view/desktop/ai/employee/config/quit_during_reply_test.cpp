@@ -2,11 +2,14 @@
 // turn: the AI 助手, an employee whose agent runs here, one whose agent runs
 // on the other device (read on this device and on that one, which quits too)
 // and one chatted with from a phone; a scheduled task's run, a sub-agent that
-// a turn's call started, and a turn waiting between two attempts. The exit's
-// drain ends each turn as a stop does: nothing asks its model after it, and
-// after the restart the store holds what streamed to the person, marked
-// 已打断, and the chat opened again shows it so. The kinds of turn are the
-// agent's own list (agent::kTurnKinds): a kind without a row fails.
+// a turn's call started, a turn waiting between two attempts and one waiting
+// on a question to the person (a permission card, a confirmation). The exit's
+// drain ends each turn as a stop does: nothing asks its model after it, no
+// card is left to answer, and after the restart the store holds what
+// streamed to the person, marked 已打断, and the chat opened again shows it
+// so. The kinds of turn (agent::kTurnKinds) and the statuses a running turn
+// can be in (agent::kAgentStatuses) are the agent's own lists: one without a
+// row fails.
 #include "app/tests/view/desktop/ai/employee/config/config_two_devices_fixture.h"
 
 #include "app/service/ai/chat_functions.h"
@@ -62,17 +65,21 @@ const QString kAsked = QStringLiteral("周报怎么写");
 const QString kStreamed = QStringLiteral("先列出本周");
 
 const QString kCancelled = QStringLiteral("工具调用已取消: spawn_sub_agent");
+const QString kCommandCancelled = QStringLiteral("工具调用已取消: command_execute");
+const QString kConfirmCancelled = QStringLiteral("工具调用已取消: confirm");
 const QString kTaskName = QStringLiteral("周报");
 
 enum class Chat { assistant, desktop, phone };
 // Where the turn is when the app quits.
-enum class Phase { streaming, waitingToRetry };
+enum class Phase { streaming, waitingToRetry, waitingOnPermission, waitingOnConfirmation };
 
 struct QuitCase
 {
     const char *name;
     agent::TurnKind kind;
     Phase phase;
+    // The status of the agent that runs the turn at the quit.
+    agent::AgentStatus status;
     Chat chat;
     // Where the employee's agent runs, where the person chats, and whose store
     // is read after the restart.
@@ -81,21 +88,44 @@ struct QuitCase
     QString readOn;
 };
 
+using agent::AgentStatus;
 using agent::TurnKind;
 const QString here = QStringLiteral("dev-a");
 const QString other = QStringLiteral("dev-b");
 
+const auto Q = TurnKind::question;
 const QuitCase kCases[] = {
-    {"AIAssistant", TurnKind::question, Phase::streaming, Chat::assistant, {}, here, here},
-    {"EmployeeHere", TurnKind::question, Phase::streaming, Chat::desktop, here, here, here},
-    {"RemoteEmployeeOnTheClient", TurnKind::question, Phase::streaming, Chat::desktop, other, here, here},
-    {"RemoteEmployeeOnTheHost", TurnKind::question, Phase::streaming, Chat::desktop, other, here, other},
-    {"RemoteEmployeeOnThePhone", TurnKind::question, Phase::streaming, Chat::phone, other, QStringLiteral("dev-p"),
-     QStringLiteral("dev-p")},
-    {"ScheduledTaskHere", TurnKind::scheduledTask, Phase::streaming, Chat::desktop, here, here, here},
-    {"SubAgentHere", TurnKind::subAgent, Phase::streaming, Chat::desktop, here, here, here},
-    {"WaitingToRetryHere", TurnKind::question, Phase::waitingToRetry, Chat::desktop, here, here, here},
+    {"AIAssistant", Q, Phase::streaming, AgentStatus::streaming, Chat::assistant, {}, here, here},
+    {"EmployeeHere", Q, Phase::streaming, AgentStatus::streaming, Chat::desktop, here, here, here},
+    {"RemoteEmployeeOnTheClient", Q, Phase::streaming, AgentStatus::streaming, Chat::desktop, other, here, here},
+    {"RemoteEmployeeOnTheHost", Q, Phase::streaming, AgentStatus::streaming, Chat::desktop, other, here, other},
+    {"RemoteEmployeeOnThePhone", Q, Phase::streaming, AgentStatus::streaming, Chat::phone, other,
+     QStringLiteral("dev-p"), QStringLiteral("dev-p")},
+    {"ScheduledTaskHere", TurnKind::scheduledTask, Phase::streaming, AgentStatus::streaming, Chat::desktop, here, here,
+     here},
+    // The parent runs its call while the sub-agent streams.
+    {"SubAgentHere", TurnKind::subAgent, Phase::streaming, AgentStatus::processing, Chat::desktop, here, here, here},
+    {"WaitingToRetryHere", Q, Phase::waitingToRetry, AgentStatus::retrying, Chat::desktop, here, here, here},
+    {"AIAssistantWaitingOnPermission",
+     Q,
+     Phase::waitingOnPermission,
+     AgentStatus::waitingPermission,
+     Chat::assistant,
+     {},
+     here,
+     here},
+    {"WaitingOnPermissionHere", Q, Phase::waitingOnPermission, AgentStatus::waitingPermission, Chat::desktop, here,
+     here, here},
+    {"WaitingOnPermissionOnTheHost", Q, Phase::waitingOnPermission, AgentStatus::waitingPermission, Chat::desktop,
+     other, here, other},
+    {"WaitingOnConfirmationHere", Q, Phase::waitingOnConfirmation, AgentStatus::waitingPermission, Chat::desktop, here,
+     here, here},
 };
+
+bool waitsOnQuestion(const QuitCase &c)
+{
+    return c.phase == Phase::waitingOnPermission || c.phase == Phase::waitingOnConfirmation;
+}
 
 // What the store keeps of the turn after the restart, row by row.
 QStringList expectedRows(const QuitCase &c)
@@ -114,13 +144,22 @@ QStringList expectedRows(const QuitCase &c)
     }
     if (c.phase == Phase::waitingToRetry)
         return {u"user:" + kAsked + u":interrupted"};
+    // The call asked about reads cancelled: nobody answered, and it never ran.
+    if (c.phase == Phase::waitingOnPermission)
+        return {u"user:" + kAsked + u":interrupted", QStringLiteral("assistant:[command_execute]:none"),
+                u"tool:" + kCommandCancelled + u":none"};
+    if (c.phase == Phase::waitingOnConfirmation)
+        return {u"user:" + kAsked + u":interrupted", QStringLiteral("assistant:[confirm]:none"),
+                u"tool:" + kConfirmCancelled + u":none"};
     return {u"user:" + kAsked + u":interrupted", u"assistant:" + kStreamed + u":none"};
 }
 
 // The replies the chat shows again: what streamed to the person.
 QStringList expectedReplies(const QuitCase &c)
 {
-    if (c.kind == TurnKind::subAgent || c.phase == Phase::waitingToRetry)
+    if (c.chat == Chat::assistant)
+        return {kStreamed};
+    if (c.kind == TurnKind::subAgent || c.phase != Phase::streaming)
         return {};
     return {kStreamed};
 }
@@ -134,6 +173,32 @@ int expectedRequests(const QuitCase &c)
 bool isScheduledRecord(const ChatMessage &m)
 {
     return m.metadata && m.metadata->is_object() && m.metadata->value("trigger", std::string()) == "scheduled_task";
+}
+
+QByteArray content(const QString &text);
+
+// One model answer that asks for a call, after `text` when there is one.
+FakeLlmServer::Reply callAfterText(const QString &name, const base::Json &arguments, const QString &text = {})
+{
+    const base::Json delta{
+        {"tool_calls", base::Json::array({base::Json{
+                           {"index", 0},
+                           {"id", "call_1"},
+                           {"type", "function"},
+                           {"function", {{"name", base::toStd(name)}, {"arguments", arguments.dump()}}}}})}};
+    QList<QByteArray> events;
+    if (!text.isEmpty())
+        events << content(text);
+    events << QByteArray::fromStdString(
+        base::Json{{"choices", base::Json::array({{{"index", 0}, {"delta", delta}}})}}.dump())
+           << R"({"choices":[{"index":0,"delta":{},"finish_reason":"tool_calls"}]})"
+           << "[DONE]";
+    return {200, FakeLlmServer::sse(events)};
+}
+
+FakeLlmServer::Reply call(const QString &name, const base::Json &arguments)
+{
+    return callAfterText(name, arguments);
 }
 
 // One model answer that asks for a sub-agent.
@@ -241,6 +306,21 @@ public:
             if (chip->isVisible())
                 out << chip->label();
         return out;
+    }
+    // A question to the person stands open in the chat: a permission or
+    // confirmation card.
+    bool showsCard()
+    {
+        if (_assistant) {
+            const std::shared_ptr<ChatSession> session = _assistant->controller()->currentSession();
+            return session && std::any_of(session->messages.cbegin(), session->messages.cend(), [](const auto &m) {
+                       return m.type == ChatMessageType::permissionRequest;
+                   });
+        }
+        if (_employee)
+            return _employee->groupedMessages.pendingPermissionMessage.has_value()
+                   || _employee->groupedMessages.pendingConfirmMessage.has_value();
+        return false;
     }
     DesktopAIChatView *assistant() const { return _assistant; }
 
@@ -379,18 +459,37 @@ protected:
                              .scheduledTasks()
                              .createTask(task));
     }
-    // The turn is where the case quits it: streaming what the chat shows, or
-    // between two attempts with nothing shown.
+    agent::AgentImpl *runningAgent() const
+    {
+        if (GetParam().chat == Chat::assistant)
+            return nullptr;
+        return agent::DeviceClient::getInstance(GetParam().agentOn)
+            .context()
+            .agentManager()
+            .getLocalAgent(QStringLiteral("emp-1"));
+    }
+    // A question of the turn still waits for an answer, where it runs.
+    bool questionWaits() const
+    {
+        if (GetParam().chat == Chat::assistant)
+            return !PermissionService::instance().pendingRequests().isEmpty();
+        agent::AgentImpl *running = runningAgent();
+        return running && (running->getPendingPermissionRequest() || running->getPendingConfirmRequest());
+    }
+    // The turn is where the case quits it: streaming what the chat shows,
+    // between two attempts with nothing shown, or waiting on the card the
+    // chat shows; the agent that runs it says so too.
     bool turnIsWhereItQuits(ChatOfTheKind &chat, QStringList &shown)
     {
         shown = chat.replies();
-        if (GetParam().phase == Phase::waitingToRetry) {
-            agent::AgentImpl *running = agent::DeviceClient::getInstance(GetParam().agentOn)
-                                            .context()
-                                            .agentManager()
-                                            .getLocalAgent(QStringLiteral("emp-1"));
-            return model.requests.size() == 1 && running && running->status() == agent::AgentStatus::retrying;
-        }
+        if (agent::AgentImpl *running = runningAgent(); GetParam().chat != Chat::assistant)
+            if (!running || running->status() != GetParam().status)
+                return false;
+        if (GetParam().phase == Phase::waitingToRetry)
+            return model.requests.size() == 1;
+        if (waitsOnQuestion(GetParam()))
+            return model.requests.size() == 1 && questionWaits() && chat.showsCard()
+                   && (GetParam().chat != Chat::assistant || shown.contains(kStreamed));
         if (GetParam().kind == TurnKind::subAgent)
             return model.requests.size() == 2 && model.stalledCount() == 1;
         return model.stalledCount() == 1 && shown.contains(kStreamed);
@@ -400,6 +499,19 @@ protected:
     {
         if (GetParam().phase == Phase::waitingToRetry)
             return {429, {R"({"error":{"message":"slow down"}})"}, {{"Retry-After", "60"}}};
+        if (GetParam().phase == Phase::waitingOnPermission && GetParam().chat == Chat::assistant)
+            return callAfterText(
+                QStringLiteral("write_file"),
+                base::Json{{"path", base::toStd(_home->file(QStringLiteral("周报.md")))}, {"content", "本周"}},
+                kStreamed);
+        if (GetParam().phase == Phase::waitingOnPermission)
+            return call(QStringLiteral("command_execute"), base::Json{{"command", "make check"}});
+        if (GetParam().phase == Phase::waitingOnConfirmation)
+            return call(QStringLiteral("confirm"),
+                        base::Json{{"title", "选一个方案"},
+                                   {"message", "两个方案"},
+                                   {"options", base::Json::array({base::Json{{"key", "a"}, {"label", "方案A"}},
+                                                                  base::Json{{"key", "b"}, {"label", "方案B"}}})}});
         // The sub-agent is asked with its own prompt; the parent asks for it.
         if (GetParam().kind == TurnKind::subAgent && !request.body.contains("负责完成分配的任务"))
             return spawnSubAgent();
@@ -433,6 +545,7 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
     // pending, and no request stays open to the model (a sub-agent's included).
     EXPECT_EQ(base::PendingWork::drain(std::chrono::seconds(5)), QStringList()) << "the exit waited out its bound";
     EXPECT_TRUE(waitUntil([&] { return model.stalledCount() == 0; }, 5000)) << "a model request outlived the exit";
+    EXPECT_FALSE(questionWaits()) << "a card of the ended turn can still be answered";
     // The exit itself ended the turn: nothing is left for the next start to settle.
     EXPECT_EQ(storedRows(), expectedRows(c)) << "as the exit left it: " << storedRows().join(u'|').toStdString();
     // The services end, and the app starts again over the same folders.
@@ -466,10 +579,10 @@ TEST_P(QuitDuringReply, WhatStreamedIsKeptAndReadsInterruptedAfterTheRestart)
         [&] {
         replies = again.replies();
         marks = again.marks();
-        return replies == expectedReplies(c) && marks == QStringList{QStringLiteral("已打断")};
+        return replies == expectedReplies(c) && marks == QStringList{QStringLiteral("已打断")} && !again.showsCard();
         },
         20000))
-        << replies.join(u'|').toStdString() << " / " << marks.join(u'|').toStdString();
+        << replies.join(u'|').toStdString() << " / " << marks.join(u'|').toStdString() << " / " << again.showsCard();
     EXPECT_EQ(model.requests.size(), expectedRequests(c)) << "nothing was asked again after the restart";
     EXPECT_TRUE(again.window.grab().save(
         ui_kit::test::galleryPath(QStringLiteral("chat_quit_during_reply_") + QString::fromLatin1(c.name))));
@@ -486,6 +599,19 @@ TEST(QuitDuringReplyKinds, EveryKindOfTurnHasItsRow)
         EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [kind](const QuitCase &c) {
             return c.kind == kind;
         })) << agent::turnKindName(kind).toStdString();
+}
+
+// Every status an employee's running turn can be in has its row: a status
+// added to the agent's list without one fails here.
+TEST(QuitDuringReplyKinds, EveryStatusOfARunningTurnHasItsRow)
+{
+    for (const AgentStatus status : agent::kAgentStatuses) {
+        if (status == AgentStatus::idle || status == AgentStatus::disposed)
+            continue;
+        EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [status](const QuitCase &c) {
+            return c.chat != Chat::assistant && c.status == status;
+        })) << agent::agentStatusName(status).toStdString();
+    }
 }
 
 } // namespace

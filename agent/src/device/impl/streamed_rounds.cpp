@@ -1,6 +1,6 @@
-#include "app/service/ai/streamed_replies.h"
+#include "agent/src/device/impl/streamed_rounds.h"
 
-namespace tavrio {
+namespace agent {
 
 namespace {
 
@@ -14,14 +14,14 @@ QString textMember(const base::Json &data, const char *key)
 
 } // namespace
 
-void StreamedReplies::onAgentEvent(const agent::AgentEvent &event)
+void StreamedRounds::onAgentEvent(const AgentEvent &event)
 {
     if (!event.employeeId || event.employeeId->isEmpty())
         return;
     const QString &employee = *event.employeeId;
-    using Type = agent::AgentEventType;
+    using Type = AgentEventType;
     switch (event.type) {
-    case Type::streamDelta: _text[employee] += textMember(event.data, "content"); return;
+    case Type::streamDelta: _rounds[employee].text += textMember(event.data, "content"); return;
     case Type::messageStatusChanged: {
         // A message still queued or running keeps its round; any other status ends it.
         const QString status = textMember(event.data, "status");
@@ -42,7 +42,20 @@ void StreamedReplies::onAgentEvent(const agent::AgentEvent &event)
     case Type::sessionCleared: break;
     default: return;
     }
-    _text.remove(employee);
+    Round &round = _rounds[employee];
+    round.text.clear();
+    ++round.number;
+    round.fromStart = true;
 }
 
-} // namespace tavrio
+bool StreamedRounds::takeWhole(const QString &employeeId, quint64 round, const QString &whole)
+{
+    const auto it = _rounds.find(employeeId);
+    if (it == _rounds.end() || it->number != round || it->fromStart || !whole.endsWith(it->text))
+        return false;
+    it->text = whole;
+    it->fromStart = true;
+    return true;
+}
+
+} // namespace agent

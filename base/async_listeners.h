@@ -58,7 +58,13 @@ public:
             if (entry.owner.isNull())
                 continue;
             try {
-                running.push_back(entry.listener(event));
+                QCoro::Task<void> task = entry.listener(event);
+                // One that ended at once goes at once, and with it what it copied of the
+                // event: a long note's copies would otherwise wait for the last listener.
+                if (task.isReady())
+                    co_await std::move(task);
+                else
+                    running.push_back(std::move(task));
             } catch (...) {
                 if (onError)
                     onError(std::current_exception());

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace base {
 
@@ -24,6 +26,14 @@ QString fromUtf8Exact(const char *text, qsizetype bytes);
 
 // indent < 0 gives the compact form.
 QString jsonToString(const Json &value, int indent = -1);
+
+// Appends `text` as a JSON text value, as jsonToString writes one.
+void appendJsonString(QString &out, QStringView text);
+// The compact text of a flat object whose members named in `texts` are empty
+// texts, those members written with the texts given, as jsonToString would
+// write the object holding them: a long text is not copied into a JSON value
+// first.
+QString jsonToStringWithTexts(const Json &object, const std::vector<std::pair<const char *, QString>> &texts);
 
 // Throws nlohmann::json::parse_error on malformed input.
 Json parseJson(const QString &text);

@@ -38,7 +38,9 @@ constexpr int kWriteDelayMs = 100;
 
 struct Box::PendingWrites
 {
-    QMap<QString, std::optional<std::string>> changes;
+    // Values as they were put, written out on the executor: a long text (a
+    // note's unsaved edit) is not copied on the caller's thread.
+    QMap<QString, std::optional<QVariant>> changes;
     bool clear = false;
     bool scheduled = false;
     PendingWork::Ticket ticket; // held while changes wait for the write delay
@@ -83,7 +85,7 @@ void Box::submitPending()
     if (!pending.clear && pending.changes.isEmpty())
         return;
     const bool clearFirst = std::exchange(pending.clear, false);
-    std::vector<std::pair<std::string, std::optional<std::string>>> changes;
+    std::vector<std::pair<std::string, std::optional<QVariant>>> changes;
     changes.reserve(pending.changes.size());
     for (auto it = pending.changes.constBegin(); it != pending.changes.constEnd(); ++it)
         changes.emplace_back(toStd(it.key()), it.value());
@@ -97,8 +99,11 @@ void Box::submitPending()
         for (const auto &[key, value] : changes) {
             SQLite::Statement &st = value ? insert : erase;
             st.bind(1, key);
-            if (value)
-                st.bind(2, *value);
+            std::string text;
+            if (value) {
+                text = variantToJson(*value).dump(-1, ' ', false, Json::error_handler_t::replace);
+                st.bindNoCopy(2, text);
+            }
             st.exec();
             st.reset();
             st.clearBindings();
@@ -117,7 +122,7 @@ QVariant Box::get(const QString &key, const QVariant &fallback) const
 void Box::put(const QString &key, const QVariant &value)
 {
     _entries.insert(key, value);
-    _pending->changes.insert(key, variantToJson(value).dump());
+    _pending->changes.insert(key, value);
     schedule();
 }
 

@@ -15,6 +15,26 @@ TEST(JsonUtil, KeepsInsertionOrderAndChinese)
     EXPECT_EQ(parseJson(jsonToString(j)), j);
 }
 
+// Long texts written straight into an object's text read as the JSON writer
+// writes them, whatever they hold: quotes, backslashes, control characters,
+// Chinese, a character beyond the first plane, and the members' own names.
+TEST(JsonUtil, TextsWrittenStraightInReadAsTheWriterWritesThem)
+{
+    const QString hard = QStringLiteral("引号\"反斜杠\\ 换行\n回车\r制表\t退格\b换页\f控制\x01\x1f 😀 \"body\":\"\" 尾");
+    Json whole;
+    whole["id"] = 7;
+    whole["body"] = toStd(hard);
+    whole["title"] = "标题";
+    whole["text"] = toStd(QStringLiteral("第二段"));
+    Json skeleton = whole;
+    skeleton["body"] = "";
+    skeleton["text"] = "";
+    const QString written = jsonToStringWithTexts(skeleton, {{"text", QStringLiteral("第二段")}, {"body", hard}});
+    EXPECT_EQ(written, jsonToString(whole));
+    EXPECT_EQ(parseJson(written), whole);
+    EXPECT_THROW(jsonToStringWithTexts(whole, {{"title", hard}}), std::logic_error) << "no empty member to fill";
+}
+
 TEST(JsonUtil, TryParseRejectsGarbage)
 {
     EXPECT_FALSE(tryParseJson(QStringLiteral("[")).has_value());

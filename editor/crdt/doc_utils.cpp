@@ -195,10 +195,24 @@ std::vector<PryxElementPtr> yDocToPryxElements(crdt::YDoc &doc)
 
 QString yDocToJson(crdt::YDoc &doc)
 {
-    base::Json list = base::Json::array();
-    for (const auto &element : yDocToPryxElements(doc))
-        list.push_back(element->toJson());
-    return base::jsonToString(list);
+    // Written a block at a time, as the list's JSON would be: the whole
+    // document held as elements and then as one JSON value would be a long
+    // note several times over.
+    QString out = QStringLiteral("[");
+    bool first = true;
+    for (const Any &value : doc.getArray()->enumerateList()) {
+        const auto map = value.as<crdt::YMap>();
+        const auto element = map ? createPryxElementFromYMap(*map) : nullptr;
+        if (!element)
+            continue;
+        if (!first)
+            out += u',';
+        first = false;
+        out += base::jsonToString(element->toJson());
+    }
+    out += u']';
+    out.squeeze();
+    return out;
 }
 
 std::shared_ptr<crdt::YDoc> jsonToYDoc(const QString &json)

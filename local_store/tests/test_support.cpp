@@ -19,7 +19,8 @@ QString sqliteShell(const QString &file, const QString &commands, int *exitCode)
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {file});
     p.waitForStarted();
-    p.write(commands.toUtf8());
+    // Another connection may hold the write lock for a moment.
+    p.write(".timeout 20000\n" + commands.toUtf8());
     p.closeWriteChannel();
     p.waitForFinished(30000);
     if (exitCode)

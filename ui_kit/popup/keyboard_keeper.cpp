@@ -122,6 +122,20 @@ bool blocks(const QWidget *modal, const QWidget *window)
     return ownedBy(modal, window);
 }
 
+// A row its list built anew while the keys were away (the old one hidden,
+// on its way out): the new one beside it, of its kind and its name.
+QWidget *builtAnew(const QWidget *gone)
+{
+    QWidget *list = gone->parentWidget();
+    if (!gone->isHidden() || !list || !list->isVisible() || gone->isWindow() || gone->accessibleName().isEmpty())
+        return nullptr;
+    for (QWidget *w : list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w != gone && w->metaObject() == gone->metaObject() && w->isVisible()
+            && w->accessibleName() == gone->accessibleName())
+            return w;
+    return nullptr;
+}
+
 // A window the window system gives the keyboard to as it shows; Qt's popups
 // and tips hand it back themselves.
 bool takesTheKeyboard(const QWidget *widget)
@@ -204,6 +218,8 @@ bool KeyboardKeeper::eventFilter(QObject *watched, QEvent *event)
     // A window the person minimises hides on its own: nothing to give back.
     if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
         onHide(static_cast<QWidget *>(watched));
+    if (event->type() == QEvent::Show && !_gaveBackFor.empty() && watched->isWidgetType())
+        std::erase_if(_gaveBackFor, [watched](const QPointer<QWidget> &w) { return !w || w == watched; });
     // A plain scrolling area is a filler: a click on its empty part, or on a
     // label in it, leaves the keyboard where it was; Tab still reaches it to
     // scroll with the keys.
@@ -275,6 +291,19 @@ void KeyboardKeeper::onFocusChanged(QWidget *old, QWidget *now)
         _trail.erase(_trail.begin());
 }
 
+QWidget *KeyboardKeeper::placeAfter(const QWidget *closed) const
+{
+    // The late answer itself may have put the keys in the closed window first.
+    QWidget *place = nullptr;
+    for (auto it = _trail.rbegin(); it != _trail.rend() && !place; ++it)
+        if (it->widget && !holds(closed, it->widget))
+            place = it->widget;
+    if (!place || !place->isVisible() || !place->isEnabled() || !place->window()->isVisible())
+        return nullptr;
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && !holds(closed, modal) && blocks(modal, place->window()) ? nullptr : place;
+}
+
 QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -284,6 +313,9 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
     QWidget *pressedFrom = nullptr;
     for (auto it = _trail.rbegin(); it != _trail.rend(); ++it) {
         QWidget *place = it->widget;
+        if (place && !place->isVisible() && !(closing && holds(closing, place)))
+            if (QWidget *fresh = builtAnew(place))
+                place = fresh;
         if (!place || (closing && holds(closing, place)) || !place->isVisible() || !place->isEnabled())
             continue;
         QWidget *window = place->window();
@@ -308,6 +340,12 @@ QWidget *KeyboardKeeper::returnFor(const QWidget *closing) const
         return !pressed || (place == pressedFrom && it->chosen) ? place : pressed;
     }
     return pressed;
+}
+
+void KeyboardKeeper::giveBackFrom(const QWidget *closed)
+{
+    if (QWidget *to = closed ? returnFor(closed) : nullptr)
+        giveBack(to, to->window()->isActiveWindow(), !closed->isWindow());
 }
 
 void KeyboardKeeper::onHide(QWidget *widget)
@@ -336,6 +374,10 @@ void KeyboardKeeper::onHide(QWidget *widget)
                           || (widget->isWindow() ? tookIt && qApp->applicationState() == Qt::ApplicationActive
                                                  : widget->window()->isActiveWindow());
     giveBack(to, activate, !widget->isWindow());
+    if (widget->isWindow()) {
+        std::erase_if(_gaveBackFor, [widget](const QPointer<QWidget> &w) { return !w || w == widget; });
+        _gaveBackFor.emplace_back(widget);
+    }
 }
 
 void KeyboardKeeper::giveBack(QWidget *to, bool activate, bool overlay)
@@ -358,9 +400,14 @@ void KeyboardKeeper::onFocusWindowChanged(QWindow *window)
 {
     QWidget *top = widgetOf(window);
     // The window system's answer to a window asked for before it closed (it
-    // may be gone already): the keyboard goes back as it would have then.
+    // may be gone already). Its close gave the keys back already: they stay
+    // there, or where a tap made since put them. Else they go back as they
+    // would have then.
     if (window && (!top || (!top->isVisible() && !top->isMinimized()))) {
-        QWidget *to = returnFor(top);
+        const bool given = top && std::find(_gaveBackFor.begin(), _gaveBackFor.end(), top) != _gaveBackFor.end();
+        QWidget *to = given ? placeAfter(top) : nullptr;
+        if (!to)
+            to = returnFor(top);
         QWidget *owner = top && top->parentWidget() ? top->parentWidget()->window() : nullptr;
         if (!to && owner && owner->isVisible())
             to = owner;

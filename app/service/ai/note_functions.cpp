@@ -10,6 +10,7 @@
 #include "app/service/nav/global_route_history_service.h"
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/note/stored_elements.h"
 #include "app/utils/space_util.h"
 #include "base/clock.h"
 #include "base/console.h"
@@ -184,16 +185,12 @@ QCoro::Task<FunctionResult> updateNote(base::Json args, ToolCallContext context)
             co_return FunctionResult::failure(QStringLiteral("update_note"), *refusal);
         const auto converter = [&]() -> MarkdownConverter & { return MarkdownConverter::instance(); };
         MarkdownImport imported = co_await converter().importMarkdown(context.spaceId, *content);
-        base::Json elements = std::move(imported.elements);
-        if (append && note->noteContent && !note->noteContent->isEmpty()) {
-            base::Json blocks = base::Json::parse(note->noteContent->toStdString());
-            if (!blocks.is_array())
-                throw std::runtime_error("笔记内容不是元素列表");
-            for (auto &element : elements)
-                blocks.push_back(std::move(element));
-            elements = std::move(blocks);
-        }
-        note->noteContent = co_await converter().toStoredJson(elements);
+        const QString stored = co_await converter().toStoredJson(std::move(imported.elements));
+        // Only the new blocks are converted; the stored ones stay as they are.
+        if (!append || !note->noteContent)
+            note->noteContent = stored;
+        else if (!appendStoredElements(*note->noteContent, stored))
+            throw std::runtime_error("笔记内容不是元素列表");
         note->updateTime = now();
         co_await service().updateNote(*note);
         // Open editors of the note reload it; nobody waits for them.

@@ -7,6 +7,7 @@
 #include "app/service/import/source_database.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/pushed_rows.h"
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/utils/space_util.h"
@@ -84,16 +85,27 @@ QCoro::Task<void> BaseImporter::writeRows(QString spaceId, ZoltbakDataType type,
 QCoro::Task<BaseImporter::SourceRows> BaseImporter::readRows(SourceDatabase &db, const ImportKind &kind,
                                                               std::optional<qint64> userId) const
 {
-    const auto rows = co_await db.rows(kind.table, userId);
     SourceRows read;
-    read.rows.reserve(size_t(rows.size()));
-    for (const auto &row : rows) {
-        try {
-            read.rows.push_back(kind.convert(row));
-        } catch (const std::exception &e) {
+    if (!co_await db.hasTable(kind.table))
+        co_return read;
+    // Each row as its service pushes it to the other devices (an item's note
+    // as the body its row names), so the space it comes into holds what
+    // synchronisation would have brought.
+    const DataKind &stored = DataKindRegistry::instance().kind(kind.type);
+    auto job = [&stored, userId](SQLite::Database &raw) {
+        if (userId)
+            return readPushedRows(raw, stored, QStringLiteral("k.userId = ?"), {*userId});
+        return readPushedRows(raw, stored, QString());
+    };
+    auto rows = co_await db.run(job);
+    read.rows.reserve(rows.size());
+    for (auto &row : rows) {
+        if (row.error) {
             ++read.unreadable;
-            log(ImportLogLevel::warning, kind.label + QStringLiteral("数据无法读取，跳过: ") + QString::fromUtf8(e.what()));
+            log(ImportLogLevel::warning, kind.label + QStringLiteral("数据无法读取，跳过: ") + *row.error);
+            continue;
         }
+        read.rows.push_back(std::move(row.row));
     }
     co_return read;
 }

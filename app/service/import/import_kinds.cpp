@@ -1,24 +1,22 @@
 #include "app/service/import/import_kinds.h"
 
-#include "local_store/src/database/model_converter.h"
-
 namespace tavrio {
 
 namespace {
 
-using local_store::ModelConverter;
 using T = ZoltbakDataType;
 
-template<auto Reader>
-base::Json convertWith(const base::RowMap &row)
+ImportKind kind(T type, const char *label, const char *table, const char *noun, bool scans = false)
 {
-    return Reader(row).toJson();
+    return ImportKind{type, QString::fromUtf8(label), QString::fromLatin1(table), QString::fromUtf8(noun), scans};
 }
 
-ImportKind kind(T type, const char *label, const char *table, const char *noun, bool scans,
-                base::Json (*convert)(const base::RowMap &))
+// Tags are asked of no server: an account's rows there carry their tags' names.
+ImportKind tag()
 {
-    return ImportKind{type, QString::fromUtf8(label), QString::fromLatin1(table), QString::fromUtf8(noun), scans, convert};
+    ImportKind tags = kind(T::tag, "标签", "zolt_tag", "标签");
+    tags.onServer = false;
+    return tags;
 }
 
 } // namespace
@@ -38,28 +36,23 @@ QString ImportKind::failureText() const
 const std::vector<ImportKind> &importKinds()
 {
     static const std::vector<ImportKind> kinds = {
-        kind(T::file, "文件", "zolt_file_info", "文件", false, &convertWith<&ModelConverter::fileFromMap>),
-        kind(T::link, "链接", "zolt_link", "链接", false, &convertWith<&ModelConverter::linkFromMap>),
-        kind(T::linkSet, "澜序链", "zolt_link_set", "澜序链", false, &convertWith<&ModelConverter::linkSetFromMap>),
-        kind(T::docRepository, "文档仓库", "zolt_doc_repository", "文档仓库", false,
-             &convertWith<&ModelConverter::docRepositoryFromMap>),
-        kind(T::docGroup, "文档分组", "zolt_doc_group", "文档分组", false, &convertWith<&ModelConverter::docGroupFromMap>),
-        kind(T::docNode, "文档节点", "zolt_doc_node", "文档节点", false, &convertWith<&ModelConverter::docNodeFromMap>),
-        kind(T::docNodeContent, "文档内容", "zolt_doc_node_content", "文档节点内容", true,
-             &convertWith<&ModelConverter::docNodeContentFullFromMap>),
-        kind(T::task, "任务", "zolt_task", "任务", false, &convertWith<&ModelConverter::taskFromMap>),
-        kind(T::taskNode, "任务节点", "zolt_task_node", "任务节点", false, &convertWith<&ModelConverter::taskNodeFromMap>),
-        kind(T::taskNodeNote, "任务节点笔记", "zolt_task_node_note", "任务节点笔记", true,
-             &convertWith<&ModelConverter::taskNodeNoteFromMap>),
-        kind(T::taskNodeFile, "任务节点文件", "zolt_task_node_file", "任务节点文件", false,
-             &convertWith<&ModelConverter::taskNodeFileFromMap>),
-        kind(T::taskNodeIssue, "任务节点问题", "zolt_task_node_issue", "任务节点问题", true,
-             &convertWith<&ModelConverter::taskNodeIssueFromMap>),
-        kind(T::taskNodeLink, "任务节点链接", "zolt_task_node_link", "任务节点链接", false,
-             &convertWith<&ModelConverter::taskNodeLinkFromMap>),
-        kind(T::taskNodeRecord, "任务节点记录", "zolt_task_node_record", "任务节点记录", false,
-             &convertWith<&ModelConverter::taskNodeRecordFromMap>),
-        kind(T::note, "笔记", "zolt_note", "笔记", true, &convertWith<&ModelConverter::noteFromMap>),
+        kind(T::file, "文件", "zolt_file_info", "文件"),
+        // Before the rows that name them, so the links their tags make find them.
+        tag(),
+        kind(T::link, "链接", "zolt_link", "链接"),
+        kind(T::linkSet, "澜序链", "zolt_link_set", "澜序链"),
+        kind(T::docRepository, "文档仓库", "zolt_doc_repository", "文档仓库"),
+        kind(T::docGroup, "文档分组", "zolt_doc_group", "文档分组"),
+        kind(T::docNode, "文档节点", "zolt_doc_node", "文档节点"),
+        kind(T::docNodeContent, "文档内容", "zolt_doc_node_content", "文档节点内容", true),
+        kind(T::task, "任务", "zolt_task", "任务"),
+        kind(T::taskNode, "任务节点", "zolt_task_node", "任务节点"),
+        kind(T::taskNodeNote, "任务节点笔记", "zolt_task_node_note", "任务节点笔记", true),
+        kind(T::taskNodeFile, "任务节点文件", "zolt_task_node_file", "任务节点文件"),
+        kind(T::taskNodeIssue, "任务节点问题", "zolt_task_node_issue", "任务节点问题", true),
+        kind(T::taskNodeLink, "任务节点链接", "zolt_task_node_link", "任务节点链接"),
+        kind(T::taskNodeRecord, "任务节点记录", "zolt_task_node_record", "任务节点记录"),
+        kind(T::note, "笔记", "zolt_note", "笔记", true),
     };
     return kinds;
 }
@@ -82,7 +75,6 @@ QString importKindLabel(std::optional<ZoltbakDataType> type)
     case T::projectSkill: return QStringLiteral("项目技能");
     case T::projectIssue: return QStringLiteral("项目工单");
     case T::projectPermission: return QStringLiteral("项目权限");
-    case T::tag: return QStringLiteral("标签");
     default: return importKind(*type).label;
     }
 }

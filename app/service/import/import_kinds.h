@@ -23,8 +23,9 @@ struct ImportKind
     QString noun;
     // Kinds with rich content name the images they show.
     bool scansImages = false;
-    // A source row in the entity's JSON form.
-    base::Json (*convert)(const base::RowMap &row) = nullptr;
+    // A cloud account's rows of the kind are asked of its server; its rows
+    // in a database are read as their service pushes them (see readPushedRows).
+    bool onServer = true;
 
     QString name() const { return zoltbakDataTypeName(type); }
     QString successText(qint64 n) const;

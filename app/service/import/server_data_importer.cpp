@@ -59,6 +59,8 @@ QCoro::Task<ImportResult> ServerDataImporter::run()
     qint64 failed = 0;
     QMap<ZoltbakDataType, qint64> perKind;
     for (const auto &kind : importKinds()) {
+        if (!kind.onServer)
+            continue;
         const StepResult step = co_await importPaged(kind);
         perKind.insert(kind.type, step.imported);
         imported += step.imported;

@@ -7,6 +7,7 @@
 
 #include "app/service/nav/navigation_helper.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/note/stored_elements.h"
 #include "app/utils/space_util.h"
 #include "base/error.h"
 
@@ -42,18 +43,6 @@ base::Json tagList(const std::optional<QString> &tags)
         for (const QString &tag : tags->split(u','))
             list.push_back(base::toStd(tag));
     return list;
-}
-
-// The element maps a note stores; only a rich-text note's list can be added to.
-base::Json storedElements(const ZoltNote &note)
-{
-    const QString stored = note.noteContent.value_or(QString()).trimmed();
-    if (stored.isEmpty())
-        return base::Json::array();
-    const base::Json elements = base::Json::parse(stored.toStdString(), nullptr, false);
-    if (!elements.is_array())
-        throw base::Error(QStringLiteral("笔记内容不是图文内容，无法追加"));
-    return elements;
 }
 
 QCoro::Task<McpToolResult> createNote(base::Json args)
@@ -163,19 +152,24 @@ QCoro::Task<McpToolResult> updateNote(base::Json args)
             co_return McpToolResult::text(*refusal, true);
         const bool append = optBool(args, "append").value_or(false);
         MarkdownImport imported = co_await converter().importMarkdown(spaceId, content);
-        base::Json elements = std::move(imported.elements);
-        QString text = content;
+        const QString stored = co_await converter().toStoredJson(std::move(imported.elements));
         if (append) {
-            // The new blocks go after the stored ones, which a replace would lose.
-            base::Json joined = storedElements(*note);
-            for (auto &element : elements)
-                joined.push_back(std::move(element));
-            elements = std::move(joined);
-            if (const QString before = note->textContent.value_or(QString()); !before.isEmpty())
-                text = before + QStringLiteral("\n\n") + content;
+            // The new blocks go after the stored ones, which a replace would lose. Only
+            // they are converted and the stored texts grow where they lie, so an append
+            // costs what it adds.
+            if (!note->noteContent)
+                note->noteContent.emplace();
+            if (!appendStoredElements(*note->noteContent, stored))
+                throw base::Error(QStringLiteral("笔记内容不是图文内容，无法追加"));
+            if (!note->textContent)
+                note->textContent.emplace();
+            if (!note->textContent->isEmpty())
+                *note->textContent += QStringLiteral("\n\n");
+            *note->textContent += content;
+        } else {
+            note->noteContent = stored;
+            note->textContent = content;
         }
-        note->noteContent = co_await converter().toStoredJson(elements);
-        note->textContent = text;
         note->updateTime = base::DateTime::now();
         co_await NoteServiceImpl::getInstance(spaceId).updateNote(*note);
         co_return McpToolResult::text(QStringLiteral("笔记更新成功: ") + note->uuid.toString()

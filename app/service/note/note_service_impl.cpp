@@ -44,6 +44,17 @@ ZoltResponse notSignedIn()
     return answer;
 }
 
+// The row time the merge reads, from the note's times alone: its whole row
+// would be one more copy of a long note's text.
+qint64 rowTimeOf(const ZoltNote &note)
+{
+    ZoltNote times;
+    times.createTime = note.createTime;
+    times.updateTime = note.updateTime;
+    times.deleteTime = note.deleteTime;
+    return ZoltbakRowMergeHelper::rowTime(times.toJson());
+}
+
 } // namespace
 
 NoteServiceImpl::NoteServiceImpl(QString spaceId) : _spaceId(std::move(spaceId)) {}
@@ -102,9 +113,8 @@ QCoro::Task<ZoltResponse> NoteServiceImpl::updateNote(ZoltNote note, ZoltNote *w
     // later than the one stored here, which is all this device has seen.
     std::optional<qint64> replaced;
     if (note.updateTime) {
-        if (const auto before = co_await LocalZoltNoteService::getInstance(path).queryNoteByUuid(note.uuid.toString()))
-            replaced = std::min(ZoltbakRowMergeHelper::rowTime(note.toJson()),
-                                ZoltbakRowMergeHelper::rowTime(before->toJson()));
+        if (const auto before = co_await LocalZoltNoteService::getInstance(path).queryNoteTimes(note.uuid.toString()))
+            replaced = std::min(rowTimeOf(note), rowTimeOf(*before));
     }
     // Stamped here and kept by the repository, so the stored and the pushed copies carry one time.
     note.userId = 0;
@@ -131,7 +141,7 @@ QCoro::Task<void> NoteServiceImpl::deleteNote(QStringList uuids)
         auto note = co_await repository().queryNoteByUuid(uuid);
         if (!note)
             continue;
-        replaced.push_back(ZoltbakRowMergeHelper::rowTime(note->toJson()));
+        replaced.push_back(rowTimeOf(*note));
         content::stampDeleted(*note, now, user);
         deleted.append(*note);
     }
@@ -165,6 +175,12 @@ QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryNoteByUuid(QString uu
 {
     const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
     co_return co_await LocalZoltNoteService::getInstance(path).queryNoteByUuid(uuid);
+}
+
+QCoro::Task<std::optional<ZoltNote>> NoteServiceImpl::queryNoteTimes(QString uuid)
+{
+    const QString path = co_await SpaceUtil::getDatabasePath(_spaceId);
+    co_return co_await LocalZoltNoteService::getInstance(path).queryNoteTimes(uuid);
 }
 
 QCoro::Task<QList<ZoltNote>> NoteServiceImpl::queryNoteByUuids(QStringList uuids)

@@ -31,6 +31,9 @@ public:
     QCoro::Task<void> deleteNote(QStringList uuids) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> restoreFromRecord(QString recordUuid, QString noteUuid) override;
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid) override;
+    // The live note's id and times, none of its texts: whether it is there and
+    // which version it is, without reading a long note whole.
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteTimes(QString uuid);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuids(QStringList uuids) override;
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(
         QString keyword, QStringList tagNames, QString day, std::optional<qint64> before,

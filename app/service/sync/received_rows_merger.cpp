@@ -2,6 +2,7 @@
 
 #include "app/service/log/log_util.h"
 #include "app/service/sync/data_kind_registry.h"
+#include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -56,7 +57,26 @@ QCoro::Task<void> mergeReceivedRows(QString spaceId, ZoltbakDataType type, std::
             base::printLine(QStringLiteral("笔记搜索索引保持失败: ") + base::errorMessage(e));
         }
     }
-    co_await merge(std::move(spaceId), std::move(rows));
+    // Merged into the merge store but not written to their table, the rows
+    // would read as merged already when they come again.
+    QStringList keys;
+    keys.reserve(qsizetype(rows.size()));
+    for (const base::Json &row : rows)
+        keys << ZoltbakRowMergeHelper::rowKey(type, row);
+    std::exception_ptr failure;
+    try {
+        co_await merge(spaceId, std::move(rows));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            co_await ZoltbakRowMergeHelper::getInstance(spaceId).markUnapplied(std::move(keys));
+        } catch (const std::exception &e) {
+            LogUtil::error(QStringLiteral("记录未写入的合并数据失败: ") + base::errorMessage(e));
+        }
+        std::rethrow_exception(failure);
+    }
     if (unreadable > 0)
         throw UnreadableRowsError(unreadable, first);
 }

@@ -34,12 +34,8 @@ constexpr int kMaxWritingJobs = 8;
 // Values are JSON texts of texts, as the key-value box writes them. Escaped
 // straight from the UTF-8: a merged row can be a whole long note, and a JSON
 // value of it would be one more copy.
-std::string encode(const QString &text)
+void appendEscaped(std::string &out, const QByteArray &utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::string out;
-    out.reserve(std::size_t(utf8.size()) + std::size_t(utf8.size()) / 8 + 2);
-    out += '"';
     static constexpr char kHex[] = "0123456789abcdef";
     for (const char c : utf8) {
         switch (c) {
@@ -59,6 +55,24 @@ std::string encode(const QString &text)
                 out += c;
             }
         }
+    }
+}
+
+// The UTF-8 is made a piece at a time, so the whole text is not held twice.
+std::string encode(const QString &text)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    std::string out;
+    // Room for three bytes a character: pages never written are never taken.
+    out.reserve(std::size_t(text.size()) * 3 + 2);
+    out += '"';
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = std::min(kPiece, text.size() - at);
+        // A pair of surrogates stays in one piece.
+        if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+            --length;
+        appendEscaped(out, QStringView(text).mid(at, length).toUtf8());
+        at += length;
     }
     out += '"';
     return out;

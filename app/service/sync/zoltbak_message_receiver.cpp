@@ -3,6 +3,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "app/service/sync/zoltbak_sync_message.h"
+#include "backup/src/utils/content_limits.h"
 #include "base/console.h"
 #include "base/error.h"
 #include "base/outside_json.h"
@@ -43,11 +44,21 @@ QCoro::Task<bool> ZoltbakMessageReceiver::onMessage(backup::ZoltbakMessage messa
 
 QCoro::Task<void> ZoltbakMessageReceiver::onMessageEnd()
 {
+    // Every kind is merged before the first failure is told.
+    std::exception_ptr failure;
     const QStringList names = _buffers.typeNames();
-    for (const QString &name : names)
-        co_await dealMessages(name);
+    for (const QString &name : names) {
+        try {
+            co_await dealMessages(name);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     if (!_tagTargets.isEmpty())
         co_await _tagTargets.rebuild(_spaceId);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> ZoltbakMessageReceiver::dealMessages(QString typeName)
@@ -60,16 +71,21 @@ QCoro::Task<void> ZoltbakMessageReceiver::dealMessages(QString typeName)
         base::printLine(QStringLiteral("未知的备份类型: ") + typeName);
         co_return;
     }
+    // Rows not taken fail the message, so its file is not read as done:
+    // rows that could not be read are read again once the file changes, a
+    // merge that failed at the next pass.
+    std::exception_ptr failure;
     if (!isMergedKind(*type)) {
         base::printLine(QStringLiteral("暂不支持的备份类型: ") + typeName);
     } else {
         try {
             co_await _merger(_spaceId, *type, rows);
-        } catch (const UnreadableRowsError &) {
-            // Each was logged and the others are in; the block that holds
-            // them says so in the sync's status.
+        } catch (const UnreadableRowsError &e) {
+            failure = std::make_exception_ptr(backup::UnreadableContentError(e.message()));
         } catch (const std::exception &e) {
             base::printLine(QStringLiteral("合并 dataList 数据失败: ") + base::errorMessage(e));
+            failure = std::make_exception_ptr(base::Error(QStringLiteral("其中的数据未能写入本机（") + typeName
+                                                          + QStringLiteral("）：") + base::errorMessage(e)));
         }
     }
     DataChangeHub::markReceived(*type);
@@ -78,6 +94,8 @@ QCoro::Task<void> ZoltbakMessageReceiver::dealMessages(QString typeName)
     } catch (const std::exception &) {
         // Listeners' failures never stop a sync.
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tavrio

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 #include <cstdio>
 
@@ -37,6 +38,18 @@ constexpr const char *kRowTimeColumns[] = {"pidTime",     "createTime", "created
 constexpr const char *kStateTimeColumns[] = {"deleteTime", "deletedTime", "updateTime",  "updatedTime",
                                              "modifiedOn", "createTime",  "createdTime", "createdOn"};
 constexpr const char *kDeletionColumns[] = {"deleted", "deleteTime", "deletedTime", "deletedBy", "deleteBy"};
+
+// About the characters a row's text takes: its texts, which are all of a long one.
+qsizetype textWeight(const base::Json &row)
+{
+    if (row.is_string())
+        return qsizetype(row.get_ref<const std::string &>().size());
+    qsizetype weight = 8;
+    if (row.is_object() || row.is_array())
+        for (const base::Json &value : row)
+            weight += value.is_string() ? qsizetype(value.get_ref<const std::string &>().size()) : 8;
+    return weight;
+}
 
 qint64 timeValue(const base::Json &value)
 {
@@ -257,9 +270,15 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         throw std::runtime_error("box is null");
     auto guard = co_await _writeLock.scopedLock();
     QStringList keys;
+    // A long row's history is not read in: it would be the row alone.
+    QSet<QString> unread;
     for (const base::Json &row : rows) {
         const QString key = rowKey(type, row);
-        keys << key << key + QLatin1String(kHistorySuffix) << key + QLatin1String(kLocalSuffix);
+        keys << key << key + QLatin1String(kLocalSuffix) << key + QLatin1String(kUnappliedSuffix);
+        if (historyOfItsOwn(row))
+            unread.insert(key + QLatin1String(kHistorySuffix));
+        else
+            keys << key + QLatin1String(kHistorySuffix);
     }
     // One read for the batch; rows of the same key later in it see the
     // texts written for the earlier ones.
@@ -273,6 +292,13 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         const QString stored = texts.value(key);
         base::Json merged;
         bool changed = true;
+        // Merged before, never written to its table: handed on again.
+        const QString unappliedKey = key + QLatin1String(kUnappliedSuffix);
+        const bool unapplied = !texts.value(unappliedKey).isEmpty();
+        if (unapplied) {
+            _store->write(unappliedKey, QString());
+            texts.insert(unappliedKey, QString());
+        }
         if (!stored.isEmpty()) {
             base::Json state = base::parseJson(stored);
             if (!state.is_object())
@@ -281,10 +307,10 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
             if (sameRow(row, state)) {
                 // The stored row itself, often this device's own row coming back.
                 outcome.rows.push_back(std::move(merged));
-                outcome.changed.push_back(false);
+                outcome.changed.push_back(unapplied);
                 continue;
             }
-            changed = !sameRow(merged, state);
+            changed = unapplied || !sameRow(merged, state);
             const QString localKey = key + QLatin1String(kLocalSuffix);
             if (changed && rowTime(row) >= rowTime(state) && !texts.value(localKey).isEmpty()) {
                 // Another device's version replaces one written here that no
@@ -306,6 +332,9 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
         }
         // A version that lost still counts in the history.
         const QString historyKey = key + QLatin1String(kHistorySuffix);
+        if (unread.remove(historyKey) && !historyOfItsOwn(merged))
+            if (auto history = co_await _store->read(historyKey))
+                texts.insert(historyKey, *history);
         const QString history = addToHistory(historyKey, texts.value(historyKey), merged, text);
         _store->write(historyKey, history);
         texts.insert(historyKey, history);
@@ -315,7 +344,19 @@ QCoro::Task<ZoltbakMergeOutcome> ZoltbakRowMergeHelper::mergeBatch(ZoltbakDataTy
     co_return outcome;
 }
 
-QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows)
+QCoro::Task<void> ZoltbakRowMergeHelper::markUnapplied(QStringList keys)
+{
+    const auto alive = keepAlive();
+    co_await init();
+    if (!_store)
+        throw std::runtime_error("box is null");
+    auto guard = co_await _writeLock.scopedLock();
+    for (const QString &key : std::as_const(keys))
+        _store->write(key + QLatin1String(kUnappliedSuffix), QStringLiteral("1"));
+}
+
+QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, const std::vector<base::Json> &rows,
+                                                        const std::vector<QString> &texts)
 {
     const auto alive = keepAlive();
     co_await init();
@@ -323,28 +364,35 @@ QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, s
         throw std::runtime_error("box is null");
     auto guard = co_await _writeLock.scopedLock();
     QStringList historyKeys;
-    for (const base::Json &row : rows) {
-        const auto uuid = row.find("uuid");
-        if (uuid != row.end() && !uuid->is_null())
-            historyKeys << rowKey(type, row) + QStringLiteral(".history");
-    }
-    if (historyKeys.isEmpty())
-        co_return;
-    QHash<QString, QString> histories = co_await _store->read(historyKeys);
+    bool any = false;
     for (const base::Json &row : rows) {
         const auto uuid = row.find("uuid");
         if (uuid == row.end() || uuid->is_null())
             continue;
+        any = true;
+        // A long row's history is the row alone: what was there before is not read in.
+        if (!historyOfItsOwn(row))
+            historyKeys << rowKey(type, row) + QStringLiteral(".history");
+    }
+    if (!any)
+        co_return;
+    QHash<QString, QString> histories;
+    if (!historyKeys.isEmpty())
+        histories = co_await _store->read(historyKeys);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const base::Json &row = rows[i];
+        const auto uuid = row.find("uuid");
+        if (uuid == row.end() || uuid->is_null())
+            continue;
         const QString key = rowKey(type, row);
-        const QString rowText = base::jsonToString(row);
+        const QString rowText = i < texts.size() ? texts[i] : base::jsonToString(row);
         _store->write(key, rowText);
         _store->write(key + QLatin1String(kLocalSuffix), QStringLiteral("1"));
         const QString historyKey = key + QStringLiteral(".history");
         const QString stored = histories.value(historyKey);
         // A new row's history is the row alone: its text is already written
         // out, and a bulk import would serialise every document twice.
-        const QString history = stored.isEmpty() ? QString(QLatin1Char('[') + rowText + QLatin1Char(']'))
-                                                 : addToHistory(historyKey, stored, row);
+        const QString history = addToHistory(historyKey, stored, row, rowText);
         _store->write(historyKey, history);
         histories.insert(historyKey, history);
     }
@@ -353,9 +401,19 @@ QCoro::Task<void> ZoltbakRowMergeHelper::recordLocalRows(ZoltbakDataType type, s
 QString ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged,
                                             const QString &mergedText)
 {
+    // A state too long to share its history keeps none: it is the newest
+    // there is, the one a merge or a local write leaves, and it stands under
+    // its own key; a copy here would be one more of a long note.
+    if (historyOfItsOwn(merged))
+        return QStringLiteral("[]");
     // A first history is the row alone: its text is at hand, no second dump.
-    if (stored.isEmpty() && !mergedText.isEmpty())
+    // So is a history written before histories were bounded that is far past
+    // the bound: reading it in would take more than the states it could keep.
+    const bool fresh = stored.isEmpty() || stored.size() > 4 * kHistoryTextLimit;
+    if (fresh && !mergedText.isEmpty())
         return u'[' + mergedText + u']';
+    if (fresh)
+        return u'[' + base::jsonToString(merged) + u']';
     base::Json history = base::Json::array();
     if (!stored.isEmpty()) {
         history = base::parseJson(stored);
@@ -371,9 +429,20 @@ QString ZoltbakRowMergeHelper::addToHistory(const QString &historyKey, const QSt
         }
     }
     history.insert(pos, merged);
-    if (history.size() > std::size_t(kHistoryLimit))
+    qsizetype weight = 0;
+    for (const base::Json &state : history)
+        weight += textWeight(state);
+    // The earliest states go first, the newest always stays.
+    while (history.size() > 1 && (history.size() > std::size_t(kHistoryLimit) || weight > kHistoryTextLimit)) {
+        weight -= textWeight(history.front());
         history.erase(history.begin());
+    }
     return base::jsonToString(history);
+}
+
+bool ZoltbakRowMergeHelper::historyOfItsOwn(const base::Json &row)
+{
+    return textWeight(row) >= kHistoryTextLimit;
 }
 
 QCoro::Task<std::optional<QString>> ZoltbakRowMergeHelper::storedText(QString key)
@@ -398,7 +467,7 @@ QCoro::Task<int> ZoltbakRowMergeHelper::queryCount(const QString &typeName)
     const QString prefix = typeName + u'.';
     auto live = [prefix](const QString &key, const QString &text) {
         if (key.size() == prefix.size() || key.endsWith(QLatin1String(kHistorySuffix))
-            || key.endsWith(QLatin1String(kLocalSuffix)))
+            || key.endsWith(QLatin1String(kLocalSuffix)) || key.endsWith(QLatin1String(kUnappliedSuffix)))
             return false;
         const auto value = base::tryParseJson(text);
         if (value && value->is_object()) {

@@ -40,10 +40,18 @@ public:
     static constexpr auto kBoxName = "zoltbak";
     static constexpr auto kVersionKey = "zoltbakMergeVersion";
     static constexpr int kHistoryLimit = 100;
+    // A history also keeps no more text than this, its newest state always;
+    // a state this long keeps no history beside itself. A long note's
+    // hundred states would fill the disk, and every write of it would read
+    // and write them all again.
+    static constexpr qsizetype kHistoryTextLimit = qsizetype(4) << 20;
     static constexpr auto kHistorySuffix = ".history";
     // Set while the state under the key is a version written on this device
     // that no received version has replaced.
     static constexpr auto kLocalSuffix = ".local";
+    // Set while the state under the key was merged but could not be written
+    // to its table: the next merge of the row hands it on as changed.
+    static constexpr auto kUnappliedSuffix = ".unapplied";
     // A pushed row's row time of the version its device edited, in ms: a row
     // that names this device's version (or a later one) was made after it,
     // not beside it. Readers that do not know the key ignore it.
@@ -69,7 +77,12 @@ public:
     // Rows written on this device become the state a version from another
     // device is merged against; without this a later local edit would lose
     // to an earlier remote one.
-    QCoro::Task<void> recordLocalRows(ZoltbakDataType type, std::vector<base::Json> rows);
+    // The rows under these keys (rowKey) were merged but not written where
+    // they belong: their next merge hands them on again.
+    QCoro::Task<void> markUnapplied(QStringList keys);
+    // `texts`, when given, are the rows' own texts, so a long row is not written out again.
+    QCoro::Task<void> recordLocalRows(ZoltbakDataType type, const std::vector<base::Json> &rows,
+                                      const std::vector<QString> &texts = {});
 
     // The stored text of one key of the store (a state or a history), if any.
     QCoro::Task<std::optional<QString>> storedText(QString key);
@@ -100,6 +113,8 @@ private:
     // mergedText, when given, is the row's own text.
     static QString addToHistory(const QString &historyKey, const QString &stored, const base::Json &merged,
                                 const QString &mergedText = {});
+    // Whether a state is too long to share a history: it then keeps none.
+    static bool historyOfItsOwn(const base::Json &row);
 
     QString _spaceId;
     std::shared_ptr<ZoltbakMergeStore> _store;

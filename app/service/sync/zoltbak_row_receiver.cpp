@@ -4,6 +4,7 @@
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/data_change_notifier.h"
 #include "backup/src/utils/backup_error.h"
+#include "backup/src/utils/content_limits.h"
 #include "base/background.h"
 #include "base/console.h"
 #include "base/error.h"
@@ -148,8 +149,10 @@ QCoro::Task<void> ZoltbakRowReceiver::onReceiveEnd()
     const QString first = std::exchange(_firstUnreadable, QString());
     if (failure)
         std::rethrow_exception(failure);
+    // The same bytes give the same rows: read again once the block changes.
     if (unreadable > 0)
-        throw base::Error(QString::number(unreadable) + QStringLiteral(" 条数据无法读取，已跳过，首条: ") + first);
+        throw backup::UnreadableContentError(QString::number(unreadable)
+                                             + QStringLiteral(" 条数据无法读取，已跳过，首条: ") + first);
 }
 
 QCoro::Task<void> ZoltbakRowReceiver::startDealing(QString typeName)
@@ -203,7 +206,8 @@ QCoro::Task<void> ZoltbakRowReceiver::dealRows(QString typeName)
         const QString message = base::errorMessage(e);
         base::printLine(QStringLiteral("处理备份数据失败(") + typeName + QStringLiteral("): ") + message);
         base::printLine(message);
-        failure = std::current_exception();
+        failure = std::make_exception_ptr(
+            base::Error(QStringLiteral("其中的数据未能写入本机（") + typeName + QStringLiteral("）：") + message));
     }
     DataChangeHub::markReceived(*type);
     try {

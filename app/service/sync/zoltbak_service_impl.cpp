@@ -9,6 +9,7 @@
 #include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/data_change_hub.h"
 #include "app/service/sync/lan_sync_service.h"
+#include "app/service/sync/lost_block_rows.h"
 #include "app/service/sync/pending_pushes.h"
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
@@ -35,6 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <tuple>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -44,10 +47,60 @@ namespace tavrio {
 
 namespace {
 
+// The space's key check could not read what it asked for.
+class KeyCheckFailure final : public base::Error
+{
+public:
+    using base::Error::Error;
+};
+
 QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> &registry()
 {
     static QHash<QString, std::shared_ptr<ZoltbakServiceImpl>> bridges;
     return bridges;
+}
+
+// A change-log line, {"type": ..., "content": ...}, made from the row's text
+// as it stands: going through a JSON value would copy a long note twice more.
+QString blockLineText(const QString &type, const QString &content)
+{
+    QString line;
+    line.reserve(content.size() + content.size() / 8 + type.size() + 24);
+    line += QLatin1String(R"({"type":)");
+    base::appendJsonString(line, type);
+    line += QLatin1String(R"(,"content":)");
+    base::appendJsonString(line, content);
+    line += u'}';
+    return line;
+}
+
+// The message's text with its rows' own texts for its list of rows, as
+// its JSON would be written out with them: the rows are not written out a
+// second time.
+QString messageText(const ZoltbakSyncMessage &message, std::vector<QString> rowTexts)
+{
+    ZoltbakSyncMessage empty = message;
+    empty.dataList = std::vector<SyncRow>{};
+    const QString text = base::jsonToString(empty.toJson());
+    // The first one is the key: no text value holds a bare quote, and the
+    // keys after it follow it.
+    const QString list = QStringLiteral(R"("dataList":[)");
+    const qsizetype at = text.indexOf(list + u']');
+    if (at < 0)
+        throw std::logic_error("sync message without its list of rows");
+    qsizetype size = text.size() + qsizetype(rowTexts.size());
+    for (const QString &row : rowTexts)
+        size += row.size();
+    QString out;
+    out.reserve(size);
+    out += QStringView(text).left(at + list.size());
+    for (std::size_t i = 0; i < rowTexts.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        out += std::exchange(rowTexts[i], {});
+    }
+    out += QStringView(text).mid(at + list.size());
+    return out;
 }
 
 QCoro::Task<std::shared_ptr<backup::ZoltbakClientService>> defaultClient(SpaceConfig space)
@@ -277,7 +330,7 @@ QCoro::Task<void> ZoltbakServiceImpl::requireClient()
         co_return;
     throwIfKeyRefused();
     if (_initFailure)
-        throw base::Error(QStringLiteral("无法连接存储服务: ") + *_initFailure);
+        throw base::Error(*_initFailure);
 }
 
 void ZoltbakServiceImpl::notifyCompleted()
@@ -326,13 +379,20 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         if (!client) {
             _initialized = false;
             if (!space->serverType.value_or(QString()).isEmpty())
-                _initFailure = kNoClient;
+                _initFailure = QStringLiteral("无法连接存储服务: ") + kNoClient;
             co_return false;
         }
         // Written under a key that cannot read the space, every block and
         // message would be noise to the other devices: nothing is written
         // and nothing read until the configuration changes.
-        if (co_await client->checkSpaceKey() == backup::ZoltbakKeyVerdict::unreadable) {
+        backup::ZoltbakKeyVerdict verdict = backup::ZoltbakKeyVerdict::nothingToRead;
+        try {
+            verdict = co_await client->checkSpaceKey();
+        } catch (const std::exception &e) {
+            // Its reason says what could not be read: the storage was reached.
+            throw KeyCheckFailure(what(e));
+        }
+        if (verdict == backup::ZoltbakKeyVerdict::unreadable) {
             _keyRefusal = kKeyRefused;
             _refusedConfig = configText;
             _initialized = false;
@@ -353,6 +413,10 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
         client->setSendFailureListener([bridge = weak_from_this()](const QString &reason) {
             if (auto self = bridge.lock(); self && registry().value(self->_spaceId).get() == self.get())
                 self->notifySendFailed(std::nullopt, reason);
+        });
+        // A block the storage lost with no copy here is packed again from the stored rows.
+        client->setLostRowsSource([spaceId = _spaceId](QList<QPair<QDateTime, QDateTime>> spans) {
+            return lostBlockRows(spaceId, std::move(spans));
         });
         // The timed reads run with nobody waiting: their outcome goes to the sync status.
         client->setTimedReadListener([bridge = weak_from_this()](const std::optional<QString> &failure) {
@@ -377,11 +441,17 @@ QCoro::Task<bool> ZoltbakServiceImpl::initializeClient()
             base::printLine(QStringLiteral("补发未写入变更日志的数据失败: ") + what(e));
         }
         co_return true;
+    } catch (const KeyCheckFailure &e) {
+        _initialized = false;
+        // The key check could not read what it asked for: the sync tasks
+        // fail with its reason instead of reading as done.
+        _initFailure = e.message();
+        base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + e.message());
+        co_return false;
     } catch (const std::exception &e) {
         _initialized = false;
-        // The key check could not reach the storage, or the client could not
-        // be built: the sync tasks fail with this instead of reading as done.
-        _initFailure = what(e);
+        // The client could not be built or reach the storage.
+        _initFailure = QStringLiteral("无法连接存储服务: ") + what(e);
         base::printLine(QStringLiteral("ZoltbakService初始化失败: ") + what(e));
         co_return false;
     }
@@ -399,11 +469,32 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     const QStringList uuids = uuidsOf(rows);
     const QString typeName = zoltbakDataTypeName(type);
     const PendingPushes::Versions versions = PendingPushes::versionsOf(rows);
+    const std::size_t rowCount = rows.size();
+    // Each row written out once, and off the window's thread: the merge
+    // store, the change log and the message all take that text, so a long
+    // note is not written out again for each of them.
+    std::vector<QString> texts;
+    auto inOrder = co_await _recordLock.scopedLock();
+    std::tie(rows, texts) = co_await base::runInBackground([rows = std::move(rows)]() mutable {
+        std::vector<QString> written;
+        written.reserve(rows.size());
+        for (const base::Json &row : rows)
+            written.push_back(base::jsonToString(row));
+        return std::make_pair(std::move(rows), std::move(written));
+    });
     try {
-        co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows);
+        co_await ZoltbakRowMergeHelper::getInstance(_spaceId).recordLocalRows(type, rows, texts);
+        // A long row's state goes to disk before its text is copied on into
+        // the change log and the message: the store would hold it meanwhile.
+        qsizetype written = 0;
+        for (const QString &text : texts)
+            written += text.size();
+        if (written >= ZoltbakRowMergeHelper::kHistoryTextLimit)
+            co_await ZoltbakRowMergeHelper::getInstance(_spaceId).flush();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("记录本地数据失败: ") + what(e));
     }
+    inOrder.unlock();
     // No peers to tell: spare copying every row into a message nobody reads.
     if (!uuids.isEmpty() && LanSyncService::instance().hasSender()) {
         ZoltbakSyncMessage lanMessage = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
@@ -413,6 +504,8 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
             LogUtil::error(QStringLiteral("[LanSync] 发送失败: ") + what(e));
         }
     }
+    // From here on the texts are all that is needed.
+    rows = {};
     if (!co_await isConfigured()) {
         // No storage, no change log: nothing is owed to one.
         co_await settlePending(type, versions);
@@ -427,27 +520,26 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendData(std::vector<base::Json> rows, Zol
     std::optional<QString> failure;
     try {
         QList<BackupDataRow> backupRows;
-        for (const auto &row : rows)
-            backupRows.append(BackupDataRow{typeName, base::fromStd(row.dump())});
+        for (const QString &text : texts)
+            backupRows.append(BackupDataRow{typeName, text});
         _sendFailure.reset();
         if (!co_await addBackupDataList(std::move(backupRows))) {
             base::printLine(QStringLiteral("发送备份数据失败"));
             failure = _sendFailure.value_or(
-                _keyRefusal.value_or(_initFailure ? QStringLiteral("无法连接存储服务: ") + *_initFailure
-                                                  : QStringLiteral("发送备份数据失败")));
+                _keyRefusal.value_or(_initFailure ? *_initFailure : QStringLiteral("发送备份数据失败")));
         } else {
             std::optional<QString> uploadFailure = std::exchange(_sendFailure, std::nullopt);
             co_await settlePending(type, versions);
             bool queued = false;
             if (!uuids.isEmpty()) {
-                ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate(rows, typeName, uuids, fromSpaceId);
-                const Delivery delivery = co_await deliverMessage(std::move(message));
+                ZoltbakSyncMessage message = ZoltbakSyncMessage::dataUpdate({}, typeName, uuids, fromSpaceId);
+                const Delivery delivery = co_await deliverMessage(std::move(message), std::exchange(texts, {}));
                 if (delivery == Delivery::failed && !uploadFailure)
                     uploadFailure = _sendFailure;
                 queued = delivery == Delivery::queued;
             }
             failure = std::move(uploadFailure);
-            const QString sent = QStringLiteral("发送 ") + QString::number(rows.size()) + QStringLiteral(" 条 ")
+            const QString sent = QStringLiteral("发送 ") + QString::number(rowCount) + QStringLiteral(" 条 ")
                                  + typeName + QStringLiteral(" 数据到 zoltbak ");
             // The rows are in the change log either way; the log says success only when they went up
             // too. A queued message's own failure, if it comes, is told when its upload runs.
@@ -515,13 +607,15 @@ QCoro::Task<bool> ZoltbakServiceImpl::sendMessage(ZoltbakSyncMessage message)
     co_return co_await deliverMessage(std::move(message)) != Delivery::failed;
 }
 
-QCoro::Task<ZoltbakServiceImpl::Delivery> ZoltbakServiceImpl::deliverMessage(ZoltbakSyncMessage message)
+QCoro::Task<ZoltbakServiceImpl::Delivery> ZoltbakServiceImpl::deliverMessage(ZoltbakSyncMessage message,
+                                                                             std::vector<QString> rowTexts)
 {
     const auto alive = keepAlive();
     if (!co_await initializeClient() || !co_await isConfigured())
         co_return Delivery::failed;
     try {
-        const QString text = base::jsonToString(message.toJson());
+        const QString text = rowTexts.empty() ? base::jsonToString(message.toJson())
+                                              : messageText(message, std::exchange(rowTexts, {}));
         base::printLine(QStringLiteral("准备发送同步消息: type=") + zoltbakMessageTypeName(message.type)
                         + QStringLiteral(", dataType=") + message.dataType.value_or(QStringLiteral("null")));
         bool queued = false;
@@ -563,11 +657,9 @@ QCoro::Task<bool> ZoltbakServiceImpl::addBackupDataList(QList<BackupDataRow> row
             const QDateTime now = base::Clock::current().nowLocal();
             const QString fileType = zoltbakDataTypeName(ZoltbakDataType::file);
             for (const BackupDataRow &row : rows) {
-                base::Json line = base::Json::object();
-                line["type"] = base::toStd(row.type);
                 // Importers and the packed cache hand their rows in here directly.
-                line["content"] = base::toStd(row.type == fileType ? withoutLocalPaths(row.content) : row.content);
-                lines.append(backup::ZoltbakDataLine{now, base::jsonToString(line)});
+                lines.append(backup::ZoltbakDataLine{
+                    now, blockLineText(row.type, row.type == fileType ? withoutLocalPaths(row.content) : row.content)});
             }
             co_await _client->addBackupDataList(std::move(lines));
         }
@@ -910,7 +1002,7 @@ QCoro::Task<ZoltbakServiceImpl::FileDownloads> ZoltbakServiceImpl::fetchFiles(QS
         // fetch it once it can be; a space with no storage has none to fetch.
         std::optional<QString> why = _keyRefusal;
         if (!why && _initFailure)
-            why = QStringLiteral("无法连接存储服务: ") + *_initFailure;
+            why = *_initFailure;
         for (const QString &uuid : fileUuids) {
             if (!why)
                 break;
@@ -1010,6 +1102,7 @@ QCoro::Task<void> ZoltbakServiceImpl::placeDownload(QString downloaded, QString 
 QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage message)
 {
     const auto alive = keepAlive();
+    std::exception_ptr failure;
     try {
         if (_receivers)
             co_await _receivers->onMessage(message);
@@ -1037,8 +1130,12 @@ QCoro::Task<void> ZoltbakServiceImpl::onMessageReceive(backup::ZoltbakMessage me
             co_await _receivers->onMessageEnd();
     } catch (const std::exception &e) {
         base::printLine(QStringLiteral("处理 Zoltbak 消息失败: ") + what(e));
+        failure = std::current_exception();
     }
     notifyCompleted();
+    // Its reader does not take the message as read: it is read again.
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tavrio

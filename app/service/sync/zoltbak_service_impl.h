@@ -122,7 +122,8 @@ private:
     // What became of a message: not stored, on the storage, or stored in the
     // queue with its upload put off (it is not on the storage yet).
     enum class Delivery { failed, uploaded, queued };
-    QCoro::Task<Delivery> deliverMessage(ZoltbakSyncMessage message);
+    // `rowTexts`, when given, are the texts of the rows the message carries in their place.
+    QCoro::Task<Delivery> deliverMessage(ZoltbakSyncMessage message, std::vector<QString> rowTexts = {});
     // Every coroutine holds the bridge while it runs: its locks are held
     // across suspensions, and a reset of the bridges must not free them.
     std::shared_ptr<ZoltbakServiceImpl> keepAlive();
@@ -154,7 +155,7 @@ private:
     base::AsyncMutex _initLock;
     bool _replayStarted = false;
     std::optional<QString> _keyRefusal;
-    // Why the last build of the client failed, when it did.
+    // Why the last build of the client failed, when it did, as the person reads it.
     std::optional<QString> _initFailure;
     // Why the last hand-over of rows or messages did not reach the storage.
     std::optional<QString> _sendFailure;
@@ -165,6 +166,9 @@ private:
     base::AsyncMutex _uploadLock;
     base::AsyncMutex _blockWriteLock;
     base::AsyncMutex _messageLock;
+    // Pushed rows are written out off this thread: they still reach the
+    // merge store in the order they were pushed.
+    base::AsyncMutex _recordLock;
     QHash<QString, std::shared_ptr<base::AsyncMutex>> _fileLocks;
 };
 

@@ -49,7 +49,7 @@ base::Json ZoltbakSyncMessage::toJson() const
         base::Json rows = base::Json::array();
         for (const SyncRow &row : *dataList)
             rows.push_back(row);
-        json["dataList"] = rows;
+        json["dataList"] = std::move(rows);
     } else {
         json["dataList"] = nullptr;
     }

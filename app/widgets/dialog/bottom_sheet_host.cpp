@@ -32,6 +32,13 @@ void BottomSheetHost::dragBy(int dy)
     applyHeight();
 }
 
+void BottomSheetHost::resizeEvent(QResizeEvent *event)
+{
+    DesktopDialogHost::resizeEvent(event);
+    if (isVisible())
+        applyHeight();
+}
+
 void BottomSheetHost::applyHeight()
 {
     const QSize area = parentWidget() ? parentWidget()->size() : size();

@@ -22,6 +22,10 @@ public:
     // Moves the top edge by dy pixels (up is negative), kept between the shares.
     void dragBy(int dy);
 
+protected:
+    // The sheet keeps the window's width and its share of its height.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void applyHeight();
 

@@ -8,6 +8,7 @@
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
 #include "ui_kit/popup/popup_overlay.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,7 +19,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
+
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <memory>
@@ -50,12 +54,33 @@ QString shownTitle(QWidget *dialog)
     return title;
 }
 
+// Whether a shortcut or action inside `host` answers `key`.
+bool ownsShortcut(QWidget *host, const QKeyEvent *key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    const auto list = host->findChildren<QShortcut *>();
+    if (std::any_of(list.begin(), list.end(),
+                    [&](QShortcut *s) { return s->isEnabled() && s->keys().contains(pressed); }))
+        return true;
+    QList<QWidget *> widgets = host->findChildren<QWidget *>();
+    widgets << host;
+    for (QWidget *w : std::as_const(widgets))
+        for (const QAction *action : w->actions())
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true;
+    return false;
+}
+
 } // namespace
 
 DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool barrierDismissible)
     : QDialog(context ? context->window() : nullptr, Qt::FramelessWindowHint | Qt::Dialog), _dialog(dialog),
-      _barrierDismissible(barrierDismissible), _paintsBehind(!windowSystemComposites())
+      _barrierDismissible(barrierDismissible), _inWindow(ui_kit::platformIsMobile() && parentWidget()),
+      _barrier(_inWindow ? DesktopLayoutTokens::shadowColor(0.54) : QColor(Qt::transparent)),
+      _paintsBehind(!_inWindow && !windowSystemComposites())
 {
+    if (_inWindow)
+        setWindowFlags(Qt::Widget);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
     // 32 across and 24 down from the window edges.
@@ -63,7 +88,11 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
     layout->setContentsMargins(Space::huge, Space::xxxl, Space::huge, Space::xxxl);
     dialog->setParent(this);
     layout->addWidget(dialog, 0, 0, Qt::AlignCenter);
-    if (QWidget *window = parentWidget()) {
+    if (QWidget *window = parentWidget(); window && _inWindow) {
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepTheKeys(now); });
+    } else if (window) {
         setGeometry(window->geometry());
         _behind = new WindowPicture(window, this);
         _behind->setCovered([this] { return coveredBehind(); });
@@ -76,8 +105,16 @@ void DesktopDialogHost::setVisible(bool visible)
 {
     // Before the layout first sets the host's size from the dialog's.
     const bool showing = visible && !isVisible();
-    if (showing)
+    if (showing) {
         fitToWindow();
+        if (_inWindow) {
+            // A layer is modal by its barrier, which covers the whole window,
+            // and by keeping the keys; the window system has no part in it.
+            if (windowModality() != Qt::NonModal)
+                setWindowModality(Qt::NonModal);
+            raise();
+        }
+    }
     QDialog::setVisible(visible);
     // QDialog tells the field it picks that it has the keys before the window
     // has them; were another field chosen next, the first would never hear it
@@ -90,12 +127,79 @@ void DesktopDialogHost::setVisible(bool visible)
         }
 }
 
+void DesktopDialogHost::setBarrierColor(const QColor &color)
+{
+    _barrier = color;
+    update();
+}
+
+bool DesktopDialogHost::event(QEvent *event)
+{
+    // The page's shortcuts (back, search) are the page's: while the dialog
+    // shows over it they are not, as they would not be behind a modal window.
+    if (_inWindow && event->type() == QEvent::ShortcutOverride
+        && !ownsShortcut(this, static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool DesktopDialogHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // A layer follows the window it covers: turned, resized.
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        if (isVisible())
+            fitToWindow();
+        else
+            setGeometry(parentWidget()->rect());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DesktopDialogHost::keepTheKeys(QWidget *now)
+{
+    if (!now || now->window() != window())
+        return;
+    if (!isVisible()) {
+        // A focus asked for late (a field's deferred setFocus) that lands in
+        // the closed dialog: its window would have kept it to itself; here
+        // the keys go back where the close put them.
+        if (_ended && isAncestorOf(now))
+            ui_kit::KeyboardKeeper::instance()->giveBackFrom(this);
+        return;
+    }
+    if (isAncestorOf(now)) {
+        _keysInside = now;
+        return;
+    }
+    if (_ended || liesAbove(now) || ui_kit::KeyHold::isHold(now))
+        return;
+    QWidget *back = _keysInside && _keysInside->isVisible() && isAncestorOf(_keysInside)
+                        ? _keysInside.data()
+                        : ui_kit::openingFocus(this, nullptr);
+    (back ? back : this)->setFocus(Qt::OtherFocusReason);
+}
+
+bool DesktopDialogHost::liesAbove(const QWidget *widget) const
+{
+    QWidget *window = parentWidget();
+    auto *layer = const_cast<QWidget *>(widget);
+    while (layer && layer->parentWidget() != window)
+        layer = layer->parentWidget();
+    if (!layer || !window)
+        return false;
+    // Children are stacked in the order of the list: the last is on top.
+    const QObjectList &stack = window->children();
+    return stack.indexOf(layer) > stack.indexOf(const_cast<DesktopDialogHost *>(this));
+}
+
 void DesktopDialogHost::fitToWindow()
 {
     QWidget *window = parentWidget();
     if (!window || !_dialog)
         return;
-    setGeometry(window->geometry());
+    setGeometry(_inWindow ? window->rect() : window->geometry());
     if (!_fullMargins)
         _fullMargins = layout()->contentsMargins();
     QMargins margins = *_fullMargins;
@@ -153,12 +257,17 @@ void DesktopDialogHost::hideEvent(QHideEvent *event)
 
 void DesktopDialogHost::paintEvent(QPaintEvent *event)
 {
-    if (!_paintsBehind || !_behind || _behind->isNull())
+    const bool behind = _paintsBehind && _behind && !_behind->isNull();
+    if (!behind && _barrier.alpha() == 0)
         return QDialog::paintEvent(event);
     // A part that went stale under a card now gone is drawn before it shows.
-    _behind->catchUp(event->region().translated(offsetInWindow()));
+    if (behind)
+        _behind->catchUp(event->region().translated(offsetInWindow()));
     QPainter p(this);
+    // Where nothing composes windows a translucent barrier alone reads black:
+    // the page goes under it.
     paintWindowBehind(p);
+    p.fillRect(event->rect(), _barrier);
 }
 
 QPoint DesktopDialogHost::offsetInWindow() const
@@ -228,7 +337,10 @@ void DesktopDialogHost::done(int result)
 
 bool DesktopDialogHost::focusNextPrevChild(bool next)
 {
-    return ui_kit::focusAsRead(this, next) || QDialog::focusNextPrevChild(next);
+    // Hidden, it lets the keys go on in the window; shown, Tab stays in it.
+    if (_inWindow && !isVisible())
+        return QDialog::focusNextPrevChild(next);
+    return ui_kit::focusAsRead(this, next) || _inWindow || QDialog::focusNextPrevChild(next);
 }
 
 void DesktopDialogHost::reject()
@@ -240,7 +352,7 @@ void DesktopDialogHost::reject()
 void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
 {
     // A press beside a popup of the dialog (its tag picker) closes that popup only.
-    if (ui_kit::PopupOverlay::pressClosedAPopup(this, event)) {
+    if (ui_kit::PopupOverlay::pressClosedAPopup(window(), event)) {
         event->accept();
         return;
     }
@@ -249,6 +361,9 @@ void DesktopDialogHost::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDialog::mousePressEvent(event);
+    // Nor does a press the dialog leaves reach the window it lies in.
+    if (_inWindow)
+        event->accept();
 }
 
 void DesktopDialogHost::keyPressEvent(QKeyEvent *event)
@@ -271,6 +386,9 @@ void DesktopDialogHost::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+    // A key the dialog leaves goes no further than a modal window's would.
+    if (_inWindow)
+        event->accept();
 }
 
 namespace {
@@ -334,6 +452,32 @@ QCoro::Task<std::optional<QVariant>> showDesktopDialog(QPointer<DesktopDialogHos
     if (host)
         host->deleteLater();
     co_return result;
+}
+
+QCoro::Task<int> showOwnDialog(QPointer<QDialog> dialog, QWidget *context, bool barrierDismissible)
+{
+    if (!dialog)
+        co_return QDialog::Rejected;
+    if (!ui_kit::platformIsMobile() || !context || !context->window()) {
+        dialog->open();
+        co_await qCoro(dialog.data(), &QDialog::finished);
+        co_return dialog ? dialog->result() : int(QDialog::Rejected);
+    }
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setModal(false);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, dialog, barrierDismissible);
+    QObject::connect(dialog, &QDialog::finished, host, [host](int code) {
+        if (host && host->isVisible())
+            host->closeWith(code);
+    });
+    QObject::connect(host, &QDialog::rejected, dialog, [dialog] {
+        if (dialog && dialog->isVisibleTo(dialog->parentWidget()))
+            dialog->done(QDialog::Rejected);
+    });
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    const std::optional<QVariant> result = co_await showDesktopDialog(host);
+    co_return result ? result->toInt() : int(QDialog::Rejected);
 }
 
 } // namespace tavrio

@@ -6,21 +6,13 @@
 
 namespace tavrio {
 
-// A bottom sheet whose barrier dims the page behind it.
+// A bottom sheet whose barrier dims the page behind it in a colour of its own.
 class MobileDimmedSheetHost final : public BottomSheetHost
 {
     Q_OBJECT
 
 public:
     MobileDimmedSheetHost(QWidget *context, QWidget *sheet, double heightShare, QColor barrier);
-
-    const QColor &barrierColor() const { return _barrier; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor _barrier;
 };
 
 } // namespace tavrio

@@ -3,11 +3,10 @@
 #include "app/service/version/windows_update_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/dialog/update_dialog_parts.h"
 #include "base/console.h"
 #include "ui_kit/utils/platform.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -142,8 +141,8 @@ QCoro::Task<void> UpdateDialog::show(QWidget *context, AppVersion version)
     }
     // Deleted here, not on close: a close deletes the dialog before the
     // queued "finished" reaches this coroutine, which then never resumed.
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // Tapping beside it does not close it.
+    co_await showOwnDialog(dialog.data(), context, false);
     if (dialog)
         dialog->deleteLater();
 }

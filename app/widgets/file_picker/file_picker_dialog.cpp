@@ -2,6 +2,7 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/theme/follow_tokens.h"
+#include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/file_picker/adaptive_file_list_view.h"
 #include "app/widgets/file_picker/file_entries_view.h"
 #include "app/widgets/file_picker/local_file_system_adapter.h"
@@ -10,6 +11,7 @@
 #include "app/widgets/layout/wrap_layout.h"
 #include "base/platform/local_roots.h"
 #include "ui_kit/popup/dialog_focus.h"
+#include "ui_kit/utils/platform.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -22,8 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tavrio {
 
@@ -519,7 +519,7 @@ void FilePickerDialog::openNewFolderDialog()
             [](QPointer<FilePickerDialog> self) -> QCoro::Task<void> {
                 try {
                     const bool closes = co_await self->createFolder(self->_newFolderName->text());
-                    if (self && closes && self->_newFolder->isVisible())
+                    if (self && closes && self->_newFolder && self->_newFolder->isVisible())
                         self->_newFolder->accept();
                 } catch (const std::exception &e) {
                     // A remote call that failed: the dialog stays open.
@@ -532,8 +532,14 @@ void FilePickerDialog::openNewFolderDialog()
         // However it closes, the next opening starts empty.
         connect(_newFolder, &QDialog::finished, this, [this] { _newFolderName->clear(); });
     }
-    _newFolder->open();
-    _newFolderName->setFocus();
+    if (!ui_kit::platformIsMobile()) {
+        _newFolder->open();
+        _newFolderName->setFocus();
+        return;
+    }
+    // On the phone a layer over the window like the picker; its host takes
+    // it along as it goes, and the next opening makes it anew.
+    showOwnDialog(_newFolder, this);
 }
 
 QCoro::Task<bool> FilePickerDialog::createFolder(QString name)
@@ -562,8 +568,7 @@ QCoro::Task<std::optional<PickerResult>> FilePickerDialog::showModal(std::vector
     QPointer<FilePickerDialog> dialog = new FilePickerDialog(std::move(adapters), std::move(config), context);
     // Deleted here, not on close: a close deletes the dialog before the
     // queued "finished" reaches this coroutine, which then never resumed.
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await showOwnDialog(dialog.data(), context);
     if (!dialog)
         co_return std::nullopt;
     const std::optional<PickerResult> result = dialog->pickerResult();

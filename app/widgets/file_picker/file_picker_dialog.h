@@ -108,8 +108,8 @@ private:
     WrapLayout *_quickRow = nullptr;
     QScrollArea *_crumbScroll = nullptr;
     QHBoxLayout *_crumbRow = nullptr;
-    QDialog *_newFolder = nullptr;
-    QLineEdit *_newFolderName = nullptr;
+    QPointer<QDialog> _newFolder;
+    QPointer<QLineEdit> _newFolderName;
     QLabel *_toast = nullptr;
     bool _editing = false;
     std::optional<PickerResult> _result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,9 @@ struct StorageOwed
     bool deviceRecord = false;
     // Its index, blocks and lock: each is looked for and what is missing written again.
     bool data = false;
+    // Its blocks a read found missing, by remote path: only these are looked
+    // for, once, at the next upload (the index and the others are there).
+    QSet<QString> blocks;
     // Uploads of its record begun, and whether one is under way: a listing
     // taken meanwhile may lack the record without its being lost.
     int recordWrites = 0;

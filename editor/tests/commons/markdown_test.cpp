@@ -265,5 +265,25 @@ TEST(MarkdownBoundsTest, LongLinesAreCutAndNamedByNumber)
     EXPECT_EQ(MarkdownBounds::blockCut({2}), "第 2 块有超过 100000 个字符的行，超出的部分未导入");
 }
 
+// A long text is parsed a part at a time; the blocks are those of the text
+// parsed whole (a link's definition makes it read whole), whatever runs past
+// a blank line: loose lists, fences holding blank and unindented lines,
+// quotes, tables.
+TEST(MarkdownParts, ALongTextGivesTheBlocksOfTheWholeText)
+{
+    QString section;
+    section += QStringLiteral("## 第 %1 节\n\n正文 *强调* 与 `代码`，第二句。\n\n");
+    section += QStringLiteral("- 一\n\n- 二\n\n  续写\n\n1. 甲\n2. 乙\n\n");
+    section += QStringLiteral("```\n代码第一行\n\n不缩进的一行\n```\n\n");
+    section += QStringLiteral("> 引用\n>\n> 第二段\n\n| 列 | 值 |\n|---|---|\n| a | %1 |\n\n");
+    section += QStringLiteral("段落\n紧接的一行\n\n---\n\n");
+    QString text;
+    for (int i = 0; text.size() < 700 * 1024; ++i)
+        text += section.arg(i);
+    const std::string parts = json(text);
+    EXPECT_EQ(parts, json(text + QStringLiteral("\n[不用]: https://example.org\n")));
+    EXPECT_NE(parts.find("不缩进的一行"), std::string::npos);
+}
+
 } // namespace
 } // namespace editor::test

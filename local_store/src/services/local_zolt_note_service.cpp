@@ -149,6 +149,22 @@ QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::queryNoteByUuid(QStri
     co_return co_await db->run(std::move(job));
 }
 
+QCoro::Task<std::optional<ZoltNote>> LocalZoltNoteService::queryNoteTimes(QString uuid)
+{
+    auto db = co_await LocalDatabase::getInstance(_path);
+    auto job = [uuid](SQLite::Database &raw) -> std::optional<ZoltNote> {
+        auto row = base::sql::queryFirst(raw,
+                                         QStringLiteral("SELECT id, uuid, userId, deleted, createTime, updateTime, "
+                                                        "deleteTime FROM zolt_note WHERE uuid = ? AND deleted = 0 "
+                                                        "LIMIT 1"),
+                                         {uuid});
+        if (!row)
+            return std::nullopt;
+        return ModelConverter::noteFromMap(*row);
+    };
+    co_return co_await db->run(std::move(job));
+}
+
 QCoro::Task<QList<ZoltNote>> LocalZoltNoteService::queryNoteByUuidList(QStringList uuids)
 {
     if (uuids.isEmpty())

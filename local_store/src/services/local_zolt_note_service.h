@@ -23,6 +23,9 @@ public:
     QCoro::Task<cloud_client::ZoltResponse> updateNote(cloud_client::ZoltNote note);
     QCoro::Task<void> deleteNote(QStringList uuids);
     QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteByUuid(QString uuid);
+    // The live note's id and times alone: what tells its version apart,
+    // without reading its text.
+    QCoro::Task<std::optional<cloud_client::ZoltNote>> queryNoteTimes(QString uuid);
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteByUuidList(QStringList uuids);
     // Up to 20 notes, the first by `order`; beforeTime pages on createTime (ms).
     QCoro::Task<QList<cloud_client::ZoltNote>> queryNoteList(QString keyword, QStringList tagNames, QString dateText,

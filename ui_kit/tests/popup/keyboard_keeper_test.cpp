@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,72 @@ TEST(KeyboardKeeperTest, AWindowAModalDialogBlocksHandsTheKeyboardBackToIt)
     type("X");
     EXPECT_EQ(w.field->text(), "helloX world");
     EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+}
+
+// The window system's answer to a window that closed meanwhile comes late:
+// the close gave the keys back once, and a row tapped after it keeps them.
+TEST(KeyboardKeeperTest, ALateAnswerForAClosedWindowLeavesTheKeysOnARowTappedSince)
+{
+    KeptWindow w;
+    QPushButton *row = w.button("行", QRect(200, 10, 80, 30));
+    auto *dialog = plainDialog(&w.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    bool answered = false;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &w.window,
+                     [&](QWindow *now) { answered |= dialog->windowHandle() && now == dialog->windowHandle(); });
+    // Shown and closed in one turn: the window system's answer to the showing
+    // comes once it is closed, and after the row is tapped.
+    dialog->open();
+    dialog->reject();
+    EXPECT_TRUE(w.field->hasFocus());
+    // Tapped in the same turn, before the window system's queue is read: the
+    // press's focus first, as the toolkit gives it, then the press.
+    row->setFocus(Qt::MouseFocusReason);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent tap(type, QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(row, &tap);
+    }
+    ASSERT_TRUE(row->hasFocus());
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(row->hasFocus()) << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "nowhere");
+    type(" ");
+    delete dialog;
+}
+
+// A list built anew while a layer over it had the keys: they go back to the
+// row that stands where the one they left did, by its kind and its name.
+TEST(KeyboardKeeperTest, ARowItsListBuiltAnewMeanwhileTakesTheKeysBack)
+{
+    KeptWindow w;
+    auto *list = new QWidget(&w.window);
+    list->setGeometry(200, 10, 200, 100);
+    const auto makeRow = [list] {
+        auto *row = new QWidget(list);
+        row->setFocusPolicy(Qt::StrongFocus);
+        row->setAccessibleName(QStringLiteral("周报"));
+        row->setGeometry(0, 0, 200, 40);
+        row->show();
+        return row;
+    };
+    QWidget *row = makeRow();
+    list->show();
+    row->setFocus(Qt::MouseFocusReason);
+    auto *layer = new QLineEdit(&w.window);
+    layer->setGeometry(10, 150, 150, 30);
+    layer->show();
+    layer->setFocus(Qt::PopupFocusReason);
+    // The list's rows made again under the layer; the old one goes later.
+    row->hide();
+    row->deleteLater();
+    QWidget *fresh = makeRow();
+    layer->hide();
+    EXPECT_TRUE(fresh->hasFocus()) << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->metaObject()->className()
+                                           : "nowhere");
 }
 
 // A widget with its own caret is asked to put it back before it has the keyboard again.

@@ -20,7 +20,8 @@ QString sqlite(const QString &path, const QString &sqlText)
     QProcess process;
     process.start(QStringLiteral("sqlite3"), {path});
     EXPECT_TRUE(process.waitForStarted(10000));
-    process.write(sqlText.toUtf8());
+    // The app's own connection may hold the write lock for a moment.
+    process.write(".timeout 20000\n" + sqlText.toUtf8());
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000));
     const QString errors = QString::fromUtf8(process.readAllStandardError());

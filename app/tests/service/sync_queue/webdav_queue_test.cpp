@@ -215,7 +215,8 @@ TEST_F(WebDavQueueTest, ASyncThatCannotReachTheStorageFailsWithTheReason)
     } cases[] = {
         // Whichever object the sync sent first names the refusal.
         {"a space that synced before", a, "连接被拒绝"},
-        {"an encrypted space whose key was never checked", b, "无法连接存储服务"},
+        // The key check reads first, and says what it could not read.
+        {"an encrypted space whose key was never checked", b, "无法核对空间密钥：消息文件夹列表：连接被拒绝"},
     };
     for (const auto &c : cases) {
         const QString id = wait(SyncServiceImpl::getInstance(c.space).syncData(SyncOperation::sync));

@@ -229,8 +229,10 @@ public:
         QWidget *found = nullptr;
         waitUntil(
             [&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (qobject_cast<QDialog *>(top) && top->isVisible())
+            // A window of its own, or on the phone a host laid over the window.
+            for (QWidget *top : QApplication::allWidgets())
+                if (top->isVisible()
+                    && (qobject_cast<DesktopDialogHost *>(top) || (top->isWindow() && qobject_cast<QDialog *>(top))))
                     found = top;
             return found != nullptr;
             },

@@ -281,7 +281,7 @@ protected:
                    .arg(utcMs("2025-03-09T12:00:00Z"))
                    .arg(utcMs("2025-04-01T12:00:00Z"));
         QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"), {path, sql.join(QLatin1Char(' '))});
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 20000"), path, sql.join(QLatin1Char(' '))});
         ASSERT_TRUE(sqlite.waitForFinished(10'000));
         ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
         setStatisticQueriesForTesting([this](StatisticQuery query, int year) { return answer(query, year); });

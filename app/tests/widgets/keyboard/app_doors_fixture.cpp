@@ -119,6 +119,18 @@ QPoint besideTheCard(QWidget *host, QWidget *card)
     return {};
 }
 
+// The dialog host `taker` lies in: the window of its own, or on the phone the layer of the window.
+DesktopDialogHost *dialogHostOf(QWidget *taker)
+{
+    for (QWidget *w = taker; w; w = w->parentWidget()) {
+        if (auto *host = qobject_cast<DesktopDialogHost *>(w))
+            return host;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void AppDoorsTest::pressOutside(QWidget *taker)
@@ -127,13 +139,12 @@ void AppDoorsTest::pressOutside(QWidget *taker)
         outside();
         return;
     }
-    if (auto *host = taker ? qobject_cast<DesktopDialogHost *>(taker->window()) : nullptr;
-        host && host != taker && host->barrierDismissible()) {
+    if (auto *host = dialogHostOf(taker); host && host != taker && host->barrierDismissible()) {
         // Beside the popup and beside the dialog it is in: on the dialog's
         // barrier, which closes the popup only.
         const QPoint at = besideTheCard(host, host->dialog());
         ASSERT_FALSE(at.isNull());
-        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+        click(host, at);
         EXPECT_TRUE(host->isVisible()) << "the press beside a popup closed the dialog it is in";
         return;
     }
@@ -317,7 +328,7 @@ DoorClose clickOutside()
             // One the click closes may be gone as the click returns.
             const bool stays = !host->barrierDismissible();
             const QPointer<DesktopDialogHost> guard(host);
-            QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+            click(host, at);
             if (stays) {
                 // It stays and keeps the keys, so Escape still reaches it.
                 ASSERT_TRUE(guard && guard->isVisible());
@@ -436,8 +447,13 @@ bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPoint
     EXPECT_TRUE(taker) << "nothing opened";
     if (!taker)
         return false;
-    const bool keyed = waitUntil(
-        [&] { return taker && (holds(taker, QApplication::focusWidget()) || taker->isActiveWindow()); });
+    // A dialog that is a layer of the window holds the keys in it; a popup
+    // that takes none leaves them in its window.
+    const bool keyed = waitUntil([&] {
+        return taker
+               && (holds(taker, QApplication::focusWidget())
+                   || (taker->isActiveWindow() && !(qobject_cast<DesktopDialogHost *>(taker) && !taker->isWindow())));
+    });
     EXPECT_TRUE(keyed) << "opened without the keyboard: " << keyboardPlace();
     if (!keyed)
         return false;

@@ -81,6 +81,22 @@ const DoorTable &otherPageDoors();
 const DoorTable &shareDoors();
 const DoorTable &phonePartDoors();
 const DoorTable &deviceDoors();
+const DoorTable &employeeChatMoreDoors();
+const DoorTable &employeeTurnDoors();
+const DoorTable &doneCallsSheetDoors();
+const DoorTable &employeeClipDoors();
+const DoorTable &employeeModelDoors();
+const DoorTable &employeeSpecDoors();
+const DoorTable &employeeProjectDoors();
+const DoorTable &workPathDoors();
+const DoorTable &employeeSkillPushDoors();
+const DoorTable &settingsPaneDoors();
+const DoorTable &fileManagementDoors();
+const DoorTable &spacePaneDoors();
+const DoorTable &spaceDetailDoors();
+const DoorTable &createSpaceDialogDoors();
+const DoorTable &spaceCreatePageDoors();
+const DoorTable &spaceCreateKeyDoors();
 // The phone's tables.
 const DoorTable &phoneSettingsDoors();
 const DoorTable &phoneLogDoors();
@@ -113,5 +129,7 @@ const DoorTable &phoneTodoDoors();
 const DoorTable &phoneProjectDoors();
 const DoorTable &phoneMessageDoors();
 const DoorTable &phoneStdioQuestionDoors();
+const DoorTable &phoneWorkTrayDoors();
+const DoorTable &phoneTodoStatusDoors();
 
 } // namespace tavrio::test::doors

@@ -5,11 +5,12 @@
 #include "app/service/skill_shop/skill_shop_api.h"
 #include "app/tests/fakes/fake_skill_shop.h"
 #include "app/tests/support/reset_agents.h"
-#include "app/tests/widgets/keyboard/app_doors_fixture.h"
+#include "app/tests/widgets/keyboard/ai_doors_fixture.h"
 #include "app/view/desktop/ai/employee/chat/chat_input_section.h"
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/widgets/ai/chat_input/chat_input_editor.h"
+#include "app/widgets/app/progress_ring.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
@@ -23,129 +24,6 @@
 #include <QTest>
 
 namespace tavrio::test::doors {
-
-namespace ai_doors {
-
-QString opener(const char *path, const char *call)
-{
-    return QString::fromUtf8(path) + u' ' + QString::fromUtf8(call);
-}
-
-// The dialog that shows over the app's window, or over `over` when that shows.
-DesktopDialogHost *shownDialog(const QWidget *over = nullptr)
-{
-    DesktopDialogHost *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible() && host != over)
-            found = host;
-    return found;
-}
-
-// A press on the control of the app's window read as `name`, then on each of
-// `then` in the dialog or menu that opens on it.
-std::function<QWidget *(AppDoorsTest &)> pressNamed(const QString &name, QStringList then = {}, bool inMenu = false)
-{
-    return [name, then, inMenu](AppDoorsTest &t) -> QWidget * {
-        QPointer<QWidget> control = named(t.root.get(), name);
-        click(control);
-        if (inMenu) {
-            choose(then);
-            return control.data();
-        }
-        for (const QString &next : then) {
-            QPointer<DesktopDialogHost> before = shownDialog();
-            QWidget *inner = nullptr;
-            EXPECT_TRUE(waitUntil([&] { return shownDialog() && (inner = named(shownDialog(), next, 0)); }))
-                << "no " << next.toStdString();
-            click(inner);
-            waitUntil([&] { return isGone(before.data()); });
-        }
-        return control.data();
-    };
-}
-
-// A right click on the control read as `name`.
-std::function<QWidget *(AppDoorsTest &)> rightPress(const QString &name)
-{
-    return [name](AppDoorsTest &t) {
-        QPointer<QWidget> control = named(t.root.get(), name);
-        click(control, {}, Qt::RightButton);
-        return control.data();
-    };
-}
-
-std::function<void(AppDoorsTest &)> goTo(const QString &name)
-{
-    return [name](AppDoorsTest &t) {
-        QWidget *switcher = named(t.root.get(), name);
-        ASSERT_TRUE(switcher);
-        click(switcher);
-        QTest::qWait(0);
-    };
-}
-
-// The page of "/ai/employee" over a device of this space with one employee
-// and its session, as the app starts it.
-class AiDoorsTest : public AppDoorsTest
-{
-protected:
-    void SetUp() override
-    {
-        AppDoorsTest::SetUp();
-        shop.skills << FakeSkillShop::skill(1, QStringLiteral("周报助手"), QStringLiteral("a.zip"), {});
-        ConfigServiceImpl::instance().writeConfig(SkillShopApi::kBaseUrlKey, shop.apiBase());
-        DeviceClientAdapter::install();
-        device = AIDeviceClient::forCurrentSpace();
-        ASSERT_TRUE(device);
-        ASSERT_TRUE(waitUntil([this] { return device->isInitialized(); }));
-        agent::AiEmployeeEntity employee;
-        employee.uuid = QStringLiteral("emp-1");
-        employee.name = kEmployee;
-        base::test::wait(device->createEmployee(employee));
-        base::test::wait(device->getOrCreateSession(QStringLiteral("emp-1")));
-        // A question and a reply long enough to be cut, with its 查看全部.
-        QList<agent::ChatMessage> rows{
-            agent::ChatMessage::user(QStringLiteral("m-1"), QStringLiteral("emp-1"), QStringLiteral("写一份周报")),
-            agent::ChatMessage::assistant(QStringLiteral("m-2"), QStringLiteral("emp-1"),
-                                          QStringLiteral("本周完成了三项工作。").repeated(40))};
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            rows[i].seq = i + 1;
-            rows[i].deviceId = device->deviceId();
-            rows[i].isRead = true;
-        }
-        base::test::wait(
-            agent::MessageStoreServiceImpl::getInstance(device->deviceId()).addMessages(device->deviceId(), rows));
-    }
-    void TearDown() override
-    {
-        closeApp();
-        AIDeviceClient::setFactory({});
-        resetAgents();
-        AppDoorsTest::TearDown();
-    }
-
-    // The employee's chat, its 消息输入框 with the keys.
-    ChatInputEditor *openChat()
-    {
-        openApp(QStringLiteral("/ai/employee"));
-        // A busy machine reads the list and builds the employee's page slowly.
-        click(named(root.get(), kEmployee, 20000));
-        click(named(root.get(), QStringLiteral("发送消息"), 20000));
-        ChatInputEditor *composer = nullptr;
-        waitUntil([&] {
-            auto *stack = root->findChild<DesktopEmployeeChatStack *>();
-            composer = stack && stack->inputSection() ? stack->inputSection()->editor() : nullptr;
-            return composer && composer->isReady() && composer->surface() && composer->surface()->isVisible();
-        });
-        return composer;
-    }
-
-    static inline const QString kEmployee = QStringLiteral("助手");
-    FakeSkillShop shop;
-    AIDeviceClient *device = nullptr;
-};
-
-} // namespace ai_doors
 
 using AiDoorsTest = ai_doors::AiDoorsTest;
 
@@ -279,7 +157,18 @@ const DoorTable &employeeChatDoors()
         {"switch_device",
          {opener("app/view/desktop/ai/employee/chat_tools/device_switch_dialog.cpp",
                  "DeviceSwitchDialog::show › showDesktopDialog")},
-         pressNamed(QStringLiteral("更多操作"), {QStringLiteral("切换设备")}, true)},
+         pressNamed(QStringLiteral("更多操作"), {QStringLiteral("切换设备")}, true),
+         // Read whole before its first close: no loading ring left draws over its list.
+         {{"Escape",
+           [](AppDoorsTest &t, QWidget *taker) {
+        int rings = 0;
+        for (ProgressRing *ring : taker->findChildren<ProgressRing *>())
+            rings += ring->isVisible();
+        EXPECT_EQ(rings, 0) << "a loading ring draws over the list";
+        escape().close(t, taker);
+           }},
+          cancel(QStringLiteral("取消")),
+          clickOutside()}},
         {"export",
          {opener("app/view/desktop/ai/employee/chat_tools/session_markdown_export.cpp",
                  "exportSessionToFile › FileDialogService::saveFile")},
@@ -306,7 +195,7 @@ const DoorTable &employeeChatDoors()
          false,
          true},
 
-    };
+        };
     return doors;
 }
 
@@ -326,26 +215,6 @@ const DoorTable &skillShopDoors()
         };
     return doors;
 }
-
-namespace ai_doors {
-
-std::function<QWidget *(AppDoorsTest &)> inForm(const QString &name, QStringList then = {})
-{
-    return [name, then](AppDoorsTest &) -> QWidget * {
-        QPointer<DesktopDialogHost> form = shownDialog();
-        QPointer<QWidget> control = named(form, name);
-        click(control);
-        for (const QString &next : then) {
-            QWidget *inner = nullptr;
-            EXPECT_TRUE(waitUntil([&] { return shownDialog(form) && (inner = named(shownDialog(form), next, 0)); }))
-                << "no " << next.toStdString();
-            click(inner);
-        }
-        return control.data();
-    };
-}
-
-} // namespace ai_doors
 
 // In the open 创建技能, its folder's path typed first.
 const DoorTable &skillFormDoors()
@@ -405,16 +274,21 @@ QLineEdit *fieldOfDialog(const QString &name)
     return found;
 }
 
-TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsName)
+// The keys in the folder's path, clicked after its text is set, as a person
+// edits a path they pasted.
+TEST_F(AiDoorsTest, AnEmployeesSkillFormsDoorsGiveTheKeysBackToItsFolderPath)
 {
     openApp(QStringLiteral("/ai/employee"));
     click(named(root.get(), kEmployee));
     ASSERT_TRUE(named(root.get(), QStringLiteral("更换设备"), 20000));
     ai_doors::goTo(QStringLiteral("技能"))(*this);
     ai_doors::pressNamed(QStringLiteral("添加技能"), {QStringLiteral("导入 Folder 技能")})(*this);
-    QLineEdit *name = fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）"));
-    ASSERT_TRUE(name);
-    runDoors(employeeSkillFormDoors(), lineEditKeys(name), QStringLiteral("employee_skill_form"));
+    ASSERT_TRUE(fieldOfDialog(QStringLiteral("技能名称（自动从文件夹提取）")));
+    QLineEdit *path = fieldOfDialog(QStringLiteral("技能文件夹路径"));
+    ASSERT_TRUE(path);
+    const KeysPlace keys = lineEditKeys(path);
+    ASSERT_TRUE(waitUntil([&] { return path->hasFocus(); })) << "the click left the keys on " << keyboardPlace();
+    runDoors(employeeSkillFormDoors(), keys, QStringLiteral("employee_skill_form"));
 }
 
 TEST_F(AiDoorsTest, TheSkillShopsDoorsGiveTheKeysBack)

@@ -3,6 +3,7 @@
 #include "app/tests/view/mobile/ai/todo_spec/work_pages_fixture.h"
 #include "app/tests/widgets/keyboard/phone_ai_doors_fixture.h"
 #include "app/view/mobile/ai/chat/mobile_chat_item_factory.h"
+#include "app/widgets/ai/chat_message_bubble/bubble_text_content.h"
 #include "app/widgets/ai/chat_message_bubble/chat_message_bubble.h"
 #include "base/testing/wait.h"
 
@@ -50,21 +51,24 @@ const DoorTable &phoneMessageDoors()
          {QStringLiteral("app/view/mobile/ai/chat/full_content/message_action_sheet.cpp MessageActionSheet::show › "
                          "showDesktopDialog")},
          [](AppDoorsTest &t) -> QWidget * {
-             // A finger held on the message's card, beside its text, which keeps a press for selecting.
+             // A finger held on the message's text, as a person holds it.
              ChatMessageBubble *bubble = nullptr;
              for (ChatMessageBubble *b : t.root->findChildren<ChatMessageBubble *>())
                  if (b->isVisible())
                      bubble = b;
-             EXPECT_TRUE(bubble && bubble->card());
-             if (!bubble || !bubble->card())
+             EXPECT_TRUE(bubble && bubble->textContent());
+             if (!bubble || !bubble->textContent())
                  return nullptr;
-             // Held on the card itself: the bubble's text takes a press for its selection.
-             QWidget *card = bubble->card();
-             const QPoint at(4, card->height() / 2);
+             QWidget *text = bubble->textContent();
+             QWidget *held = text->childAt(text->rect().center());
+             EXPECT_TRUE(held) << "no text at the middle of the message";
+             if (!held)
+                 return nullptr;
+             const QPoint at = held->rect().center();
              const QList<QPointer<QWidget>> before = shownTakers();
-             QTest::mousePress(card, Qt::LeftButton, {}, at);
+             QTest::mousePress(held, Qt::LeftButton, {}, at);
              newTaker(before, mobile::MobileChatItemFactory::kLongPressMs + 5000);
-             QTest::mouseRelease(card, Qt::LeftButton, {}, at);
+             QTest::mouseRelease(held, Qt::LeftButton, {}, at);
              return nullptr;
          },
          barrierCloses()},

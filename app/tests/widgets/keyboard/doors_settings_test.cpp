@@ -1,5 +1,4 @@
-#include "app/tests/widgets/keyboard/app_doors_fixture.h"
-#include "app/view/desktop/settings/settings_dialog_host.h"
+#include "app/tests/widgets/keyboard/settings_doors_steps.h"
 #include "app/view/desktop/settings/settings_view.h"
 
 #include <QLineEdit>
@@ -8,42 +7,7 @@
 
 namespace tavrio::test::doors {
 
-namespace {
-
-SettingsDialogHost *settingsWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *host = qobject_cast<SettingsDialogHost *>(w); host && host->isVisible())
-            return host;
-    return nullptr;
-}
-
-// The pane of `category`, and in it the tab `tab` when it has tabs.
-std::function<void(AppDoorsTest &)> settingsPane(const QString &category, int tab = -1)
-{
-    return [category, tab](AppDoorsTest &) {
-        SettingsDialogHost *host = settingsWindow();
-        ASSERT_TRUE(host);
-        click(named(host, category));
-        if (tab < 0)
-            return;
-        QTabBar *tabs = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (tabs = host->findChild<QTabBar *>()) && tabs->isVisible(); }));
-        click(tabs, tabs->tabRect(tab).center());
-        ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == tab; }));
-    };
-}
-
-std::function<QWidget *(AppDoorsTest &)> pressInSettings(const QString &control)
-{
-    return [control](AppDoorsTest &) {
-        QPointer<QWidget> found = named(settingsWindow(), control);
-        click(found);
-        return found.data();
-    };
-}
-
-} // namespace
+using namespace settings_doors;
 
 const DoorTable &settingsWindowDoors()
 {

@@ -41,6 +41,22 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"share", &shareDoors},
         {"phone_parts", &phonePartDoors},
         {"devices", &deviceDoors},
+        {"employee_chat_more", &employeeChatMoreDoors},
+        {"employee_turn", &employeeTurnDoors},
+        {"done_calls", &doneCallsSheetDoors},
+        {"employee_clip", &employeeClipDoors},
+        {"employee_model", &employeeModelDoors},
+        {"employee_spec", &employeeSpecDoors},
+        {"employee_project", &employeeProjectDoors},
+        {"work_path", &workPathDoors},
+        {"employee_skill_push", &employeeSkillPushDoors},
+        {"settings_panes", &settingsPaneDoors},
+        {"file_management", &fileManagementDoors},
+        {"space_pane", &spacePaneDoors},
+        {"space_detail", &spaceDetailDoors},
+        {"create_space", &createSpaceDialogDoors},
+        {"space_page", &spaceCreatePageDoors},
+        {"space_page_key", &spaceCreateKeyDoors},
         {"phone_settings", &phoneSettingsDoors},
         {"phone_logs", &phoneLogDoors},
         {"phone_theme", &phoneThemeDoors},
@@ -72,6 +88,8 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_projects", &phoneProjectDoors},
         {"phone_chat_message", &phoneMessageDoors},
         {"phone_chat_stdio", &phoneStdioQuestionDoors},
+        {"phone_work_trays", &phoneWorkTrayDoors},
+        {"phone_todo_status", &phoneTodoStatusDoors},
     };
     return tables;
 }
@@ -84,23 +102,16 @@ const QString kAutomation = QStringLiteral("the screenshot automation's capture 
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
-const QString kAiPages = QStringLiteral(
-    "an AI door the tables do not open yet: it needs what an agent's turn leaves (a file, a tool call, a permission "
-    "request, token usage, a spec or todo record) or a phone chat's tool sheet");
-const QString kEmployeeDetail = QStringLiteral(
-    "driven, it fails on a busy machine: in 员工详情 Tab goes from 配置 past 技能, MCP and 权限 and stays once on "
-    "更换设备 while the tabs build again; to mend in the employee tabs");
-const QString kNoEntry = QStringLiteral("no control opens it: the chat header's menu has no entry for the analysis");
-const QString kReplyViewer = QStringLiteral(
-    "driven, it fails: 查看全部 takes the click's keyboard and the reply's text blocks take Tab one by one, "
-    "nameless; the reply's view is the chat's own work");
-const QString kSettingsPanes = QStringLiteral(
-    "a settings pane's door the settings table does not open yet: it needs a stored file, an AI configuration, "
-    "a published update or the LAN host's storage");
+const QString kFollowUp = QStringLiteral(
+    "the notice that a saved sync configuration could not pack the space's data or start its sync: "
+    "it needs the space's own database or sync queue to fail after the save, which nothing outside them makes");
 const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
+const QString kPhonePicker = QStringLiteral(
+    "the phone's 新建文件夹 in its file picker, a layer of the window since the picker became one: no phone table "
+    "opens the picker's 新建文件夹 yet (the desktop's is driven by the terminal's folder picker)");
 const QString kNoThumbnail = QStringLiteral(
     "no page builds it: a note picture's thumbnail whose tap opens the viewer; the link set's note card shows the "
     "note's text and tags and no thumbnail, and only the widget's own test makes one");
@@ -109,85 +120,6 @@ const QString kNoThumbnail = QStringLiteral(
 const std::map<QString, QString> &notDoors()
 {
     static const std::map<QString, QString> exempt{
-        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::tapSendFile › "
-                        "PendingFilesPopup::show"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/employee_chat_header.cpp "
-                        "EmployeeChatHeader::showEmployeeDetail › open"),
-         kEmployeeDetail},
-        {QStringLiteral("app/view/desktop/ai/employee/chat_tools/message_analysis_dialog.cpp "
-                        "MessageAnalysisDialog::show › showDesktopDialog"),
-         kNoEntry},
-        {QStringLiteral("app/view/desktop/ai/employee/employee_tab/skill/skill_push_progress_dialog.cpp "
-                        "SkillPushProgress::open › open"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/detail_menu.cpp show › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/view/desktop/ai/employee/message_tab/detail_panel/spec_full_content_dialog.cpp show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/chat_message_bubble/full_content_dialog.cpp "
-                        "FullContentDialog::showFullContentDialog › showDesktopDialog"),
-         kReplyViewer},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::openReader › "
-                        "ImagePreviewDialog::show"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_handlers.cpp FileActionHandlers::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_action_menu.cpp FileActionMenu::show › showPopupWindow"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/file_message_card.cpp FileMessageCard::showImagePreview › "
-                        "ImagePreviewDialog::show"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/markdown_reader_page.cpp MarkdownReaderPage::showAsDialog › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::onPlay › "
-                        "FullscreenVideoDialog::open"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/file_message/video_message_card.cpp VideoMessageCard::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/function_result_renderers/result_text_dialog.cpp ResultTextDialog::open › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/permission/custom_permission_rule_dialog.cpp CustomPermissionRuleDialog::show "
-                        "› showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral(
-             "app/widgets/ai/permission/permission_detail_sheet.cpp PermissionDetailSheet::show › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/permission/permission_request_card.cpp PermissionRequestCard::openMenu › "
-                        "showCustomDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
-                        "DialogProjectSelectorPrompts::askWorkPath › open"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/dialog_project_selector_prompts.cpp "
-                        "DialogProjectSelectorPrompts::pickFolder › FilePickerService::pickDirectory"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/selectors/model_selector_view.cpp ModelSelectorView::showMenu › showDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/token_usage_badge/token_usage_badge.cpp TokenUsageBadge::showDetailPopup › "
-                        "showMouseDropMenu"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_call_detail_sheet.cpp ToolCallDetailSheet::show › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/tool_calls_panel/tool_calls_panel.cpp ToolCallsPanel::showMobileBottomSheet › "
-                        "showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/file_operations_bottom_sheet_button.cpp "
-                        "FileOperationsBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/spec_bottom_sheet_button.cpp "
-                        "SpecBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/status_views.cpp showStatusPicker › showDesktopDialog"), kAiPages},
-        {QStringLiteral("app/widgets/ai/work_popups/todo_bottom_sheet_button.cpp "
-                        "TodoBottomSheetButton::showBottomSheet › showDesktopDialog"),
-         kAiPages},
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
@@ -195,47 +127,15 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
          kNoThumbnail},
+        {QStringLiteral(
+             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
+         kPhonePicker},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},
-        {QStringLiteral("app/view/desktop/settings/about/about_settings_controller.cpp "
-                        "AboutSettingsController::checkUpdate › UpdateDialog::show"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/ai/dialogs/ai_config_dialog.cpp AIConfigDialog::showEdit › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp previewImage › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/file_management_view.cpp showReferences › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/files/widgets/file_card.cpp FileCard::FileCard › popup"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/lan/lan_settings_controller.cpp "
-                        "LanSettingsController::pickStorageDir › FileDialogService::pickFolder"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/dialogs/create_space_dialog_controller.cpp "
-                        "CreateSpaceDialogController::selectFolder › FilePickerService::pickDirectory"),
-         kSettingsPanes},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp "
                         "ServerConfigDialog::showFollowUpAlert › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/dialogs/space_detail_dialog.cpp SpaceDetailDialog::show › "
-                        "showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/pages/desktop_space_create_controller.cpp "
-                        "DesktopSpaceCreateController::selectFolder › FilePickerService::pickDirectory"),
-         kSettingsPanes},
-        {QStringLiteral("app/view/desktop/settings/space/pane/space_alerts.cpp ask › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_config_dialog.cpp KeyConfigDialog::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_dialogs.cpp ImportKeyDialog::show › showDesktopDialog"),
-         kSettingsPanes},
-        {QStringLiteral(
-             "app/view/desktop/settings/space/wizard/key_dialogs.cpp KeyHelpDialog::show › showDesktopDialog"),
-         kSettingsPanes},
+         kFollowUp},
     };
     return exempt;
 }

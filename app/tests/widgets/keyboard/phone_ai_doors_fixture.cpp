@@ -17,6 +17,7 @@ void PhoneAiDoorsTest::SetUp()
     if (HasFatalFailure())
         return;
     installChatSelectors();
+    _windows = std::make_unique<OwnWindows>();
     // The file pickers start in the home folder: the test's.
     _realHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(_home->path()));
@@ -24,6 +25,9 @@ void PhoneAiDoorsTest::SetUp()
 
 void PhoneAiDoorsTest::TearDown()
 {
+    if (_windows)
+        EXPECT_EQ(_windows->shown(), QString()) << "windows of their own on the phone";
+    _windows.reset();
     driver.closeApp();
     ChatSelectorFactory::install({}, {});
     EmployeeLanTest::TearDown();

@@ -26,6 +26,7 @@ public:
 
 private:
     QByteArray _realHome;
+    std::unique_ptr<OwnWindows> _windows;
 };
 
 } // namespace tavrio::test::doors

@@ -20,11 +20,35 @@
 
 namespace tavrio::test::doors {
 
+OwnWindows::OwnWindows()
+{
+    qApp->installEventFilter(this);
+}
+
+OwnWindows::~OwnWindows()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool OwnWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    const Qt::WindowType type = widget->windowType();
+    // Qt's popups and tips hand the keyboard back themselves.
+    if (widget->isWindow() && !qobject_cast<AppWidget *>(widget)
+        && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool))
+        _shown << QString::fromLatin1(widget->metaObject()->className());
+    return false;
+}
+
 void PhoneDoorsTest::SetUp()
 {
     // The phone layout's own pages, sheets and file pickers, as on a phone.
     qputenv("TAVRIO_PLATFORM", "mobile");
     AppDoorsTest::SetUp();
+    _windows = std::make_unique<OwnWindows>();
     // The file pickers start in the home folder: the test's.
     _home = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());
@@ -32,6 +56,9 @@ void PhoneDoorsTest::SetUp()
 
 void PhoneDoorsTest::TearDown()
 {
+    if (_windows)
+        EXPECT_EQ(_windows->shown(), QString()) << "windows of their own on the phone";
+    _windows.reset();
     AppDoorsTest::TearDown();
     qunsetenv("TAVRIO_PLATFORM");
     qputenv("HOME", _home);
@@ -111,13 +138,8 @@ void runPhoneTable(AppDoorsTest &driver, QSize size, const DoorTable &doors, con
     DoorTable checked = doors;
     for (Door &door : checked) {
         door.open = [open = door.open, id = std::string(door.id)](AppDoorsTest &t) -> QWidget * {
-            // A person's tap comes once the window system has answered the last close.
-            waitUntil(
-                [] {
-                QWidget *active = QApplication::activeWindow();
-                return active && QGuiApplication::focusWindow() == active->windowHandle();
-                },
-                2000);
+            // Tapped straight after the last close, as a person taps on: in
+            // the next turn, with no wait for the window system.
             QCoreApplication::processEvents();
             const QList<QPointer<QWidget>> before = shownTakers();
             // The control may go while the door opens (a list rebuilt under it).
@@ -125,6 +147,15 @@ void runPhoneTable(AppDoorsTest &driver, QSize size, const DoorTable &doors, con
             if (t.HasFatalFailure())
                 return control.data();
             if (QWidget *taker = newTaker(before)) {
+                // A layer of the window, never a window of its own: the keys
+                // typed the moment it shows reach it.
+                EXPECT_FALSE(taker->isWindow()) << id << " opens a window of its own";
+                if (auto *host = qobject_cast<DesktopDialogHost *>(taker)) {
+                    EXPECT_TRUE(holds(taker, keyTarget())) << id << " shows without the keys: " << keyboardPlace();
+                    // Sheets and centred dialogs alike dim the page behind them.
+                    EXPECT_GT(host->barrierColor().alpha(), 0) << id << " leaves the page undimmed";
+                    EXPECT_EQ(host->geometry(), t.root->rect()) << id << " dims only part of the window";
+                }
                 // Laid out as it first shows: a sheet fitting its content, a drawer slid in.
                 waitUntil([&] {
                     auto *left = qobject_cast<MobileEdgeDrawer *>(taker);
@@ -261,9 +292,9 @@ std::function<QWidget *(AppDoorsTest &)> tapInSheet(const QString &name)
     return [name](AppDoorsTest &) -> QWidget * {
         QPointer<QWidget> found;
         waitUntil([&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->parentWidget())
-                    if (QWidget *w = named(top, name, 0))
+            for (const QPointer<QWidget> &taker : shownTakers())
+                if (taker && (taker->isWindow() || qobject_cast<DesktopDialogHost *>(taker)))
+                    if (QWidget *w = named(taker, name, 0))
                         found = w;
             return found != nullptr;
         });

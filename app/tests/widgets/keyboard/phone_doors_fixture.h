@@ -8,9 +8,27 @@ class QPlainTextEdit;
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace tavrio::test::doors {
+
+// The windows of their own the app shows while this lives, by class: on the
+// phone every page, sheet and dialog is a layer of the app's one window, so
+// none; a window that flashes takes the keyboard from the page.
+class OwnWindows final : public QObject
+{
+public:
+    OwnWindows();
+    ~OwnWindows() override;
+    QString shown() const { return _shown.join(QStringLiteral(", ")); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList _shown;
+};
 
 // The app's window in the phone layout, as TAVRIO_PLATFORM=mobile shows it,
 // 390 or 480 wide, on a page of a seeded space; a tap outside lands on a
@@ -31,6 +49,7 @@ public:
 
 private:
     QByteArray _home;
+    std::unique_ptr<OwnWindows> _windows;
 };
 
 // A table of phone doors run by `driver` in its window of `size`: each door

@@ -199,7 +199,7 @@ std::vector<Opener> openersInTheSources()
     const QString showing = QStringLiteral(
         "showNoteMenu|showDropMenu|showMouseDropMenu|showEditorDropMenu|showEditorMouseDropMenu|showPopupWindow|"
         "showModalPopupWindow|showCustomDropMenu|showEditorCustomDropMenu|showCustomAlertDialog|showDesktopDialog|"
-        "showPinnedView");
+        "showOwnDialog|showPinnedView");
     const QRegularExpression primitive(
         QStringLiteral(
             R"(^(?:%1|openFiles|(?:FileDialogService|FilePickerService)::\w+|(\w+)::(?:show|open|ask|push|popup|exec|openFrom|showAndCapture|showModal))$)")

@@ -4,19 +4,26 @@
 // real status bar and in the stored rows.
 #include "app/service/content/content_support.h"
 #include "app/service/note/note_service_impl.h"
+#include "app/service/space/space_config_service_impl.h"
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/widgets/status_bar/storage_answers.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "app/widgets/status_bar/global_status_bar_controller.h"
+#include "backup/src/service/storage/storage_activity.h"
+#include "backup/src/utils/gzip_util.h"
 #include "base/clock.h"
 #include "base/testing/wait.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QToolTip>
 #include <QUrl>
@@ -116,6 +123,131 @@ TEST_F(LostAndSlowStorageTest, ADeletedSpaceFolderReadsFailedAndEachHomeWritesIt
     EXPECT_TRUE(wait(storage->readFile(QStringLiteral("tavrio/public/devices/") + b + "/device_info.json")));
     EXPECT_TRUE(driveUntil([&] { return settled(b) && shown.bar->controller()->failureReason().isEmpty(); }))
         << shown.bar->controller()->failureReason().toStdString();
+}
+
+// The storage loses the space's folder and A its copies of the blocks it
+// wrote: A's next sync packs the rows those blocks held again from its stored
+// rows and uploads them, so C, joining after, reads every row, the edited and
+// the deleted ones as they stand.
+TEST_F(LostAndSlowStorageTest, BlocksLostWithoutTheirCopiesAreWrittenAgainFromTheStoredRows)
+{
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    const QString kept = createNote(a, QStringLiteral("留下的"));
+    const QString edited = createNote(a, QStringLiteral("改之前"));
+    const QString deleted = createNote(a, QStringLiteral("要删的"));
+    editNote(a, edited, QStringLiteral("改之后"));
+    wait(NoteServiceImpl::getInstance(a).deleteNote({deleted}));
+    wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+    ASSERT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::completed);
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+
+    wait(storage->deleteFolder(QStringLiteral("tavrio")));
+    int copies = 0;
+    for (QDirIterator it(home.file(a), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (QFileInfo(file).dir().dirName() == u"download" && QFile::remove(file))
+            ++copies;
+    }
+    ASSERT_GT(copies, 0) << "A kept no copy of its blocks";
+    EXPECT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::failed);
+    const SyncTask mended = runTask(a, SyncOperation::sync);
+    ASSERT_EQ(mended.status, SyncTaskStatus::completed) << mended.errorMessage.value_or(QString()).toStdString();
+    ASSERT_TRUE(driveUntil([&] { return !messagesPending(a); }));
+
+    const QString c = QStringLiteral("cccccccc-0000-4000-8000-0000000000c7");
+    SpaceConfig third;
+    third.uuid = c;
+    third.storagePath = home.file(c);
+    third.serverType = serverType;
+    third.serverConfig = base::jsonToString(server);
+    wait(SpaceConfigService::instance().addConfig(third));
+    const SyncTask joined = runTask(c, SyncOperation::download);
+    EXPECT_EQ(joined.status, SyncTaskStatus::completed) << joined.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(noteTitle(c, kept), QStringLiteral("留下的"));
+    EXPECT_EQ(noteTitle(c, edited), QStringLiteral("改之后"));
+    const auto gone = rows(c, QStringLiteral("SELECT deleted FROM zolt_note WHERE uuid = ?"), {deleted});
+    ASSERT_EQ(gone.size(), 1) << "the deletion did not reach C";
+    EXPECT_EQ(gone[0].value(QStringLiteral("deleted")), base::SqlValue(qint64(1)));
+}
+
+// A storage that wrongly answers 404: for the index folder, A reads failed,
+// its index is written again, and its next upload looks for each of its own
+// blocks once, one checksum read each, none of B's; for one of its blocks
+// (read again by A once its copies are gone), that block alone. The uploads
+// after that read nothing more.
+TEST_F(LostAndSlowStorageTest, AWrong404CostsOneReadPerOwnBlockItHidAtOneUpload)
+{
+    clock.setLocal(15, 9, 10);
+    base::Clock::setCurrentForTesting(&clock);
+    if (!setUpHomes())
+        GTEST_SKIP() << "rclone is not installed: no WebDAV server to test against";
+    // Three hours, three blocks of A; one of B.
+    for (int hour : {9, 10, 11}) {
+        clock.setLocal(15, hour, 10);
+        createNote(a, QStringLiteral("第 %1 点").arg(hour));
+        wait(ZoltbakServiceImpl::getInstance(a).uploadAllData(false));
+    }
+    createNote(b, QStringLiteral("B 的"));
+    wait(ZoltbakServiceImpl::getInstance(b).uploadAllData(false));
+    ASSERT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::completed);
+    ASSERT_EQ(keysUnder(*storage, QStringLiteral("tavrio/public/data"), QStringLiteral(".gz")).size(), 4);
+    // A's blocks, as its index names them: a checksum, a space, the path.
+    QStringList own;
+    const QByteArray index = wait(storage->readFile(QStringLiteral("tavrio/public/indexes/data/") + a)).value_or("");
+    for (const QByteArray &line : backup::GZipUtil::decompressBytes(index).split('\n')) {
+        if (line.size() > 65)
+            own << QString::fromUtf8(line.mid(65));
+    }
+    ASSERT_EQ(own.size(), 3);
+    struct Restores final : backup::StorageActivity::Watcher
+    {
+        Restores() { backup::StorageActivity::addWatcher(this); }
+        ~Restores() override { backup::StorageActivity::removeWatcher(this); }
+        void requestBegan(const backup::StorageActivity::Request &request) override
+        {
+            if (request.step == backup::StorageStep::restore && backup::isRead(request.verb))
+                paths << request.path;
+        }
+        void requestEnded(const backup::StorageActivity::Request &, bool) override {}
+        QStringList paths;
+    } restores;
+    const auto wrong404 = [&](const std::function<bool(const Request &)> &asked) {
+        proxy->setFault([asked](const Request &request) -> std::optional<Reply> {
+            if (asked(request))
+                return Reply{404, "<html><body>404</body></html>", {}};
+            return std::nullopt;
+        });
+        EXPECT_EQ(runTask(a, SyncOperation::download).status, SyncTaskStatus::failed);
+        proxy->setFault({});
+        EXPECT_EQ(runTask(a, SyncOperation::upload).status, SyncTaskStatus::completed);
+    };
+
+    wrong404([](const Request &request) {
+        return request.method == "PROPFIND" && pathOf(request).contains(QStringLiteral("/indexes/data"));
+    });
+    EXPECT_EQ(restores.paths.size(), 3) << restores.paths.join(u' ').toStdString();
+    for (const QString &path : std::as_const(restores.paths))
+        EXPECT_TRUE(path.endsWith(QStringLiteral(".gz.sha256"))) << path.toStdString();
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::completed) << round;
+    EXPECT_EQ(restores.paths.size(), 3) << "looked for again without a read that found them missing";
+
+    // A starts again without its blocks' copies: its download reads them, and
+    // the storage says one of them is not there.
+    for (QDirIterator it(home.file(a), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (QFileInfo(file).dir().dirName() == u"download")
+            QFile::remove(file);
+    }
+    const std::weak_ptr<ZoltbakServiceImpl> gone = ZoltbakServiceImpl::release(a);
+    ASSERT_TRUE(driveUntil([&] { return gone.expired(); }));
+    const QString hidden = own.first() + QStringLiteral(".sha256");
+    restores.paths.clear();
+    wrong404([&](const Request &request) { return request.method == "GET" && pathOf(request).endsWith(hidden); });
+    EXPECT_EQ(restores.paths, QStringList{hidden});
+    ASSERT_EQ(runTask(a, SyncOperation::sync).status, SyncTaskStatus::completed);
+    EXPECT_EQ(restores.paths, QStringList{hidden});
 }
 
 // A saves at 20:50 and goes quiet; its message's checksum is lost; B reads

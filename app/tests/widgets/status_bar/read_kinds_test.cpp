@@ -39,7 +39,8 @@ using base::test::wait;
 
 // The kinds the storage clients tell of the reads of a full sync, a join, a
 // file's way, compaction and a restore, on every storage: each has its row
-// in the table above, and every row is such a read.
+// in the table above, and every row is such a read; so has each read whose
+// rows go to a receiver its cell where the store refuses them.
 TEST_P(ReadKindsTest, EveryReadOfTheSyncHasItsRowInTheTable)
 {
     const bool s3 = QByteArray(GetParam()) == "s3";
@@ -56,6 +57,12 @@ TEST_P(ReadKindsTest, EveryReadOfTheSyncHasItsRowInTheTable)
                 reads.append({request.step, request.kind, request.verb, request.path});
         }
         void requestEnded(const backup::StorageActivity::Request &, bool) override {}
+        void rowsHandedOver(const QString &, StorageStep step, StoredKind kind) override
+        {
+            if (!handed.contains(ReadRow{step, kind}))
+                handed.append({step, kind});
+        }
+        QList<ReadRow> handed;
         struct Read
         {
             StorageStep step;
@@ -124,6 +131,25 @@ TEST_P(ReadKindsTest, EveryReadOfTheSyncHasItsRowInTheTable)
     for (const ReadRow &row : readRows())
         EXPECT_TRUE(seen.contains(row)) << "a row no read has: " << backup::storedKindName(row.kind) << " by "
                                         << backup::storageStepName(row.step);
+
+    // Every read whose rows go to a receiver has its cell where the reader's
+    // store refuses them, and every such cell is a read that hands rows over.
+    QList<ReadRow> refused;
+    for (CellPart part : {CellPart::downloads, CellPart::others, CellPart::files}) {
+        for (const AnswerCell &cell : answerCells(GetParam(), part)) {
+            if (cell.answer == StorageAnswer::rowsRefused)
+                refused.append(cell.row);
+        }
+    }
+    EXPECT_FALSE(recorder.handed.isEmpty());
+    for (const ReadRow &row : std::as_const(recorder.handed))
+        EXPECT_TRUE(refused.contains(row))
+            << "rows handed over with no cell refusing them: " << backup::storedKindName(row.kind) << " by "
+            << backup::storageStepName(row.step);
+    for (const ReadRow &row : std::as_const(refused))
+        EXPECT_TRUE(recorder.handed.contains(row))
+            << "a refusing cell no read hands rows to: " << backup::storedKindName(row.kind) << " by "
+            << backup::storageStepName(row.step);
 }
 
 } // namespace tavrio::test

@@ -55,14 +55,20 @@ const char *answerName(StorageAnswer answer)
     case A::checksumMismatch: return "ChecksumMismatch";
     case A::garbledLines: return "GarbledLines";
     case A::cutConnection: return "CutConnection";
+    case A::rowsRefused: return "RowsRefused";
     }
     return "";
 }
 
 // The answers a kind can be given: a listing or a lock has no checksum to
 // disagree with, and only files of lines can hold lines that are no data.
-bool answers(StoredKind kind, StorageAnswer answer)
+bool answers(const ReadRow &row, StorageAnswer answer)
 {
+    const StoredKind kind = row.kind;
+    // The reads whose rows the sync's receivers take.
+    if (answer == A::rowsRefused)
+        return (row.step == StorageStep::messageRead && kind == StoredKind::message)
+               || (row.step == StorageStep::blockDownload && kind == StoredKind::block);
     if (answer == A::checksumMismatch)
         return !listsFolder(kind) && kind != StoredKind::lock;
     if (answer == A::garbledLines)
@@ -250,8 +256,8 @@ std::vector<AnswerCell> answerCells(const char *storage, CellPart part)
         if (rowPart != part)
             continue;
         for (StorageAnswer answer : {A::notFound, A::serverError, A::forbidden, A::empty, A::truncated, A::randomBytes,
-                                     A::checksumMismatch, A::garbledLines, A::cutConnection}) {
-            if (answers(row.kind, answer))
+                                     A::checksumMismatch, A::garbledLines, A::cutConnection, A::rowsRefused}) {
+            if (answers(row, answer))
                 cells.push_back({storage, row, answer});
         }
     }

@@ -46,7 +46,10 @@ enum class StorageAnswer {
     checksumMismatch,
     // A whole gzip file, with its true checksum, whose lines are no data.
     garbledLines,
-    cutConnection
+    cutConnection,
+    // Whole and true, but the reader's store refuses its rows: asked of
+    // every read that hands rows to a receiver.
+    rowsRefused
 };
 
 struct AnswerCell

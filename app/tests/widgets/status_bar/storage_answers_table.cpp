@@ -6,6 +6,7 @@
 #include "app/service/sync/sync_service_impl.h"
 #include "app/service/sync/zoltbak_service_impl.h"
 #include "app/tests/widgets/shell/theme_for_tests.h"
+#include "app/utils/space_util.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 #include "app/widgets/nav/chrome_icon_button.h"
 #include "app/widgets/status_bar/global_status_bar.h"
@@ -15,6 +16,7 @@
 #include "backup/src/utils/gzip_util.h"
 #include "backup/src/utils/zoltbak_crypt_util.h"
 #include "base/testing/wait.h"
+#include "local_store/src/services/instance_map.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <QCryptographicHash>
@@ -118,6 +120,7 @@ QString causeOf(const AnswerCell &cell)
     case A::checksumMismatch: return QStringLiteral("不符");
     case A::garbledLines: return QStringLiteral("无法读取");
     case A::cutConnection: return QStringLiteral("连接中断");
+    case A::rowsRefused: return QStringLiteral("其中的数据未能写入本机（note）");
     }
     return {};
 }
@@ -436,6 +439,7 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
             }
             break;
         }
+        case A::rowsRefused: break;
         case A::checksumMismatch: {
             const QByteArray other = digestOf("另一个文件");
             if (isSidecar(kind))
@@ -544,17 +548,46 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         return outcomeOf(runTask(reader, SyncOperation::download));
     };
 
+    // The reader's store refuses notes while the cell lasts.
+    const bool refusing = cell.answer == A::rowsRefused;
+    const auto refuseNotes = [&](bool refuse) {
+        const QString path = wait(SpaceUtil::getDatabasePath(reader));
+        for (const char *verb : {"INSERT", "UPDATE"}) {
+            const QString name = QStringLiteral("refuse_notes_") + QLatin1String(verb);
+            wait(local_store::executeSql(
+                path,
+                refuse ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON zolt_note BEGIN SELECT RAISE(ABORT, "
+                                        "'database or disk is full'); END")
+                             .arg(name, QLatin1String(verb))
+                       : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name),
+                {}));
+        }
+    };
+    if (refusing)
+        refuseNotes(true);
+
     const Outcome first = read();
     const Expect expect = expectOf(cell);
     // The reason each answer gives, for whoever reads the run.
     std::printf("storage answer %s/%s: %s\n", cell.storage, answerCellName({cell, 0}).c_str(),
                 first.reason.isEmpty() ? "(none)" : qPrintable(first.reason));
-    EXPECT_GT(proxy->faults(), 0) << "nobody asked for what the cell answers";
+    if (!refusing)
+        EXPECT_GT(proxy->faults(), 0) << "nobody asked for what the cell answers";
     if (expect == Expect::failed) {
         EXPECT_EQ(first.status, SyncTaskStatus::failed);
         EXPECT_TRUE(first.reason.contains(causeOf(cell))) << first.reason.toStdString();
         EXPECT_TRUE(first.reason.contains(plan.objectMark))
             << "names no " << plan.objectMark.toStdString() << ": " << first.reason.toStdString();
+        // The storage was reached: a key check that could not read says what,
+        // and a content it could not take is the read's after it.
+        const bool refused = cell.answer == A::notFound || cell.answer == A::serverError || cell.answer == A::forbidden
+                             || cell.answer == A::cutConnection;
+        if (step == StorageStep::keyCheck) {
+            EXPECT_FALSE(first.reason.contains(QStringLiteral("无法连接存储服务"))) << first.reason.toStdString();
+            if (refused || listsFolder(kind))
+                EXPECT_TRUE(first.reason.startsWith(QStringLiteral("无法核对空间密钥：")))
+                    << first.reason.toStdString();
+        }
         // What the person reads is that reason.
         EXPECT_TRUE(driveUntil([&] { return bar->controller()->failureReason() == first.reason; }))
             << bar->controller()->failureReason().toStdString();
@@ -583,6 +616,8 @@ TEST_P(StorageAnswersTest, EachAnswerReadsAsWhatItIsAndWhatItHidIsReadOnceMended
         EXPECT_FALSE(arrived()) << "read while the storage did not give it";
 
     proxy->setFault({});
+    if (refusing)
+        refuseNotes(false);
     const Outcome mended = read();
     EXPECT_EQ(mended.status, SyncTaskStatus::completed) << mended.reason.toStdString();
     if (step == StorageStep::compaction) {

@@ -137,9 +137,14 @@ QCoro::Task<void> DuvuZirNoteProvider::setNoteTags(QString tags)
     co_await updateInfo();
 }
 
-base::Json DuvuZirNoteProvider::contentJson() const
+QString DuvuZirNoteProvider::contentText() const
 {
-    return content ? withCachedBase(content->toJson()) : base::Json();
+    if (!content)
+        return base::jsonToString(base::Json());
+    auto skeleton = *content;
+    std::vector<std::pair<const char *, QString>> texts;
+    takeLongTexts(skeleton, texts, {{"docNodeContent", &cloud_client::DuvuZirNodeContent::docNodeContent}, {"textContent", &cloud_client::DuvuZirNodeContent::textContent}, {"previewContent", &cloud_client::DuvuZirNodeContent::previewContent}});
+    return cacheTextOf(skeleton.toJson(), texts);
 }
 
 void DuvuZirNoteProvider::takeCachedContent(const base::Json &json)

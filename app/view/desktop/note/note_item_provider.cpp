@@ -94,6 +94,12 @@ base::Json NoteItemProvider::withCachedBase(base::Json json) const
     return json;
 }
 
+QString NoteItemProvider::cacheTextOf(base::Json skeleton,
+                                      const std::vector<std::pair<const char *, QString>> &texts) const
+{
+    return base::jsonToStringWithTexts(withCachedBase(std::move(skeleton)), texts);
+}
+
 void NoteItemProvider::takeCachedBase(const base::Json &json)
 {
     // A copy cached by an older build names no base: its save is told as made beside
@@ -164,7 +170,7 @@ QCoro::Task<void> NoteItemProvider::writeCacheLocked()
 {
     if (!hasContent())
         co_return;
-    ConfigServiceImpl::instance().writeConfig(cacheKey(), base::jsonToString(contentJson()));
+    ConfigServiceImpl::instance().writeConfig(cacheKey(), contentText());
     co_await notifyUpdated();
 }
 
@@ -210,7 +216,9 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
     if (_takenCopy && _keepReceived != VersionSource::otherDevice && !co_await takeStoreOfTakenCopy())
         co_return SaveOutcome::nothing;
     // As the cache holds it: another provider that took this copy edits on from this store.
-    const QString storing = base::jsonToString(contentJson());
+    // Its digest is taken from the cache itself, which every change wrote before this save:
+    // written out again, a long note would be copied twice more.
+    const QByteArray storing = digestOf(ConfigServiceImpl::instance().readValue(cacheKey()).toString());
     prepareForSave(signedInUser());
     bool keptAsDeleted = false;
     const cloud_client::ZoltResponse result = co_await storeContent(cause, &keptAsDeleted);
@@ -230,7 +238,7 @@ QCoro::Task<SaveOutcome> NoteItemProvider::saveNote(SaveCause cause)
             takeSavedId(id->get<qint64>());
     }
     if (_baseTime)
-        storedCopies().insert(cacheKey(), StoredCopy{digestOf(storing), *_baseTime});
+        storedCopies().insert(cacheKey(), StoredCopy{storing, *_baseTime});
     _takenCopy.reset();
     // A later edit keeps the cache; its own write is queued behind this save.
     if (_generation == saving)

@@ -9,9 +9,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace cloud_client {
 struct ZoltTask;
@@ -145,7 +147,8 @@ protected:
     // Called once the item's id is known; items share their lock by key.
     void bindLock();
 
-    virtual base::Json contentJson() const = 0;
+    // The content's JSON text as the cache holds it.
+    virtual QString contentText() const = 0;
     virtual void takeCachedContent(const base::Json &json) = 0;
     // False when the service has nothing for the item.
     virtual QCoro::Task<bool> loadStoredContent() = 0;
@@ -187,6 +190,20 @@ protected:
     // The cache's JSON of the content carries its base beside the record's fields;
     // older builds read the record and skip it.
     base::Json withCachedBase(base::Json json) const;
+    // `skeleton`'s text with the base and the long texts, each stood for by an empty
+    // text in it, written straight in: a long note is not copied into a JSON value first.
+    QString cacheTextOf(base::Json skeleton, const std::vector<std::pair<const char *, QString>> &texts) const;
+    // Empties each long text field of `record` that holds one and hands the text to `texts`.
+    template<typename Record>
+    static void takeLongTexts(Record &record, std::vector<std::pair<const char *, QString>> &texts,
+                              std::initializer_list<std::pair<const char *, std::optional<QString> Record::*>> fields)
+    {
+        for (const auto &[name, field] : fields) {
+            if (auto &value = record.*field) {
+                texts.emplace_back(name, std::exchange(*value, QString()));
+            }
+        }
+    }
     void takeCachedBase(const base::Json &json);
 
 private:

@@ -137,9 +137,14 @@ std::optional<base::Json> ZoltNoteProvider::updateExtra() const
     return extra;
 }
 
-base::Json ZoltNoteProvider::contentJson() const
+QString ZoltNoteProvider::contentText() const
 {
-    return content ? withCachedBase(content->toJson()) : base::Json();
+    if (!content)
+        return base::jsonToString(base::Json());
+    auto skeleton = *content;
+    std::vector<std::pair<const char *, QString>> texts;
+    takeLongTexts(skeleton, texts, {{"noteContent", &cloud_client::ZoltNote::noteContent}, {"textContent", &cloud_client::ZoltNote::textContent}, {"previewContent", &cloud_client::ZoltNote::previewContent}});
+    return cacheTextOf(skeleton.toJson(), texts);
 }
 
 void ZoltNoteProvider::takeCachedContent(const base::Json &json)
@@ -192,7 +197,7 @@ QCoro::Task<bool> ZoltNoteProvider::storedVersionDiffers()
 {
     // Its page may close meanwhile: nothing of the provider is read after the wait.
     const auto base = baseTime();
-    const auto stored = co_await noteService().queryNoteByUuid(itemId());
+    const auto stored = co_await noteService().queryNoteTimes(itemId());
     co_return stored && stored->updateTime != base;
 }
 
@@ -273,8 +278,8 @@ QCoro::Task<cloud_client::ZoltResponse> ZoltNoteProvider::storeContent(SaveCause
 
 QCoro::Task<bool> ZoltNoteProvider::storedAsDeleted()
 {
-    // The service answers no note for a deleted one.
-    const auto stored = co_await noteService().queryNoteByUuid(itemId());
+    // The service answers no note for a deleted one; its times tell, not its whole text.
+    const auto stored = co_await noteService().queryNoteTimes(itemId());
     co_return !stored.has_value();
 }
 

@@ -57,7 +57,7 @@ public:
     static QString keptMessage(VersionSource source, const QString &title);
 
 protected:
-    base::Json contentJson() const override;
+    QString contentText() const override;
     void takeCachedContent(const base::Json &json) override;
     QCoro::Task<bool> loadStoredContent() override;
     void makeNewContent(std::optional<qint64> userId) override;

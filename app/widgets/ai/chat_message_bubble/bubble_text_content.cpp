@@ -41,7 +41,8 @@ public:
         setAccessibleName(BubbleTextContent::kReadAll);
         setObjectName(QStringLiteral("bubbleReadAll"));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        // Reached by Tab; a click leaves the keys in the message being written.
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {120, 36}; }

@@ -18,6 +18,8 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
 
+#include "ui_kit/popup/keyboard_keeper.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -123,6 +125,11 @@ ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions
     _card->setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_StaticContents);
     _card->installEventFilter(this);
+    // A finger held on the text opens the actions too: the text keeps the
+    // press for its selection, so the bubble watches it on the way there.
+    if (_options.onLongPress)
+        for (QWidget *inner : _card->findChildren<QWidget *>())
+            inner->installEventFilter(this);
 
     _meta = new QWidget(this);
     auto *metaRow = new QHBoxLayout(_meta);
@@ -156,6 +163,10 @@ ChatMessageBubble::ChatMessageBubble(const ChatMessage &message, ChatPageActions
     _longPress->setSingleShot(true);
     _longPress->setInterval(kLongPressMs);
     connect(_longPress, &QTimer::timeout, this, [this] {
+        // The held text took the keys with the press, which chose nothing:
+        // they go back where they were (the composer) before the actions open.
+        if (_card->isAncestorOf(QApplication::focusWidget()))
+            ui_kit::KeyboardKeeper::instance()->giveBackFrom(_card);
         if (_options.onLongPress)
             _options.onLongPress();
     });
@@ -467,14 +478,34 @@ bool ChatMessageBubble::eventFilter(QObject *watched, QEvent *event)
         updateGeometry();
         resizeEvent(nullptr);
     }
-    if (watched == _card && _options.onLongPress) {
+    if (_options.onLongPress && watched->isWidgetType()
+        && (watched == _card || _card->isAncestorOf(static_cast<QWidget *>(watched)))) {
         switch (event->type()) {
+        case QEvent::ChildAdded:
+            // Text parts laid out later (a long reply) are watched as they come.
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+                child->installEventFilter(this);
+                for (QWidget *inner : child->findChildren<QWidget *>())
+                    inner->installEventFilter(this);
+            }
+            break;
         case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                _pressedAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
                 _longPress->start();
+            }
+            break;
+        case QEvent::MouseMove:
+            // A finger that moves selects the text or scrolls: no long press.
+            if ((static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - _pressedAt).manhattanLength()
+                > QApplication::startDragDistance())
+                _longPress->stop();
             break;
         case QEvent::MouseButtonRelease:
-        case QEvent::Leave: _longPress->stop(); break;
+        case QEvent::Leave:
+            if (watched == _card || event->type() == QEvent::MouseButtonRelease)
+                _longPress->stop();
+            break;
         default: break;
         }
     }

@@ -111,6 +111,7 @@ private:
     QLabel *_time = nullptr;
     BubbleActionButtons *_actionButtons = nullptr;
     QTimer *_longPress = nullptr;
+    QPoint _pressedAt;
     QPixmap _frameCache;
     QRect _frameCacheCard;
     // The colours the kept frame was drawn in: a theme change draws it again.

@@ -12,6 +12,7 @@
 #include "app/widgets/file/file_dialog_service.h"
 #include "base/error.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,14 +37,20 @@ namespace {
 constexpr int kInfoBarHeight = 44;
 
 // The preview: the frame view with its veil, the play button and the badge.
-class CoverArea final : public QWidget
+// A button, so a press on it leaves the keys where they were.
+class CoverArea final : public QAbstractButton
 {
 public:
-    explicit CoverArea(QWidget *parent) : QWidget(parent)
+    explicit CoverArea(QWidget *parent) : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        // Reached by Tab; a click leaves the keys in the message being written.
+        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(QStringLiteral("播放视频"));
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (onTap)
+                onTap();
+        });
     }
     std::function<void()> onTap;
 
@@ -61,17 +68,12 @@ protected:
         p.setPen(QColor(0x1F, 0x23, 0x29));
         p.drawText(button, Qt::AlignCenter, materialGlyph(QStringLiteral("play_arrow")));
     }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap && event->button() == Qt::LeftButton)
-            onTap();
-    }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
-            onTap();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
         else
-            QWidget::keyPressEvent(event);
+            QAbstractButton::keyPressEvent(event);
     }
 };
 

@@ -14,7 +14,8 @@ GlyphChipButton::GlyphChipButton(QString glyph, QString text, Style style, QWidg
     setText(text);
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the field being written.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

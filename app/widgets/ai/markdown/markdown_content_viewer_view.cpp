@@ -116,7 +116,10 @@ void MarkdownContentViewerView::rebuild()
             _surface->placeholder = QString();
             _surface->background = QColor(Qt::transparent);
             _surface->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            // Read-only text: a click selects in it, Tab passes it by.
+            _surface->setFocusPolicy(Qt::ClickFocus);
         }
+        _surface->setAccessibleName(QStringView(_controller->markdown()).left(800).trimmed().left(200).toString());
         if (_installed != edit) {
             _surface->setController(edit);
             _installed = edit;

@@ -42,7 +42,8 @@ class PermissionAllowButton final : public DesktopPressable
 public:
     PermissionAllowButton(const QString &text, QWidget *parent) : DesktopPressable(text, parent)
     {
-        setFocusPolicy(Qt::StrongFocus);
+        // Reached by Tab; a click leaves the keys in the message being written.
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFont(cardFont(13, QFont::Medium));
         setMinimumHeight(34);
@@ -522,6 +523,8 @@ void PermissionRequestCard::openMenu()
     connect(_popup, &ui_kit::PopupWindowWidget::closed, this, [self] {
         if (!self)
             return;
+        // Closed any way, the next press on the button opens it again.
+        self->_popup = nullptr;
         if (self->_menuButton)
             static_cast<PermissionAllowButton *>(self->_menuButton)->setOpen(false);
         Q_EMIT self->menuOpenChanged(false);

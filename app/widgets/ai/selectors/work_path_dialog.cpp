@@ -63,6 +63,8 @@ WorkPathDialog::WorkPathDialog(const QString &title, const QString &initialPath,
 
     _browse = new QPushButton(remote ? QStringLiteral("浏览远程文件...") : QStringLiteral("浏览..."), this);
     _browse->setAccessibleName(_browse->text());
+    // Reached by Tab; a click leaves the keys in the path, where the picked folder goes.
+    _browse->setFocusPolicy(Qt::TabFocus);
     _browse->setMinimumHeight(40);
     column->addWidget(_browse);
 

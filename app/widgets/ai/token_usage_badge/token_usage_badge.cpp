@@ -45,7 +45,8 @@ TokenUsageBadge::TokenUsageBadge(agent::TokenUsageRecord usage, QWidget *parent)
     : QAbstractButton(parent), _usage(usage)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message being written.
+    setFocusPolicy(Qt::TabFocus);
     const QString text = formatNumber(_usage.totalTokens) + QLatin1Char(' ') + kTokens;
     setText(text);
     setAccessibleName(text);

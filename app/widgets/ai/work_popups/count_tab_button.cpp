@@ -28,8 +28,9 @@ QFont pillFont(const QFont &base)
 
 CountTabButton::CountTabButton(QString label, QWidget *parent) : QAbstractButton(parent), _label(std::move(label))
 {
+    // Not auto-exclusive: Tab passes over the unchecked buttons of such a
+    // group, so its sheet checks one tab at a time itself.
     setCheckable(true);
-    setAutoExclusive(true);
     setAccessibleName(_label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

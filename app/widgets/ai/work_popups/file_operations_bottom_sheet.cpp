@@ -84,7 +84,8 @@ QList<FileOperationItem> FileOperationsBottomSheet::filteredOperations() const
 void FileOperationsBottomSheet::selectTab(int index)
 {
     _tab = std::clamp(index, 0, 3);
-    _tabs[_tab]->setChecked(true);
+    for (int i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setChecked(i == _tab);
     rebuild();
 }
 

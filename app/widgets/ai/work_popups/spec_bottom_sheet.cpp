@@ -92,7 +92,8 @@ int SpecBottomSheet::countByStatus(const QString &status) const
 void SpecBottomSheet::selectTab(int index)
 {
     _tab = std::clamp(index, 0, 2);
-    _tabs[_tab]->setChecked(true);
+    for (int i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setChecked(i == _tab);
     rebuild();
 }
 

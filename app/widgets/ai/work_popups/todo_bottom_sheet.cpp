@@ -134,7 +134,8 @@ void TodoBottomSheet::setData(QList<TodoTopicData> activeTopics, QHash<QString, 
 void TodoBottomSheet::selectTab(int index)
 {
     _tab = std::clamp(index, 0, 1);
-    _tabs[_tab]->setChecked(true);
+    for (int i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setChecked(i == _tab);
     rebuild();
 }
 

@@ -132,6 +132,13 @@ void ZoltbakClientServiceImpl::addDataReceiver(std::shared_ptr<ZoltbakDataReceiv
         _dataReceivers.append(std::move(receiver));
 }
 
+void ZoltbakClientService::setLostRowsSource(LostRowsSource) {}
+
+void ZoltbakClientServiceImpl::setLostRowsSource(LostRowsSource source)
+{
+    _dataService->setLostRowsSource(std::move(source));
+}
+
 void ZoltbakClientServiceImpl::addMessageReceiver(ZoltbakMessageReceiver callback)
 {
     _messageService->addMessageReceiver(std::move(callback));
@@ -255,6 +262,22 @@ QCoro::Task<void> ZoltbakClientServiceImpl::uploadBlocks(bool finishedOnly)
         if (alive.expired())
             co_return;
         owed->data = false;
+        owed->blocks.clear();
+    } else if (!owed->blocks.isEmpty()) {
+        // Looked for once: a read that finds them missing again asks for the next round.
+        const QSet<QString> blocks = std::exchange(owed->blocks, {});
+        std::exception_ptr failure;
+        try {
+            co_await _dataService->restoreOwnData(blocks);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (alive.expired())
+            co_return;
+        if (failure) {
+            owed->blocks.unite(blocks);
+            std::rethrow_exception(failure);
+        }
     }
     co_await _dataService->uploadBlockData(finishedOnly);
 }

@@ -3,6 +3,7 @@
 #include "backup/src/config/zoltbak_config.h"
 #include "backup/src/models/zoltbak_data_line.h"
 #include "backup/src/models/zoltbak_message.h"
+#include "backup/src/service/data/zoltbak_block_data_service_impl.h"
 #include "backup/src/service/file/zoltbak_file_service_impl.h"
 #include "backup/src/service/key/zoltbak_key_check.h"
 #include "backup/src/service/message/zoltbak_message_receiver.h"
@@ -43,6 +44,9 @@ public:
     // Told after each timed read of the other devices' messages: why it did
     // not read them all, or nothing when it did. A client without one tells nothing.
     virtual void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener);
+    // Where the rows of blocks the storage lost with no copy here are packed
+    // from again. A client without one cannot give them back.
+    virtual void setLostRowsSource(LostRowsSource source);
     // Messages sent are still queued, their upload put off by the throttle:
     // they are not on the storage yet. A client without a queue has none.
     virtual bool hasUnsentMessages() const;
@@ -91,6 +95,7 @@ public:
     QCoro::Task<void> sendMessage(ZoltbakMessage message) override;
     void setSendFailureListener(std::function<void(const QString &reason)> listener) override;
     void setTimedReadListener(std::function<void(const std::optional<QString> &failure)> listener) override;
+    void setLostRowsSource(LostRowsSource source) override;
     bool hasUnsentMessages() const override;
     QCoro::Task<void> sendUnsentMessages() override;
     QCoro::Task<void> readMessage() override;

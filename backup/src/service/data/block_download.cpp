@@ -227,8 +227,10 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_downloadAll(DataReceivers receiv
                 rethrowNamed(failure, blockText);
             if (stopped(failure))
                 std::rethrow_exception(failure);
+            // Only this block is looked for at the next upload: a storage
+            // that answers 404 wrongly costs one small read for each.
             if (own && isNotFound(failure))
-                _config.owed->data = true;
+                _config.owed->blocks.insert(path);
             _config.log().error(QString(QStringLiteral("下载数据失败(reload all data)：") + path + QStringLiteral(": ")
                                         + errorText(failure)));
             remember(blockText, failure);
@@ -306,6 +308,8 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::downloadData(QString remotePath, 
             auto job3 = [=] { ZoltbakCryptUtil(secretKey, secret).decryptFile(copyPath, decryptedPath); };
             co_await base::runInBackground(job3);
         }
+        if (!receivers.isEmpty())
+            StorageActivity::rowsHandedOver(_config.id, StorageStep::blockDownload, StoredKind::block);
         QList<ZoltbakDataLine> batch;
         batch.reserve(batchSize);
         qsizetype batchLength = 0;

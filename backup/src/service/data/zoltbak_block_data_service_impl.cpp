@@ -166,17 +166,21 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadSingleBlockFile(
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData()
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData(std::optional<QSet<QString>> only)
 {
     auto storage = ZoltbakStorageClientService::getInstance(_config, StorageStep::restore);
     if (!storage)
         throw BackupError(QStringLiteral("storage is null"));
     auto indexes = ZoltbakBlockIndexesService::getInstance(_config);
     const QHash<QString, QString> entries = co_await indexes->getIndexes();
-    int lost = 0;
+    // The blocks lost without a copy, and when the rows they held were last changed.
+    QStringList lostPaths;
+    QList<QPair<QDateTime, QDateTime>> lostSpans;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         stopIfExiting();
         const QString path = it.key();
+        if (only && !only->contains(path))
+            continue;
         const QString checksum = it.value();
         const QString sidecar = QString(path + QStringLiteral(".sha256"));
         // A failed read fails the upload, and the next one looks again.
@@ -199,14 +203,53 @@ QCoro::Task<void> ZoltbakBlockDataServiceImpl::restoreOwnData()
             _config.log().debug(QString(QStringLiteral("已重新写入存储中丢失的数据文件: ") + path));
             continue;
         }
-        // Nobody can read it any more: out of the index, so no device fails on it for good.
-        ++lost;
+        lostPaths << path;
+        if (const auto parsed = _parseDateTimeFromPath(path)) {
+            // An hour's block, or one merged from a day or a year of them.
+            const QDate date = parsed->time.date();
+            const QDateTime from = parsed->isHourly ? parsed->time : _config.localDateTime(date.year(), 1, 1);
+            lostSpans.append({from, parsed->isHourly ? from.addSecs(3600) : from.addYears(1)});
+        }
+    }
+    // Their rows go up again before they leave the index: a pass that fails
+    // on the way finds them lost again at the next upload.
+    if (!lostSpans.isEmpty() && _lostRowsSource) {
+        const QStringList lines = co_await _lostRowsSource(lostSpans);
+        if (!lines.isEmpty())
+            co_await _uploadPackedAgain(lines, storage, indexes);
+    }
+    // Nobody can read them any more: out of the index, so no device fails on them for good.
+    for (const QString &path : std::as_const(lostPaths)) {
         co_await indexes->removeIndex(path);
         _config.log().error(QString(QStringLiteral("存储中丢失的数据文件在本机没有副本，已从索引中移除: ") + path));
     }
     co_await indexes->writeIndexes();
     co_await indexes->uploadIndexes();
-    _lostBlocks += lost;
+    _lostBlocks += int(lostPaths.size());
+}
+
+QCoro::Task<void> ZoltbakBlockDataServiceImpl::_uploadPackedAgain(QStringList lines,
+                                                                  std::shared_ptr<ZoltbakStorageClientService> storage,
+                                                                  std::shared_ptr<ZoltbakBlockIndexesService> indexes)
+{
+    // A block of this hour, as the upload cache names one.
+    const QString dir = _config.getLocalBlockSaveDir();
+    if (!QDir(dir).exists() && !QDir().mkpath(dir))
+        throw fileSystemError(QStringLiteral("无法创建文件夹"), dir);
+    const QString path = QString(dir + u'/' + FileUtils::getTimeFilePath(_config.nowLocal()) + u'-'
+                                 + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt"));
+    std::exception_ptr failure;
+    try {
+        co_await base::runInBackground([path, lines] { FileUtils::appendLines(path, lines); });
+        co_await _uploadSingleBlockFile(path, storage, indexes);
+        _config.log().debug(QString(QStringLiteral("已从本机数据重新打包丢失的数据文件: ")
+                                    + QString::number(lines.size()) + QStringLiteral(" 行")));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    FileUtils::deleteFile(path);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::optional<QString> ZoltbakBlockDataServiceImpl::_extractUuidFromFileName(const QString &name)

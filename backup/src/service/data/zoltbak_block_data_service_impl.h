@@ -11,8 +11,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +28,9 @@ class ZoltbakDataReceiver;
 class ZoltbakStorageClientService;
 
 using DataReceivers = QList<std::shared_ptr<ZoltbakDataReceiver>>;
+// The block lines of the rows the local store holds whose last change falls
+// in one of the spans [from, to): what a block lost with no local copy held.
+using LostRowsSource = std::function<QCoro::Task<QStringList>(QList<QPair<QDateTime, QDateTime>> spans)>;
 
 // Block files of changed rows: append, upload, download, reload, compaction.
 class ZoltbakBlockDataServiceImpl final
@@ -46,10 +53,13 @@ public:
 
     QCoro::Task<void> mergeBlockData();
     // After the storage was found to have lost what this device wrote: every
-    // block of its index that the storage no longer holds is written again
-    // from its local copy, and the index after them. Blocks without a copy
-    // leave the index (nobody could read them) and are counted in lostBlocks.
-    QCoro::Task<void> restoreOwnData();
+    // block of its index (or those of `only`) that the storage no longer
+    // holds is written again from its local copy, and the index after them.
+    // Blocks without a copy leave the index and are counted in lostBlocks;
+    // the rows they held are packed again from the local store into a new
+    // block, so a device that joins later still reads every row.
+    QCoro::Task<void> restoreOwnData(std::optional<QSet<QString>> only = std::nullopt);
+    void setLostRowsSource(LostRowsSource source) { _lostRowsSource = std::move(source); }
     int lostBlocks() const { return _lostBlocks; }
 
     ZoltbakBlockFileUploadCacheImpl &blockFileUploadCache();
@@ -71,6 +81,9 @@ private:
     QCoro::Task<void> _uploadSingleBlockFile(QString localPath, std::shared_ptr<ZoltbakStorageClientService> storage,
                                              std::shared_ptr<ZoltbakBlockIndexesService> indexes);
     QCoro::Task<void> _downloadAll(DataReceivers receivers, bool reload);
+    // Uploads `lines` as a new block of this hour and indexes it.
+    QCoro::Task<void> _uploadPackedAgain(QStringList lines, std::shared_ptr<ZoltbakStorageClientService> storage,
+                                         std::shared_ptr<ZoltbakBlockIndexesService> indexes);
     struct DeviceIndex
     {
         IndexEntries entries;
@@ -101,6 +114,7 @@ private:
     // (checksum, why). Read again only once the index names other bytes.
     QHash<QString, QPair<QString, QString>> _unreadableBlocks;
     int _lostBlocks = 0;
+    LostRowsSource _lostRowsSource;
     qint64 _maxBlockTextSize;
     std::unique_ptr<ZoltbakBlockFileUploadCacheImpl> _blockFileUploadCache;
 };

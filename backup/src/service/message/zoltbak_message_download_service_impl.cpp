@@ -495,11 +495,24 @@ QCoro::Task<void> ZoltbakMessageDownloadServiceImpl::_downloadAndParseMessageFil
             lineFailure = std::current_exception();
         }
         if (lineFailure) {
-            _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
-            if (!receiverFailure)
-                receiverFailure = lineFailure;
+            // Rows of it that cannot be read stay so until the file changes;
+            // any other failure may pass, and the file is read at the next pass.
+            bool unreadableRows = false;
+            try {
+                std::rethrow_exception(lineFailure);
+            } catch (const UnreadableContentError &e) {
+                unreadableRows = true;
+                badLine(number, errorText(e));
+            } catch (...) {
+            }
+            if (!unreadableRows) {
+                _config.log().error(QString(QStringLiteral("解析消息失败: ") + errorText(lineFailure)), tag);
+                if (!receiverFailure)
+                    receiverFailure = lineFailure;
+            }
         }
     };
+    StorageActivity::rowsHandedOver(_config.id, StorageStep::messageRead, StoredKind::message);
     FileLineReaderUtil::Options options;
     options.maxLineLength = limits::kMaxMessageLineLength;
     options.onBadLine = badLine;

@@ -167,6 +167,17 @@ StorageActivity::Ticket::~Ticket()
     }
 }
 
+void StorageActivity::Watcher::rowsHandedOver(const QString &, StorageStep, StoredKind) {}
+
+void StorageActivity::rowsHandedOver(const QString &clientId, StorageStep step, StoredKind kind)
+{
+    const QList<Watcher *> current = watchers();
+    for (Watcher *watcher : current) {
+        if (watchers().contains(watcher))
+            watcher->rowsHandedOver(clientId, step, kind);
+    }
+}
+
 void StorageActivity::addWatcher(Watcher *watcher)
 {
     if (watcher && !watchers().contains(watcher))

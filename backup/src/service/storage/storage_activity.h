@@ -89,6 +89,9 @@ public:
         virtual ~Watcher();
         virtual void requestBegan(const Request &request) = 0;
         virtual void requestEnded(const Request &request, bool failed) = 0;
+        // What a read of the step took from an object of the kind goes to the
+        // receivers of rows, for the device of the configuration `clientId`.
+        virtual void rowsHandedOver(const QString &clientId, StorageStep step, StoredKind kind);
     };
 
     // Held for the length of one request; its end tells the watchers.
@@ -106,6 +109,8 @@ public:
         bool _failed = true;
     };
 
+    // Told by each read that hands rows to the receivers, before it does.
+    static void rowsHandedOver(const QString &clientId, StorageStep step, StoredKind kind);
     static void addWatcher(Watcher *watcher);
     static void removeWatcher(Watcher *watcher);
 };

@@ -23,8 +23,11 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace editor {
@@ -728,34 +731,141 @@ cmark_node *parseCommonMark(const QByteArray &utf8)
     return cmark_parser_finish(parser.get());
 }
 
+// What a part of a text cut at a top-level line cannot see of the rest: a
+// link's definition, or raw HTML that runs past blank lines. A text holding
+// either is parsed whole.
+bool readsAcrossBlocks(const QString &markdown)
+{
+    static const QRegularExpression across(
+        QStringLiteral(R"(^ {0,3}(\[[^\]\n]+\]:|<(pre|script|style|textarea)|<!|<\?)|^ +(```|~~~))"),
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return across.match(markdown).hasMatch();
+}
+
+// Where, from `from` on and at least `least` characters later, a new
+// top-level block starts that nothing before it continues: an unindented line
+// after a blank one, outside a fence, that opens no list, quote or table (a
+// list split there would read as two). The text's end if there is none.
+qsizetype blockStartAfter(const QString &markdown, qsizetype from, qsizetype least)
+{
+    QChar fence;
+    qsizetype fenceLength = 0;
+    bool afterBlank = false;
+    qsizetype line = from;
+    while (line < markdown.size()) {
+        qsizetype end = markdown.indexOf(u'\n', line);
+        if (end < 0)
+            end = markdown.size();
+        const QStringView text = QStringView(markdown).mid(line, end - line);
+        const bool blank = text.trimmed().isEmpty();
+        if (!blank && !fence.isNull()) {
+            qsizetype n = 0;
+            while (n < text.size() && text.at(n) == fence)
+                ++n;
+            if (n >= fenceLength && text.mid(n).trimmed().isEmpty())
+                fence = QChar();
+        } else if (!blank) {
+            const QChar first = text.at(0);
+            if (first == u'`' || first == u'~') {
+                qsizetype n = 0;
+                while (n < text.size() && text.at(n) == first)
+                    ++n;
+                if (n >= 3 && (first == u'~' || !text.mid(n).contains(u'`'))) {
+                    fence = first;
+                    fenceLength = n;
+                }
+            } else if (afterBlank && line - from >= least && !first.isSpace() && !first.isDigit()
+                       && !QStringView(u"-+*>|").contains(first)) {
+                return line;
+            }
+        }
+        afterBlank = blank && fence.isNull();
+        line = end + 1;
+    }
+    return markdown.size();
+}
+
+// The blocks of a Markdown text read a few at a time. A long text is parsed a
+// part at a time, cut where a top-level block starts, and each part of the
+// tree read is let go: the tree of the whole text and the blocks made of it
+// are never held at once.
+class BlockReader final
+{
+public:
+    BlockReader(const QString &source, QStringList &cuts, bool keepCodeMarks)
+        : _cuts(cuts), _keepCodeMarks(keepCodeMarks)
+    {
+        QList<qint64> cutLines;
+        _markdown = markEscapedDollars(boundLines(source, cutLines));
+        if (!cutLines.isEmpty())
+            cuts.push_back(MarkdownBounds::lineCut(cutLines));
+        _whole = readsAcrossBlocks(_markdown);
+    }
+
+    // The elements of up to `blocks` more blocks of the text; none at its end.
+    PryxElements next(std::size_t blocks)
+    {
+        PryxElements out;
+        for (std::size_t n = 0; n < blocks; ++n) {
+            cmark_node *block = _root ? cmark_node_first_child(_root.get()) : nullptr;
+            if (!block) {
+                if (!parseNextPart())
+                    break;
+                continue;
+            }
+            ParseVisitor visitor(false, _wide ? &*_wide : nullptr, _keepCodeMarks);
+            visitor.visit(block);
+            for (PryxElementPtr &element : visitor.elements())
+                out.push_back(std::move(element));
+            _cuts += visitor.takeCuts();
+            cmark_node_free(block);
+        }
+        return out;
+    }
+
+private:
+    // Characters of a part, at least: enough that a part's tree is worth
+    // making, few enough that it stays small beside the text.
+    static constexpr qsizetype kPartChars = 256 * 1024;
+
+    bool parseNextPart()
+    {
+        _root.reset();
+        _wide.reset();
+        if (_from >= _markdown.size())
+            return false;
+        const qsizetype to = _whole ? _markdown.size() : blockStartAfter(_markdown, _from, kPartChars);
+        const QByteArray utf8 = QStringView(_markdown).mid(_from, to - _from).toUtf8();
+        _from = to;
+        if (_from >= _markdown.size())
+            _markdown = QString();
+        // Rows of thousands of cells are cut first (the parser is quadratic in
+        // them); if the cut reached anything but tables, the text is parsed whole.
+        _wide = WideTableRows::cut(utf8);
+        _root.reset(parseCommonMark(_wide ? _wide->source() : utf8));
+        if (_wide && !_wide->onlyTablesCut(_root.get())) {
+            _wide.reset();
+            _root.reset(parseCommonMark(utf8));
+        }
+        // The parser cuts text at characters like "_" that open no emphasis; a
+        // formula is found only in whole runs of text.
+        cmark_consolidate_text_nodes(_root.get());
+        return true;
+    }
+
+    QStringList &_cuts;
+    bool _keepCodeMarks;
+    QString _markdown;
+    qsizetype _from = 0;
+    bool _whole = false;
+    std::optional<WideTableRows> _wide;
+    std::unique_ptr<cmark_node, NodeDeleter> _root;
+};
+
 PryxElements buildElements(const QString &source, QStringList &cuts, bool keepCodeMarks)
 {
-    QList<qint64> cutLines;
-    const QString markdown = markEscapedDollars(boundLines(source, cutLines));
-    if (!cutLines.isEmpty())
-        cuts.push_back(MarkdownBounds::lineCut(cutLines));
-    const QByteArray utf8 = markdown.toUtf8();
-    // Rows of thousands of cells are cut first (the parser is quadratic in
-    // them); if the cut reached anything but tables, the text is parsed whole.
-    std::optional<WideTableRows> wide = WideTableRows::cut(utf8);
-    std::unique_ptr<cmark_node, NodeDeleter> root(parseCommonMark(wide ? wide->source() : utf8));
-    if (wide && !wide->onlyTablesCut(root.get())) {
-        wide.reset();
-        root.reset(parseCommonMark(utf8));
-    }
-    // The parser cuts text at characters like "_" that open no emphasis; a
-    // formula is found only in whole runs of text.
-    cmark_consolidate_text_nodes(root.get());
-
-    PryxElements out;
-    for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block)) {
-        ParseVisitor visitor(false, wide ? &*wide : nullptr, keepCodeMarks);
-        visitor.visit(block);
-        for (PryxElementPtr &element : visitor.elements())
-            out.push_back(std::move(element));
-        cuts += visitor.takeCuts();
-    }
-    return out;
+    BlockReader reader(source, cuts, keepCodeMarks);
+    return reader.next(std::numeric_limits<std::size_t>::max());
 }
 
 bool unresolvedImage(const PryxElementPtr &element)
@@ -953,6 +1063,24 @@ QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &asset
     if (cuts)
         *cuts = std::move(cut);
     co_return out;
+}
+
+QCoro::Task<void> parseMarkdownInBatches(ZoltAssetsImporter &assets, QString markdown, QString baseFolder,
+                                         HtmlOrigin origin, std::size_t batchBlocks,
+                                         std::function<QCoro::Task<void>(std::vector<PryxElementPtr>)> take,
+                                         QStringList *cuts)
+{
+    // What the bounds cut comes first, then the images left out, as parseMarkdown tells them.
+    QStringList bounds;
+    QStringList images;
+    BlockReader reader(markdown, bounds, origin.kind == HtmlOrigin::Kind::tool);
+    markdown = QString();
+    for (PryxElements batch = reader.next(batchBlocks); !batch.empty(); batch = reader.next(batchBlocks)) {
+        co_await readImageFile(assets, baseFolder, origin, batch, images);
+        co_await take(std::move(batch));
+    }
+    if (cuts)
+        *cuts = bounds + images;
 }
 
 } // namespace editor

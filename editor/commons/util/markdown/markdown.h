@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <vector>
 
 namespace editor {
@@ -46,5 +47,13 @@ struct MarkdownBounds
 QCoro::Task<std::vector<PryxElementPtr>> parseMarkdown(ZoltAssetsImporter &assets, QString markdown,
                                                        QString baseFolder = {}, HtmlOrigin origin = HtmlOrigin::user(),
                                                        QStringList *cuts = nullptr);
+// The same elements handed to `take` a batch at a time, in the text's order,
+// each batch from up to `batchBlocks` blocks of the text and with its images
+// read: a long text is never held as elements whole. `cuts` is filled at the
+// end, as parseMarkdown fills it.
+QCoro::Task<void> parseMarkdownInBatches(ZoltAssetsImporter &assets, QString markdown, QString baseFolder,
+                                         HtmlOrigin origin, std::size_t batchBlocks,
+                                         std::function<QCoro::Task<void>(std::vector<PryxElementPtr>)> take,
+                                         QStringList *cuts = nullptr);
 
 } // namespace editor

@@ -3,6 +3,7 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "backup/src/utils/content_limits.h"
 
 #include "base/testing/wait.h"
 
@@ -111,7 +112,9 @@ TEST_F(ChangeHubTest, BlockLinesOfOneTurnAreOneEventToo)
 TEST_F(ChangeHubTest, ThousandRowsThroughTheRealMergeAreOneEvent)
 {
     ZoltbakMessageReceiver receiver(spaceId);
-    ASSERT_TRUE(wait(receiver.onMessage(messageOf(noteRows(0, 1000)))));
+    // Their ids are no note's: the message is not taken (its hundred rows
+    // merge as it comes), yet what came is told once.
+    EXPECT_THROW(wait(receiver.onMessage(messageOf(noteRows(0, 1000)))), backup::UnreadableContentError);
     wait(receiver.onMessageEnd());
     waitForChanges(1);
     ASSERT_EQ(changes.size(), 1);

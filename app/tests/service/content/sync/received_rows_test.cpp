@@ -2,8 +2,10 @@
 #include "app/service/sync/received_rows_merger.h"
 #include "app/service/sync/sync_conflict_notices.h"
 #include "app/service/sync/zoltbak_merge_store.h"
+#include "app/service/sync/zoltbak_message_receiver.h"
 #include "app/service/sync/zoltbak_row_merge_helper.h"
 #include "app/service/sync/zoltbak_row_receiver.h"
+#include "app/service/sync/zoltbak_sync_message.h"
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
@@ -345,3 +347,36 @@ TEST_F(ReceivedRowsTest, AMergeUnderWayHoldsTheResetOfTheServicesUntilItEnds)
 }
 
 } // namespace
+
+// Rows one receiver handed in that the store refused (a peer's message while
+// the disk was full) are taken when they come again, by any receiver: the
+// merge store kept their state, and says they are still to be written.
+TEST_F(ReceivedRowsTest, RowsTheStoreRefusedAreTakenWhenTheyComeAgain)
+{
+    const QString uuid = newUuid();
+    const base::Json row = noteRow(uuid, "满盘时收到", 1700000005000);
+    const QString path = databasePath();
+    wait(local_store::executeSql(path,
+                                 "CREATE TRIGGER refuse_notes BEFORE INSERT ON zolt_note "
+                                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END",
+                                 {}));
+    ZoltbakMessageReceiver peer(spaceId);
+    backup::ZoltbakMessage message;
+    message.content = base::jsonToString(
+        ZoltbakSyncMessage::dataUpdate({row}, QStringLiteral("note"), {uuid}, QStringLiteral("other")).toJson());
+    EXPECT_TRUE(wait(peer.onMessage(message)));
+    EXPECT_ANY_THROW(wait(peer.onMessageEnd()));
+    EXPECT_TRUE(title(uuid).isEmpty());
+
+    wait(local_store::executeSql(path, "DROP TRIGGER refuse_notes", {}));
+    ZoltbakRowReceiver block(spaceId);
+    wait(block.onReceive({lineOf("note", base::fromStd(row.dump()))}));
+    wait(block.onReceiveEnd());
+    EXPECT_EQ(title(uuid), QStringLiteral("满盘时收到"));
+    // Handed on once: the next time it comes it is the stored row again.
+    ZoltbakRowReceiver again(spaceId);
+    wait(again.onReceive({lineOf("note", base::fromStd(row.dump()))}));
+    wait(again.onReceiveEnd());
+    const auto mark = wait(ZoltbakRowMergeHelper::getInstance(spaceId).storedText("note." + uuid + ".unapplied"));
+    EXPECT_TRUE(mark.value_or(QString()).isEmpty()) << "still to be written after it was";
+}

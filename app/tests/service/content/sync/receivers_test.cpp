@@ -2,6 +2,7 @@
 #include "app/service/sync/zoltbak_row_receiver.h"
 #include "app/service/sync/zoltbak_sync_message.h"
 #include "app/tests/service/content/content_test_fixture.h"
+#include "backup/src/utils/content_limits.h"
 
 #include "base/console.h"
 #include "base/testing/wait.h"
@@ -130,15 +131,38 @@ TEST_F(ReceiversTest, MessageKindsThatAreNotMerged)
     EXPECT_EQ(events.size(), 1);
 }
 
-TEST_F(ReceiversTest, FailedMessageMergeIsReportedAndStillAnnounced)
+// A message whose rows are not taken fails, so its reader reads it again:
+// at the next pass after a failed merge, once its file changes when rows of
+// it could not be read. Whatever of it merged is announced.
+TEST_F(ReceiversTest, AMessageWhoseRowsDoNotMergeFails)
 {
     failMerges = true;
     ZoltbakMessageReceiver receiver(spaceId, recorder());
     EXPECT_TRUE(wait(receiver.onMessage(receivedMessageOf("note", receivedNoteRows(2)))));
-    wait(receiver.onMessageEnd());
+    try {
+        wait(receiver.onMessageEnd());
+        ADD_FAILURE() << "a failed merge read as taken";
+    } catch (const backup::UnreadableContentError &) {
+        ADD_FAILURE() << "a failed merge read as unreadable for good";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("未能写入本机（note）：merge broke"))) << e.what();
+    }
     EXPECT_TRUE(console.contains("合并 dataList 数据失败: merge broke"));
     settle();
     EXPECT_EQ(eventsOf(ZoltbakDataType::note).size(), 1);
+
+    // A hundred rows merge on arrival: that message fails as it is handed over.
+    EXPECT_ANY_THROW(wait(receiver.onMessage(receivedMessageOf("task", receivedNoteRows(100)))));
+
+    // Rows of it that cannot be read, the others merged.
+    failMerges = false;
+    ZoltbakMessageReceiver unreadable(spaceId,
+                                      [](QString, ZoltbakDataType, std::vector<base::Json>) -> QCoro::Task<void> {
+                                          throw UnreadableRowsError(1, QStringLiteral("note n0: 不是对象"));
+                                          co_return;
+                                      });
+    EXPECT_TRUE(wait(unreadable.onMessage(receivedMessageOf("note", receivedNoteRows(2)))));
+    EXPECT_THROW(wait(unreadable.onMessageEnd()), backup::UnreadableContentError);
 }
 
 TEST_F(ReceiversTest, RowsArrivingDuringAFlushAreNotLost)

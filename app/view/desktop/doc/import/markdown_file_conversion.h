@@ -48,7 +48,11 @@ QCoro::Task<ParsedMarkdown> parseMarkdownSource(editor::ZoltAssetsImporter &asse
 QCoro::Task<QString> storedJsonOf(std::vector<editor::PryxElementPtr> elements);
 
 // Both steps: reads, parses and converts one file; errors reach the caller.
+// The blocks are parsed and converted a batch at a time, so a long file is
+// never held whole as blocks.
 QCoro::Task<ConvertedMarkdown> convertMarkdownFile(editor::ZoltAssetsImporter &assets, QString path);
+// The same for a text already read from `path`.
+QCoro::Task<ConvertedMarkdown> convertMarkdownSource(editor::ZoltAssetsImporter &assets, QString path, QString source);
 
 // The texts of the text elements, empty ones skipped, at most six.
 QString previewOfElements(const std::vector<editor::PryxElementPtr> &elements);

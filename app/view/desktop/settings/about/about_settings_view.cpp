@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tavrio {
 
 using Space = DesktopLayoutTokens::Space;
@@ -127,8 +129,15 @@ void AboutSettingsView::refresh()
     _updateTexts->setDescription(update ? Texts::updateFound + (latest ? latest->versionCode : QString())
                                  : note ? *note
                                         : Texts::updateIdle);
-    _spinner->setVisible(controller()->isChecking());
-    _check->setEnabled(!controller()->isChecking());
+    const bool checking = controller()->isChecking();
+    _spinner->setVisible(checking);
+    // Disabled, the button passes the keys on to the next control, the
+    // window's 关闭 among them: they come back to it once the check ends.
+    if (checking && _check->hasFocus())
+        _keysOnCheck = true;
+    _check->setEnabled(!checking);
+    if (!checking && std::exchange(_keysOnCheck, false))
+        _check->setFocus(Qt::OtherFocusReason);
     _dot->setVisible(update);
     _dot->move(_check->sizeHint().width() - _dot->width() - 2, 2);
 }

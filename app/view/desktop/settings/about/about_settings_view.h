@@ -44,6 +44,8 @@ private:
     AboutSettingsController *controller() const;
 
     QPushButton *_check = nullptr;
+    // The keys were on 检查更新 as the check began.
+    bool _keysOnCheck = false;
     QPushButton *_website = nullptr;
     SettingsTextPair *_updateTexts = nullptr;
     QWidget *_spinner = nullptr;

@@ -69,11 +69,14 @@ QCoro::Task<void> showReferences(QWidget *context, QList<FileReferenceType> refe
     options.title = FileManagementView::Texts::references;
     options.actions = {close};
     options.width = 400;
-    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, new DesktopDialogFrame(content, options));
+    auto *frame = new DesktopDialogFrame(content, options);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, frame);
     QObject::connect(close, &QPushButton::clicked, host, [host] {
         if (host)
             host->dismiss();
     });
+    // The frame's own 关闭 in its title closes it too.
+    QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
     co_await showDesktopDialog(host);
 }
 
@@ -95,7 +98,10 @@ QCoro::Task<void> previewImage(QWidget *context, QString path)
     DesktopDialogFrameOptions options;
     options.title = QFileInfo(path).fileName();
     options.width = qMax(320, content->sizeHint().width() + 40);
-    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, new DesktopDialogFrame(content, options));
+    auto *frame = new DesktopDialogFrame(content, options);
+    QPointer<DesktopDialogHost> host = new DesktopDialogHost(context, frame);
+    // Its 关闭 in the title, which did nothing before, closes it.
+    QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
     co_await showDesktopDialog(host);
 }
 

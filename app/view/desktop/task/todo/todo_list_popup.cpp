@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/view/desktop/task/dialog/zolt_task_edit_view.h"
@@ -194,6 +195,12 @@ TodoListContent::TodoListContent(AppBarTimerController *controller, QWidget *par
     connect(_field, &QLineEdit::returnPressed, this, [this] { createTask(); });
     connect(add, &QAbstractButton::clicked, this, [this] { createTask(); });
     connect(_controller, &ui_kit::MvcController::changed, this, &TodoListContent::rebuildList);
+    // Open, it follows every write of the tasks and their items, whoever makes
+    // it: this page, the MCP server, an AI tool, another device by sync.
+    connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [this](const DataKindChange &change) {
+        if (_controller && (change.kind == ZoltbakDataType::task || change.kind == ZoltbakDataType::taskNode))
+            _controller->loadTodoTasks();
+    });
     rebuildList();
 }
 
@@ -206,15 +213,18 @@ int TodoListContent::rowCount() const
 void TodoListContent::rebuildList()
 {
     const auto &tokens = DesktopLayoutTokens::current();
-    while (QLayoutItem *item = _listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     auto centred = [&](QWidget *w) {
         _listLayout->addStretch(1);
         _listLayout->addWidget(w, 0, Qt::AlignCenter);
         _listLayout->addStretch(1);
     };
+    // Read again while it shows its rows: they stay until the new ones come.
+    if (_controller->isLoading() && rowCount() > 0)
+        return;
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     if (_controller->isLoading()) {
         auto *label = new QLabel(QStringLiteral("加载中…"), _list);
         centred(label);

@@ -2,6 +2,7 @@
 
 #include "app/service/content/content_support.h"
 #include "app/service/nav/navigation_helper.h"
+#include "app/service/sync/data_change_hub.h"
 #include "app/service/task/task_service_impl.h"
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/utils/space_util.h"
@@ -71,6 +72,18 @@ TaskNodeListPage *buildPane(QPointer<QWidget> anchor, const QString &taskUuid, b
         content::startDetached(controller->setTask(std::move(task)), QStringLiteral("[TaskNodeListPopup] load"));
     else
         content::startDetached(loadTask(controller, taskUuid), QStringLiteral("[TaskNodeListPopup] load"));
+    // Open, it follows every write of the task and its items, whoever makes
+    // it: this pane, the MCP server, an AI tool, another device by sync.
+    QPointer<TaskNodeListController> guard(controller);
+    QObject::connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, page,
+                     [guard, taskUuid](const DataKindChange &change) {
+        if (!guard)
+            return;
+        if (change.kind == ZoltbakDataType::task && change.ids.contains(taskUuid))
+            content::startDetached(loadTask(guard, taskUuid), QStringLiteral("[TaskNodeListPopup] follow"));
+        else if (change.kind == ZoltbakDataType::taskNode)
+            content::startDetached(guard->refresh(), QStringLiteral("[TaskNodeListPopup] follow"));
+    });
     return page;
 }
 

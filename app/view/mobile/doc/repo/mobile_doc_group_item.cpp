@@ -103,7 +103,10 @@ QWidget *MobileDocGroupItem::content(int docCount)
                              : QString();
     _time = new MobileDocMetaRow(QString(), time);
     _time->setObjectName(QStringLiteral("groupTime"));
-    _time->setVisible(!time.isEmpty());
+    // Not yet in a layout: shown now it would flash as a window of its own
+    // and take the keyboard from the page.
+    if (time.isEmpty())
+        _time->hide();
     // The time keeps its full width; the count after it gives way first.
     _time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _time->setFixedWidth(_time->sizeHint().width() + 2);

@@ -695,8 +695,12 @@ TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
                     picker = p;
             return picker && picker->shownNames().contains(QStringLiteral("weekly.txt"));
         });
-        // The sheet is a window of its own: the keys reach it once the window system made it active.
-        waitUntil([&] { return picker && picker->isAncestorOf(QApplication::focusWidget()); });
+        // A layer of the window: the keys are in its sheet the moment it shows.
+        QWidget *focus = QApplication::focusWidget();
+        bool inSheet = false;
+        for (QWidget *w = focus; w && !inSheet; w = w->parentWidget())
+            inSheet = qobject_cast<MobileDimmedSheetHost *>(w) && w->isAncestorOf(picker);
+        EXPECT_TRUE(inSheet) << (focus ? focus->metaObject()->className() : "nowhere");
         return picker;
     };
 
@@ -711,8 +715,11 @@ TEST_F(MobileChatPageTest, SendFileOpensThePhonesPickerAndAddsTheTappedFile)
 
     picker = openPicker();
     ASSERT_TRUE(picker);
-    auto *host = qobject_cast<MobileDimmedSheetHost *>(picker->window());
+    MobileDimmedSheetHost *host = nullptr;
+    for (QWidget *w = picker; w && !host; w = w->parentWidget())
+        host = qobject_cast<MobileDimmedSheetHost *>(w);
     ASSERT_TRUE(host);
+    EXPECT_FALSE(host->isWindow());
     EXPECT_GT(host->barrierColor().alpha(), 0) << "the page behind is dimmed";
     const QRect window(page->mapToGlobal(QPoint()), page->size());
     const QRect sheet(picker->mapToGlobal(QPoint()), picker->size());

@@ -83,7 +83,8 @@ T *named(QWidget *root, const QString &accessibleName)
 QList<DesktopDialogHost *> shownHosts()
 {
     QList<DesktopDialogHost *> hosts;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
+    // On the phone a host is a layer of the window, not a window of its own.
+    for (QWidget *w : QApplication::allWidgets()) {
         if (auto *host = qobject_cast<DesktopDialogHost *>(w); host && host->isVisible())
             hosts << host;
     }

@@ -54,7 +54,8 @@ template <typename T>
 QList<T *> shown()
 {
     QList<T *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    // On the phone a host is a layer of the window, not a window of its own.
+    for (QWidget *w : QApplication::allWidgets())
         if (auto *host = qobject_cast<T *>(w); host && host->isVisible())
             out << host;
     return out;

@@ -24,10 +24,29 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavrio {
 
 namespace {
+
+// The employee's tabs at their full size from the first frame on: the view
+// inside starts as its small empty state until the employee is read.
+class EmployeeDetailFrame final : public QWidget
+{
+public:
+    static constexpr QSize kSize{560, 640};
+    explicit EmployeeDetailFrame(QWidget *content)
+    {
+        setMaximumSize(kSize);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+    QSize sizeHint() const override { return kSize; }
+    // Its height is its own, not what the empty state's text would wrap to.
+    bool hasHeightForWidth() const override { return false; }
+};
 
 QString errorText(const std::exception &e)
 {
@@ -497,10 +516,8 @@ void EmployeeChatHeader::showEmployeeDetail()
         return;
     auto *controller = new EmployeeInfoController(_controller->employeeId);
     auto *view = new EmployeeInfoView(controller);
-    view->setMaximumSize(560, 640);
-    view->resize(560, 640);
     controller->setParent(view);
-    auto *host = new DesktopDialogHost(window(), view);
+    auto *host = new DesktopDialogHost(window(), new EmployeeDetailFrame(view));
     host->setAttribute(Qt::WA_DeleteOnClose);
     host->setAccessibleName(QStringLiteral("员工详情"));
     host->open();

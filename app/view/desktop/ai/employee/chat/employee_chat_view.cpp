@@ -100,6 +100,9 @@ EmployeeChatView::EmployeeChatView(ChatViewController *chat, Fields fields, Sync
     });
     _list->setObjectName(QStringLiteral("chatThread"));
     _list->setAccessibleName(QStringLiteral("消息列表"));
+    // Tab reaches it to scroll with the keys; a press on a message or a button in
+    // one leaves the keys in the message being written.
+    _list->setFocusPolicy(Qt::TabFocus);
     _list->setFrameShape(QFrame::NoFrame);
     // The viewport fills itself with the view's background: an opaque viewport
     // scrolls by moving what it drew and paints only the strip scrolled in.

@@ -40,8 +40,10 @@ namespace {
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
+        // Gone at once: a ring hidden and left for a deferred delete could still
+        // show over the list. Only the dialog's own loading rebuilds, never a
+        // handler of these widgets.
+        delete item->widget();
         delete item;
     }
 }

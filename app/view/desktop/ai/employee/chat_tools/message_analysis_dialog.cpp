@@ -135,13 +135,6 @@ MessageAnalysisDialog::MessageAnalysisDialog(bool hasIssues, int messageCount, Q
     outer->addWidget(frame);
 }
 
-void MessageAnalysisDialog::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // 关闭 takes the first focus, so the report shows no caret until it is entered.
-    _close->setFocus();
-}
-
 QString MessageAnalysisDialog::bannerText() const
 {
     return _hasIssues ? QStringLiteral("发现消息序列异常")

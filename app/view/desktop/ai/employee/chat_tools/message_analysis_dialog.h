@@ -36,9 +36,6 @@ public:
 Q_SIGNALS:
     void closeRequested();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     bool _hasIssues;
     int _messageCount;

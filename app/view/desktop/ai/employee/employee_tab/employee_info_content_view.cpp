@@ -14,7 +14,6 @@
 #include "app/view/desktop/ai/employee/employee_tab/style/employee_detail_style.h"
 #include "app/widgets/desktop/desktop_text_block.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
@@ -84,11 +83,11 @@ QWidget *EmployeeInfoContentView::_buildTabs()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
-    auto *group = new QButtonGroup(bar);
-    group->setExclusive(true);
+    // One tab checked at a time by setCurrentTab, not by an exclusive group:
+    // Tab passes over the unchecked buttons of such a group, so the tabs a
+    // person could reach would depend on whether one was checked yet.
     for (int i = 0; i < kTabLabels.size(); ++i) {
         auto *tab = new EmployeeInfoTabButton(kTabLabels[i], bar);
-        group->addButton(tab, i);
         _tabs << tab;
         row->addWidget(tab);
         connect(tab, &QAbstractButton::clicked, this, [this, i] {
@@ -123,7 +122,8 @@ void EmployeeInfoContentView::setCurrentTab(int index)
 {
     if (index < 0 || index >= _tabs.size())
         return;
-    _tabs[index]->setChecked(true);
+    for (int i = 0; i < _tabs.size(); ++i)
+        _tabs[i]->setChecked(i == index);
     _bodies->setCurrentIndex(index);
 }
 

@@ -9,7 +9,6 @@ namespace tavrio {
 EmployeeInfoTabButton::EmployeeInfoTabButton(const QString &label, QWidget *parent) : DesktopPressable(label, parent)
 {
     setCheckable(true);
-    setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kHeight);
     followTheme(this, [this] { update(); });

@@ -75,9 +75,11 @@ void ChatPopupSheet::addFooter(QWidget *footer)
 
 int ChatPopupSheet::windowHeight() const
 {
-    // The page's window behind the sheet's route.
-    const QWidget *host = window();
-    return host && host->parentWidget() ? host->parentWidget()->height() : 844;
+    // The page's window behind the sheet's route: the one the host is laid
+    // over, or the one it stands above as a window of its own.
+    const QWidget *host = chat_popup_route::hostOf(this);
+    const QWidget *page = host ? (host->isWindow() ? host->parentWidget() : host->window()) : nullptr;
+    return page ? page->height() : 844;
 }
 
 int ChatPopupSheet::heightForWidth(int width) const

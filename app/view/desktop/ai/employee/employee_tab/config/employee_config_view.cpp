@@ -206,31 +206,44 @@ QWidget *EmployeeConfigView::buildDeviceCard()
 
 void EmployeeConfigView::buildDeviceBindSection()
 {
-    if (_deviceRow) {
-        _deviceSection->removeWidget(_deviceRow);
-        _deviceRow->deleteLater();
-    }
     const auto &employee = _controller->employee();
     const std::optional<QString> bound = employee ? employee->currentDeviceId : std::nullopt;
     EmployeeDetailListRow::Options row;
+    QString button;
     if (bound && !bound->isEmpty()) {
         const bool local = *bound == _controller->localDeviceId();
         const QString subtitle = _controller->getDeviceSubtitle(*bound);
         row.icon = local ? QStringLiteral("monitor") : QStringLiteral("devices");
         row.title = local ? texts::localDevice : texts::remoteDevice;
         row.subtitle = subtitle.isEmpty() ? texts::boundDevice : subtitle;
-        _bindButton = EmployeeDetailStyle::secondaryButton(texts::changeDevice);
+        button = texts::changeDevice;
     } else {
         row.icon = QStringLiteral("monitor");
         row.title = texts::unbound;
         row.subtitle = texts::unboundSubtitle;
         row.iconColour = configMuted;
-        _bindButton = EmployeeDetailStyle::secondaryButton(texts::bindDevice);
+        button = texts::bindDevice;
     }
+    // Built again only when it reads otherwise: a row built anew on every
+    // refresh would take its button out of the Tab chain while a person walks it.
+    const QStringList shown{row.icon, row.title, row.subtitle, button};
+    if (_deviceRow && shown == _deviceRowShown)
+        return;
+    _deviceRowShown = shown;
+    const bool hadKeys = _bindButton && _bindButton->hasFocus();
+    if (_deviceRow) {
+        _deviceSection->removeWidget(_deviceRow);
+        // Out of sight and of the Tab chain at once, deleted once its events are done.
+        _deviceRow->hide();
+        _deviceRow->deleteLater();
+    }
+    _bindButton = EmployeeDetailStyle::secondaryButton(button);
     connect(_bindButton, &QAbstractButton::clicked, this, &EmployeeConfigView::showBindDeviceDialog);
     row.trailing = {_bindButton};
     _deviceRow = EmployeeDetailStyle::listRow(std::move(row));
     _deviceSection->addWidget(_deviceRow);
+    if (hadKeys)
+        _bindButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool EmployeeConfigView::showsEmployee() const

@@ -3,6 +3,7 @@
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
@@ -72,6 +73,8 @@ private:
     QVBoxLayout *_deviceSection = nullptr;
     EmployeeDetailListRow *_deviceRow = nullptr;
     EmployeeDetailButton *_bindButton = nullptr;
+    // What the device row shows: icon, title, subtitle and its button.
+    QStringList _deviceRowShown;
     QPointer<DesktopDialogHost> _dialogHost;
 };
 

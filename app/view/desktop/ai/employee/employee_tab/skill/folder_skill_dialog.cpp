@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrio {
@@ -332,8 +331,9 @@ DesktopDialogHost *FolderSkillDialog::open(QWidget *context, EmployeeSkillContro
     });
     QObject::connect(cancel, &QPushButton::clicked, host, &DesktopDialogHost::dismiss);
     QObject::connect(frame, &DesktopDialogFrame::closeRequested, host, &DesktopDialogHost::dismiss);
+    // The host gives the opening keyboard by the kit's rule; a focus asked
+    // for later would take it from a field the person clicked meanwhile.
     host->open();
-    QTimer::singleShot(0, body->nameField(), [body] { body->nameField()->setFocus(); });
     return host;
 }
 

@@ -22,7 +22,8 @@ DetailHoverRow::DetailHoverRow(QWidget *parent) : QWidget(parent)
 void DetailHoverRow::setOnTap(std::function<void()> onTap)
 {
     _onTap = std::move(onTap);
-    setFocusPolicy(_onTap ? Qt::StrongFocus : Qt::NoFocus);
+    // A row that opens is reached by Tab; a click on it leaves the keys in the message.
+    setFocusPolicy(_onTap ? Qt::TabFocus : Qt::NoFocus);
     setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

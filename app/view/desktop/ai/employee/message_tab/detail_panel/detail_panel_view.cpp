@@ -115,7 +115,8 @@ DetailPanelView::DetailPanelView(DetailPanelController *controller, QWidget *par
     // Each title is cut at kTitleMaxWidth on its own; the bar scrolls instead of squeezing them.
     _tabs->setElideMode(Qt::ElideNone);
     _tabs->setUsesScrollButtons(true);
-    _tabs->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message beside the panel.
+    _tabs->setFocusPolicy(Qt::TabFocus);
     _tabs->setMouseTracking(true);
     _tabs->installEventFilter(this);
     _body->addWidget(_tabs);

@@ -18,7 +18,8 @@ DetailRevealButton::DetailRevealButton(DetailHoverRow *row, const QString &glyph
     setAccessibleName(name);
     setAutoRaise(true);
     setFixedSize(side, side);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message being written.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     QColor c = DesktopLayoutTokens::current().mutedColor();
     c.setAlphaF(float(alpha));

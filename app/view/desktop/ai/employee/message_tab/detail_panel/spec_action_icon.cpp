@@ -16,7 +16,8 @@ SpecActionIcon::SpecActionIcon(const QString &glyph, const QString &tooltip, std
     setAccessibleName(tooltip);
     setAutoRaise(true);
     setFixedSize(26, 26);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message beside the panel.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     const ChatCardPalette palette = ChatCardPalette::current();
     setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;border-radius:6px;padding:0}"

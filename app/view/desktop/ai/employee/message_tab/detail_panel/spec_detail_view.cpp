@@ -126,7 +126,8 @@ QWidget *SpecDetailView::_buildHeader()
             c->toggleStatus(spec);
     });
     status->setAccessibleName(ItemStatusConfig::fromStatus(spec.status).label);
-    status->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message beside the panel.
+    status->setFocusPolicy(Qt::TabFocus);
     // A little lower than the title's first line.
     auto *statusBox = new QWidget;
     statusBox->setFixedSize(20, 20 + 2);

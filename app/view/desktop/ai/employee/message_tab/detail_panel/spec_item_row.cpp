@@ -25,7 +25,8 @@ SpecItemRow::SpecItemRow(const SpecItemData &spec, Actions actions, QWidget *par
     row->setSpacing(0);
     auto *status = new StatusIcon(spec.status, 16, _actions.toggleStatus, this);
     status->setAccessibleName(ItemStatusConfig::fromStatus(spec.status).label);
-    status->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message beside the panel.
+    status->setFocusPolicy(Qt::TabFocus);
     // A little lower than the title's first line.
     auto *statusBox = new QWidget;
     statusBox->setFixedSize(16, 16 + 1);

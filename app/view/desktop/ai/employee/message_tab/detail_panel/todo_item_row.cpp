@@ -36,7 +36,8 @@ TodoItemRow::TodoItemRow(const TodoItemData &item, int previewLines, bool open, 
     row->setSpacing(8);
     auto *status = new StatusIcon(item.status, glyphPx + 2, std::move(actions.toggleStatus), this);
     status->setAccessibleName(ItemStatusConfig::fromStatus(item.status).label);
-    status->setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keys in the message beside the panel.
+    status->setFocusPolicy(Qt::TabFocus);
     row->addWidget(status, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

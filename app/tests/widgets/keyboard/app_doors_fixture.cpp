@@ -557,7 +557,7 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             // A dialog that builds its fields once it has read them gives them the keys then.
             waitUntil([&] { return !taker || firstFocusFault(taker).isEmpty(); });
             EXPECT_EQ(firstFocusFault(taker), QString());
-            EXPECT_EQ(tabOrderFault(taker), QString());
+            EXPECT_TRUE(tabOrderFault(taker).isEmpty()) << tabOrderFault(taker).toStdString();
         }
         // A door that no Escape closes goes its own way at once.
         const bool escapes = std::any_of(closes.begin(), closes.end(),

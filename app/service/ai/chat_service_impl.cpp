@@ -117,6 +117,12 @@ QString cleanTitle(QString answer)
     return answer;
 }
 
+bool isEmptyReply(const ChatMessage &m)
+{
+    return m.role == ChatMessageRole::assistant && m.type == ChatMessageType::text && m.content.trimmed().isEmpty()
+           && !m.functionName && !m.functionResult;
+}
+
 void saveLater(ChatServiceImpl *service, std::shared_ptr<ChatSession> session)
 {
     [](ChatServiceImpl *s, std::shared_ptr<ChatSession> session) -> QCoro::Task<void> {
@@ -389,6 +395,11 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
             }
             // The step carries the round's text whole.
             turn->streamed.clear();
+            // The end of a turn carries no text of its own: it is no message.
+            if (step.isDone && !step.functionCall && step.content.isEmpty()) {
+                *end = End::closing;
+                return false;
+            }
             StreamChatResponse out;
             if (step.functionCall) {
                 const FunctionCall &call = *step.functionCall;
@@ -398,9 +409,17 @@ QCoro::Task<void> ChatServiceImpl::streamMessage(QString text, StepSink sink, Te
                                                                     QString::number(base::Clock::current().nowMs()),
                                                                     call.isError));
                 out = StreamChatResponse{step.content, false, call, std::nullopt};
+            } else if (turn->replyId && !session->messages.isEmpty()
+                       && session->messages.constLast().id == *turn->replyId) {
+                // A provider that streams without tools hands its reply a piece
+                // at a time: the pieces make one message.
+                session->messages.last().content += step.content;
+                out = StreamChatResponse::text(step.content);
             } else {
-                session->addMessage(ChatMessage(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
-                                                ChatMessageType::text, step.content));
+                ChatMessage reply(newChatId(QStringLiteral("msg_")), ChatMessageRole::assistant,
+                                  ChatMessageType::text, step.content);
+                turn->replyId = reply.id;
+                session->addMessage(std::move(reply));
                 aiTraceLine(lcAiSteps(), QStringLiteral("【ai 对话内容】：%1 字").arg(step.content.size()));
                 out = StreamChatResponse::text(step.content);
             }
@@ -820,8 +839,14 @@ QCoro::Task<QList<std::shared_ptr<ChatSession>>> ChatServiceImpl::loadSessionHis
             if (const auto context = session->context())
                 ContextService::instance().setContextForSession(session->id, *context);
             const QList<base::RowMap> messages = co_await store->getMessages(session->id);
-            for (const base::RowMap &m : messages)
-                session->messages.append(messageFromRow(m));
+            for (const base::RowMap &m : messages) {
+                ChatMessage message = messageFromRow(m);
+                // Earlier builds stored the end of each reply as a reply of no
+                // text; the next save leaves it out.
+                if (isEmptyReply(message))
+                    continue;
+                session->messages.append(std::move(message));
+            }
         } catch (const std::exception &e) {
             AILogger::error(QStringLiteral("加载会话失败"), base::errorMessage(e), base::currentStackTrace(),
                             base::Json{{"sessionId", uuid ? base::Json(base::toStd(*uuid)) : base::Json()}});

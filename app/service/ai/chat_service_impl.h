@@ -77,6 +77,8 @@ private:
         bool stopped = false;
         // Reply text that arrived since the turn's last step, which a stop keeps.
         QString streamed;
+        // The turn's reply message while its text still comes in pieces.
+        std::optional<QString> replyId;
         // The exit waits for the turn, which ends as soon as the exit begins:
         // what streamed is kept then, as a stop keeps it.
         std::unique_ptr<base::ExitHold> exitHold;

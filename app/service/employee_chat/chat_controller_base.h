@@ -135,6 +135,9 @@ public:
     // The reply the agent is streaming, as far as it has come, while the
     // stored messages do not hold it yet; the thread shows it after the groups.
     const ChatMessage *streamedReply() const { return _liveReply ? &_liveReply->message : nullptr; }
+    // Moves with every change of the streamed reply's text and never comes
+    // back: a row tells a grown reply by it instead of reading the whole text.
+    quint64 streamedReplyRevision() const { return _liveRevision; }
     // Moves whenever a message's token usage is set or cleared.
     int tokenUsageRevision() const { return _tokenUsageRevision; }
 
@@ -281,6 +284,9 @@ private:
     void _closeLiveReply();
     // After a load: a closed reply goes once the stored one is there, or once the agent is idle.
     void _settleLiveReply();
+    // The streamed reply goes, and the rendering of it the cache keeps under
+    // its id: the stored reply shows under an id of its own.
+    void _dropLiveReply();
 
     // Permissions.
     QCoro::Task<void> _tryInjectPendingPermissionRequest();
@@ -334,6 +340,7 @@ private:
         bool closed = false;
     };
     std::optional<LiveReply> _liveReply;
+    quint64 _liveRevision = 0;
 };
 
 } // namespace tavrio

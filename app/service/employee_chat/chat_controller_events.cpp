@@ -224,7 +224,7 @@ void ChatControllerBase::_handleMessageStatusChanged(const agent::AgentEvent &ev
     updateMessageStatus(*id, *status, error, progress);
     if (*status == MessageProcessingStatus::retrying) {
         // The round streams again from its start.
-        _liveReply.reset();
+        _dropLiveReply();
         if (progress)
             _setRetryingAgentState(*id, *progress);
     } else if (*status != MessageProcessingStatus::processing && *status != MessageProcessingStatus::queued) {
@@ -267,7 +267,7 @@ void ChatControllerBase::updateMessageStatus(const QString &messageId, MessagePr
 void ChatControllerBase::_handleLlmRetrying(const agent::AgentEvent &event)
 {
     // The round streams again from its start.
-    _liveReply.reset();
+    _dropLiveReply();
     const auto progress = _retryProgressFromEventData(event.data);
     if (!progress)
         return;

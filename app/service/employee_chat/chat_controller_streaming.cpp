@@ -21,6 +21,7 @@ void ChatControllerBase::_onStreamDelta(const QString &text)
     // Each grows on its own: sharing one text, every piece would copy the whole reply.
     m.streamingContent += text;
     m.content += text;
+    ++_liveRevision;
     // At once: the view makes one rebuild of all the updates of a turn of the loop.
     updateView();
 }
@@ -39,6 +40,7 @@ void ChatControllerBase::_resumeLiveReply(const QString &streamedSoFar)
     message.streamingContent = streamedSoFar;
     message.content = streamedSoFar;
     _liveReply = LiveReply{std::move(message), false};
+    ++_liveRevision;
     scheduleUpdateView();
 }
 
@@ -63,7 +65,18 @@ void ChatControllerBase::_settleLiveReply()
     // A stopped or failed turn keeps none of its text: it goes with the turn.
     const auto snapshot = stateSnapshot();
     if (stored || !snapshot || snapshot->status == agent::AgentStatus::idle)
-        _liveReply.reset();
+        _dropLiveReply();
+}
+
+void ChatControllerBase::_dropLiveReply()
+{
+    if (!_liveReply)
+        return;
+    const QString id = _liveReply->message.id;
+    _liveReply.reset();
+    // A bubble still showing it keeps its own reference until it goes.
+    for (auto it = _markdownControllers.begin(); it != _markdownControllers.end();)
+        it = it->first.startsWith(id) ? _markdownControllers.erase(it) : std::next(it);
 }
 
 } // namespace tavrio

@@ -10,6 +10,7 @@
 #include "app/service/sync/data_change_notifier.h"
 #include "app/tests/service/ai/llm_transcripts.h"
 #include "app/tests/support/timed_wait.h"
+#include "app/utils/space_util.h"
 #include "base/console.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
@@ -260,8 +261,8 @@ TEST_F(ChatServiceTest, PlainTurnIsStoredAndTheCurrentSessionSurvivesARestart)
     const auto session = wait(service->createSession());
     wait(service->setCurrentSession(session->id));
     replies.push_back(oaText("好的"));
-    EXPECT_EQ(turn(QStringLiteral("写周报")), QStringList({"text:写周报", "text:好的", "text:", "done"}));
-    EXPECT_EQ(shape(*session), QStringList({"user/text/写周报", "assistant/text/好的", "assistant/text/"}));
+    EXPECT_EQ(turn(QStringLiteral("写周报")), QStringList({"text:写周报", "text:好的", "done"}));
+    EXPECT_EQ(shape(*session), QStringList({"user/text/写周报", "assistant/text/好的"}));
     EXPECT_FALSE(session->isStreaming);
     // The system prompt is sent and the model the configuration names.
     ASSERT_EQ(bodies.size(), 1u);
@@ -269,6 +270,12 @@ TEST_F(ChatServiceTest, PlainTurnIsStoredAndTheCurrentSessionSurvivesARestart)
     EXPECT_EQ(server.requests[0].headers.value("authorization"), "Bearer " + kKey.toUtf8());
 
     restart();
+    // A reply is stored once, whole: the end of the turn is no row of its own.
+    const auto stored = wait(
+        local_store::LocalAIChatService::getInstance(wait(SpaceUtil::getDatabasePath(QStringLiteral("sp"))))
+            .getMessages(session->id));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].value(QStringLiteral("content")), base::SqlValue(QStringLiteral("好的")));
     const auto sessions = wait(service->getSessions());
     ASSERT_EQ(sessions.size(), 2);
     EXPECT_EQ(sessions[0]->id, session->id);
@@ -289,12 +296,12 @@ TEST_F(ChatServiceTest, FullTurnAsksPermissionAndStoresTheToolResult)
     replies.push_back(oaCall("call_1"));
     replies.push_back(oaText("已创建"));
     EXPECT_EQ(turn(QStringLiteral("建笔记")),
-              QStringList({"text:建笔记", "call:create_note", "text:已创建", "text:", "done"}));
+              QStringList({"text:建笔记", "call:create_note", "text:已创建", "done"}));
     const auto session = service->currentSession();
     ASSERT_TRUE(session);
     ASSERT_EQ(tools->asks.size(), 1);
     EXPECT_EQ(tools->asks[0].sessionId, session->id);
-    ASSERT_EQ(session->messages.size(), 4);
+    ASSERT_EQ(session->messages.size(), 3);
     const ChatMessage result = session->messages[1];
     EXPECT_EQ(result.type, ChatMessageType::functionResult);
     EXPECT_EQ(result.content, "Function result: create_note");
@@ -303,7 +310,7 @@ TEST_F(ChatServiceTest, FullTurnAsksPermissionAndStoresTheToolResult)
 
     // The stored result goes back as plain context; the strict peer accepts the next turn.
     replies.push_back(oaText("还有吗"));
-    EXPECT_EQ(turn(QStringLiteral("继续")), QStringList({"text:继续", "text:还有吗", "text:", "done"}));
+    EXPECT_EQ(turn(QStringLiteral("继续")), QStringList({"text:继续", "text:还有吗", "done"}));
     EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u',').toStdString();
 
     restart();
@@ -382,10 +389,9 @@ TEST_F(ChatServiceTest, AStopEndsTheWaitUnderWayAndTheNextTurnHoldsOnlyItsOwnAns
         EXPECT_EQ(first, QStringList({"text:第一问", "done"}));
 
         replies = {c.answer};
-        EXPECT_EQ(turn(QStringLiteral("第二问")), QStringList({"text:第二问", "text:第二次的回答", "text:", "done"}));
+        EXPECT_EQ(turn(QStringLiteral("第二问")), QStringList({"text:第二问", "text:第二次的回答", "done"}));
         const auto session = service->currentSession();
-        EXPECT_EQ(shape(*session), QStringList({"user/text/第一问", "user/text/第二问", "assistant/text/第二次的回答",
-                                                "assistant/text/"}));
+        EXPECT_EQ(shape(*session), QStringList({"user/text/第一问", "user/text/第二问", "assistant/text/第二次的回答"}));
         EXPECT_FALSE(session->isStreaming);
         // The stopped turn never asked again.
         EXPECT_EQ(server.requests.size(), 2);
@@ -420,11 +426,11 @@ TEST_F(ChatServiceTest, ALateStepOfAStoppedTurnNeverReachesTheNextTurn)
     ASSERT_TRUE(waitUntil([&] { return secondEnded; }));
 
     EXPECT_EQ(first, QStringList({"text:第一问", "done"}));
-    EXPECT_EQ(second, QStringList({"text:第二问", "call:create_note", "text:第二次的回答", "text:", "done"}));
-    ASSERT_EQ(session->messages.size(), 5);
+    EXPECT_EQ(second, QStringList({"text:第二问", "call:create_note", "text:第二次的回答", "done"}));
+    ASSERT_EQ(session->messages.size(), 4);
     EXPECT_EQ(shape(*session),
               QStringList({"user/text/第一问", "user/text/第二问", "user/functionResult/Function result: create_note",
-                           "assistant/text/第二次的回答", "assistant/text/"}));
+                           "assistant/text/第二次的回答"}));
     EXPECT_EQ(server.requests.size(), 3);
     EXPECT_FALSE(session->isStreaming);
 }
@@ -617,7 +623,7 @@ TEST_F(ChatServiceTest, TitlesAreCleanedAndOnlyReplaceTheDefault)
     EXPECT_EQ(replies.size(), 1u);
     const base::Json &ask = bodies[2];
     EXPECT_EQ(ask["messages"][1]["content"], "请根据以下对话内容，生成一个简短的标题（不超过20个字），只返回标题文本，"
-                                             "不要加引号或其他格式：\n\n用户: 周报怎么写\n助手: 答\n助手: ");
+                                             "不要加引号或其他格式：\n\n用户: 周报怎么写\n助手: 答");
     restart();
     EXPECT_EQ(wait(service->getSession(session->id))->title, "周报总结");
 }
@@ -753,6 +759,62 @@ TEST_F(ChatServiceTest, StoredRowsReadBackLeniently)
     wait(service->saveSessionHistory(session));
     restart();
     EXPECT_EQ(shape(*wait(service->getSession(session->id))), QStringList({"user/text/在吗"}));
+}
+
+// A model asked without tools streams its reply a piece at a time: the pieces
+// are one stored reply, and the end of the turn none.
+TEST_F(ChatServiceTest, AReplyStreamedInPiecesWithoutToolsIsStoredOnceWhole)
+{
+    configure();
+    struct NoTools final : ChatToolRunner
+    {
+        QList<FunctionCallDefinition> definitions() const override { return {}; }
+        QCoro::Task<ChatToolResult> executeFunction(QString, base::Json, std::optional<QString>,
+                                                    std::optional<QString>, QString) override
+        {
+            co_return ChatToolResult{false, std::nullopt, QStringLiteral("无工具")};
+        }
+    };
+    service = std::make_unique<ChatServiceImpl>(QStringLiteral("sp"), std::make_shared<NoTools>(), tools.get());
+    replies.push_back(Reply{200, FakeLlmServer::sse({oaChunk(R"({"content":"周报"})"), oaChunk(R"({"content":"分三"})"),
+                                                     oaChunk(R"({"content":"部分"})"), oaChunk("{}", "stop"), "[DONE]"})});
+    EXPECT_EQ(turn(QStringLiteral("写周报")),
+              QStringList({"text:写周报", "text:周报", "text:分三", "text:部分", "done"}));
+    const auto session = service->currentSession();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(shape(*session), QStringList({"user/text/写周报", "assistant/text/周报分三部分"}));
+    const QString id = session->id;
+    service = std::make_unique<ChatServiceImpl>(QStringLiteral("sp"), std::make_shared<NoTools>(), tools.get());
+    local_store::LocalAIChatService::resetForTesting();
+    EXPECT_EQ(shape(*wait(service->getSession(id))), QStringList({"user/text/写周报", "assistant/text/周报分三部分"}));
+}
+
+// Earlier builds stored the end of each reply as a reply of no text: such a
+// row is not shown after a restart, and the next save leaves it out.
+TEST_F(ChatServiceTest, AStoredReplyOfNoTextIsNotShownAndTheNextSaveDropsIt)
+{
+    start();
+    auto session = wait(service->createSession());
+    session->addMessage(ChatMessage::user(QStringLiteral("写周报")));
+    session->addMessage(
+        ChatMessage(QStringLiteral("m1"), ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral("好的")));
+    session->addMessage(ChatMessage(QStringLiteral("m2"), ChatMessageRole::assistant, ChatMessageType::text, {}));
+    session->addMessage(
+        ChatMessage(QStringLiteral("m3"), ChatMessageRole::assistant, ChatMessageType::text, QStringLiteral(" \n")));
+    wait(service->saveSessionHistory(session));
+    local_store::LocalAIChatService &store =
+        local_store::LocalAIChatService::getInstance(wait(SpaceUtil::getDatabasePath(QStringLiteral("sp"))));
+    ASSERT_EQ(wait(store.getMessages(session->id)).size(), 4);
+
+    restart();
+    auto reloaded = wait(service->getSession(session->id));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(shape(*reloaded), QStringList({"user/text/写周报", "assistant/text/好的"}));
+    wait(service->saveSessionHistory(reloaded));
+    EXPECT_EQ(wait(local_store::LocalAIChatService::getInstance(wait(SpaceUtil::getDatabasePath(QStringLiteral("sp"))))
+                       .getMessages(session->id))
+                  .size(),
+              2);
 }
 
 // Every step of a turn saves the whole session without waiting for the save

@@ -12,6 +12,7 @@
 #include "app/view/desktop/ai/employee/chat/chat_view_controller.h"
 #include "app/view/desktop/ai/employee/chat/desktop_employee_chat_stack.h"
 #include "app/view/desktop/ai/employee/chat/employee_chat_view.h"
+#include "app/view/desktop/ai/employee/chat/thread_entry.h"
 #include "app/view/mobile/ai/chat/mobile_ai_chat_page.h"
 #include "app/view/mobile/ai/chat/mobile_chat_list_view.h"
 #include "app/view/mobile/ai/chat/mobile_chat_view_controller.h"
@@ -34,6 +35,8 @@
 #include "editor/widget/edit_surface.h"
 
 #include "base/console.h"
+#include "base/platform/freed_memory.h"
+#include "base/testing/resident_memory.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 
@@ -42,6 +45,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -58,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <malloc.h>
 
 using namespace tavrio;
 using namespace tavrio::test;
@@ -443,6 +448,43 @@ struct Bodies
     }
 };
 
+// The streamed reply's row while it grows: what its signature costs to make
+// and which text each signature stood for.
+struct RowSignatures
+{
+    QList<qint64> nsAtLength; // for texts of a mebibyte or more
+    QHash<size_t, qsizetype> lengthOf;
+    int repeated = 0;
+
+    void look(const ChatViewController &chat)
+    {
+        const ChatMessage *streamed = chat.streamedReply();
+        if (!streamed)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        const QList<ThreadEntry> open = openThreadEntries(chat);
+        const qint64 ns = clock.nsecsElapsed();
+        for (const ThreadEntry &entry : open) {
+            if (!entry.group || entry.group->message.id != streamed->id)
+                continue;
+            const qsizetype length = entry.group->message.content.size();
+            if (length >= 1024 * 1024)
+                nsAtLength.append(ns);
+            const auto seen = lengthOf.constFind(entry.signature);
+            if (seen != lengthOf.cend() && *seen != length)
+                ++repeated;
+            lengthOf.insert(entry.signature, length);
+        }
+    }
+    qint64 medianNs() const
+    {
+        QList<qint64> sorted = nsAtLength;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.isEmpty() ? 0 : sorted.at(sorted.size() / 2);
+    }
+};
+
 // The reply's bubble once folded: the stored reply, cut, with its bar.
 ChatMessageBubble *foldedReply(QWidget *root, qsizetype length)
 {
@@ -506,9 +548,72 @@ void expectFoldedAndReadable(QWidget &window, Bodies &bodies, const QString &rep
     EXPECT_TRUE(QApplication::clipboard()->text() == reply);
     QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("fullContentClose")), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return !openFullText(); }, 5000));
+    // The copy went to the clipboard, which is not the chat's.
+    QApplication::clipboard()->clear();
     EXPECT_LT(bodies.stall.longestMs(), kStallBoundMs);
     std::printf("[ long reply ] the window went away for at most %lld ms\n",
                 static_cast<long long>(bodies.stall.longestMs()));
+}
+
+// What the process holds: resident, once what it freed went back to the
+// system, and what its heap has in use (-1 where the system does not say).
+struct Held
+{
+    qint64 residentKb = -1;
+    qint64 heapKb = -1;
+};
+
+Held heldNow()
+{
+    base::releaseFreedMemory(0);
+    Held out;
+    out.residentKb = base::test::residentKb();
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 heap = mallinfo2();
+    out.heapKb = qint64((heap.uordblks + heap.hblkhd) / 1024);
+#endif
+    return out;
+}
+
+// Once the work the last turn left queued (rows deleted later, a rebuild due)
+// is done: read until the heap stops going down.
+Held held()
+{
+    Held last = heldNow();
+    for (int round = 0; round < 40; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const Held now = heldNow();
+        const bool settled = now.heapKb < 0 || now.heapKb > last.heapKb - 256;
+        last = now;
+        if (settled && round >= 2)
+            break;
+    }
+    return last;
+}
+
+// A chat that holds a long reply keeps a few copies of its text: in the heap
+// (its store, the chat's messages, the rows), and in the whole process with
+// what drawing it left behind.
+constexpr double kHeapCopiesMost = 4;
+constexpr double kResidentCopiesMost = 7;
+
+void expectFewCopiesHeld(const Held &before, const QString &reply, const char *kind)
+{
+    const Held after = held();
+    const double text = double(reply.size() * sizeof(QChar));
+    const auto copies = [&](qint64 from, qint64 to) { return double(to - from) * 1024 / text; };
+    if (before.residentKb >= 0 && after.residentKb >= 0) {
+        std::printf("[ long reply ] %s holds %lld kB more resident with the reply: %.2f times its text\n", kind,
+                    static_cast<long long>(after.residentKb - before.residentKb),
+                    copies(before.residentKb, after.residentKb));
+        EXPECT_LE(copies(before.residentKb, after.residentKb), kResidentCopiesMost);
+    }
+    if (before.heapKb >= 0 && after.heapKb >= 0) {
+        std::printf("[ long reply ] %s holds %lld kB more in its heap with the reply: %.2f times its text\n", kind,
+                    static_cast<long long>(after.heapKb - before.heapKb), copies(before.heapKb, after.heapKb));
+        EXPECT_LE(copies(before.heapKb, after.heapKb), kHeapCopiesMost);
+    }
 }
 
 QString storedReply(LocalAgentTurn &turn)
@@ -560,16 +665,30 @@ TEST_F(LongReplyTest, OnTheAiTeamPageItStreamsFoldsAndReadsWholeWithoutHoldingTh
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(
             waitUntil([&] { return chat && chat->agentProxy && stack->chatView()->pageName() == "empty"; }, 10000));
+        const Held before = held();
         Bodies bodies;
+        RowSignatures rows;
         ask(stack->inputSection()->editor());
         ASSERT_TRUE(waitUntil(
             [&] {
             bodies.look(&window);
+            rows.look(*chat);
             return chat->chatWindowStatus() == ChatWindowStatus::idle && !chat->isSending()
                    && foldedReply(&window, reply.size());
             },
             60000));
         expectFoldedAndReadable(window, bodies, reply, QStringLiteral("long-reply-ai-team"));
+        // The growing reply's row is told by what changed, not by reading its
+        // whole text again: the same cost at a mebibyte as at a line, and no
+        // signature stood for two texts.
+        EXPECT_GT(rows.lengthOf.size(), 3);
+        EXPECT_EQ(rows.repeated, 0);
+        if (!rows.nsAtLength.isEmpty()) {
+            std::printf("[ long reply ] the streamed row's entries took %lld us (median of %lld, past 1 MiB)\n",
+                        static_cast<long long>(rows.medianNs() / 1000), static_cast<long long>(rows.nsAtLength.size()));
+            EXPECT_LT(rows.medianNs(), 500'000);
+        }
+        expectFewCopiesHeld(before, reply, "an employee's chat");
     }
     EXPECT_TRUE(storedReply(turn) == reply) << "the stored reply is whole";
     turn.tearDown();
@@ -592,6 +711,7 @@ TEST_F(LongReplyTest, OnThePhoneItStreamsFoldsAndReadsWholeWithoutHoldingTheWind
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(waitUntil([&] { return chat->agentProxy && page->bodyPage() == "empty"; }, 10000));
+        const Held before = held();
         Bodies bodies;
         QPlainTextEdit *input = page->input();
         input->setFocus();
@@ -607,6 +727,7 @@ TEST_F(LongReplyTest, OnThePhoneItStreamsFoldsAndReadsWholeWithoutHoldingTheWind
             },
             60000));
         expectFoldedAndReadable(window, bodies, reply, QStringLiteral("long-reply-phone"));
+        expectFewCopiesHeld(before, reply, "the phone's chat");
     }
     EXPECT_TRUE(storedReply(turn) == reply) << "the stored reply is whole";
     turn.tearDown();
@@ -648,8 +769,6 @@ TEST_F(LongReplyTest, AStoredReplyPastTheBoundOpensFoldedAndReadsWhole)
 TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindow)
 {
     useTheme(false);
-    replies.push_back(Reply{200, streamed(reply)});
-    titleReplies.push_back(oaText("同步说明"));
     QWidget window;
     window.resize(900, 680);
     auto *page = new DesktopAIChatView(new DesktopAIChatController(service.get()), &window);
@@ -657,6 +776,10 @@ TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindo
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([&] { return page->controller()->loaded() && page->sessionView(); }, 8000));
+    const Held before = held();
+    // Taken after the reading: the server lets the reply go once it sent it.
+    replies.push_back(Reply{200, streamed(reply)});
+    titleReplies.push_back(oaText("同步说明"));
     Bodies bodies;
     ask(page->sessionView()->editor());
     ASSERT_TRUE(waitUntil(
@@ -669,6 +792,11 @@ TEST_F(LongReplyAssistantTest, ItStreamsFoldsAndReadsWholeWithoutHoldingTheWindo
     expectFoldedAndReadable(window, bodies, reply, QStringLiteral("long-reply-assistant"));
     const auto session = base::test::wait(service->getSession(page->controller()->currentSession()->id));
     ASSERT_TRUE(session);
+    // The title comes after the reply, and each change is saved whole: the
+    // reading waits for the title and for the saves started before this one.
+    ASSERT_TRUE(waitUntil([&] { return session->title == QStringLiteral("同步说明"); }, 10000));
+    base::test::wait(service->saveSessionHistory(session));
+    expectFewCopiesHeld(before, reply, "the AI 助手");
     EXPECT_TRUE(std::any_of(session->messages.cbegin(), session->messages.cend(), [&](const ChatMessage &m) {
         return m.content == reply;
     })) << "the stored reply is whole";

@@ -181,6 +181,11 @@ QCoro::Task<void> ChatSessionController::streamMessage(QString text)
         });
         if (!self || alive.expired())
             co_return;
+        // The streamed reply's rendering is cached under its own key, which
+        // the next turn's takes again: the stored reply shows under its id.
+        const QString live = QStringLiteral("streaming_") + sessionId;
+        for (auto it = _markdownControllers.begin(); it != _markdownControllers.end();)
+            it = it.key().startsWith(live) ? _markdownControllers.erase(it) : std::next(it);
         const auto session = currentSession();
         if (errorAdded && session)
             co_await service.saveSessionHistory(session);

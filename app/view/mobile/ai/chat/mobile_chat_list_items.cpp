@@ -67,14 +67,15 @@ bool makesNoListRow(const MessageGroup &group)
 }
 
 MobileChatListItem mobileListItem(const ChatControllerBase &c, bool sending, const MessageGroup &group,
-                                  MobileChatListItem::Kind kind, const QString &key)
+                                  MobileChatListItem::Kind kind, const QString &key,
+                                  std::optional<quint64> textRevision = std::nullopt)
 {
     MobileChatListItem item;
     item.kind = kind;
     item.group = group;
     item.sending = sending;
     item.key = MobileChatListItem::kKeyPrefix + key;
-    size_t seed = groupSignature(group);
+    size_t seed = groupSignature(group, textRevision);
     // Streaming and the token badge follow the sending flag.
     seed ^= (sending ? 0x51ULL : 0x73ULL) + (seed << 6) + (seed >> 2);
     if (group.type == MessageGroupType::assistant && !sending) {
@@ -121,7 +122,8 @@ QList<MobileChatListItem> mobileOpenListItems(const ChatControllerBase &c)
                                     messageGroupListKey(*g.activeGroup)));
     if (const ChatMessage *streamed = c.streamedReply()) {
         const MessageGroup live = MessageGroup::assistant(*streamed);
-        items.append(mobileListItem(c, sending, live, MobileChatListItem::Kind::group, messageGroupListKey(live)));
+        items.append(mobileListItem(c, sending, live, MobileChatListItem::Kind::group, messageGroupListKey(live),
+                                    c.streamedReplyRevision()));
     }
     if (g.pendingConfirmMessage)
         items.append(mobileListItem(c, sending, MessageGroup::confirm(*g.pendingConfirmMessage),

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -285,6 +286,7 @@ void EmployeeChatView::rebuild()
     _list->rebuildItems([this](QWidget *, int index, QWidget *reuse) { return buildRow(index, reuse); },
                         int(_entries->size()) + 1);
     _list->layoutNow();
+    releaseGoneRows();
     // A thread shorter than the view has no top to scroll to: read on.
     if (_list->verticalScrollBar()->maximum() < _list->viewport()->height())
         QTimer::singleShot(0, this, [self = QPointer<EmployeeChatView>(this)] {
@@ -366,6 +368,16 @@ QList<ThreadEntry> EmployeeChatView::entriesWithOlderPage() const
     next.append(groupThreadEntries(*_chat, join->added + kept, groups.size()));
     next.append(openThreadEntries(*_chat));
     return next;
+}
+
+void EmployeeChatView::releaseGoneRows()
+{
+    QSet<QString> keys;
+    for (const ThreadEntry &entry : std::as_const(*_entries))
+        keys.insert(entry.key);
+    for (ThreadItem *item : _list->viewport()->findChildren<ThreadItem *>(Qt::FindDirectChildrenOnly))
+        if (!item->key().isEmpty() && !keys.contains(item->key()))
+            item->releaseContent();
 }
 
 void EmployeeChatView::noteShownGroups()

@@ -83,6 +83,9 @@ private:
     // the grown part paints.
     void followGrownRows();
     void noteShownGroups();
+    // The rows the list keeps for reuse whose entries are gone (a streamed
+    // reply once stored) let go of what they showed.
+    void releaseGoneRows();
     void loadOlderIfNeeded();
 
     QPointer<ChatViewController> _chat;

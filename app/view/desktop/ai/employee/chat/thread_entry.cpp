@@ -13,14 +13,22 @@ void mix(size_t &seed, size_t value)
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
-void mixMessage(size_t &seed, const ChatMessage &m)
+// `textRevision` names the message's text where its owner counts its changes:
+// the text is then not read, so a growing reply costs the same at any length.
+void mixMessage(size_t &seed, const ChatMessage &m, std::optional<quint64> textRevision = std::nullopt)
 {
     mix(seed, qHash(m.id));
     mix(seed, size_t(m.type));
     mix(seed, size_t(m.role));
-    mix(seed, qHash(m.content));
+    if (textRevision) {
+        mix(seed, size_t(*textRevision));
+        mix(seed, size_t(m.content.size()));
+        mix(seed, size_t(m.streamingContent.size()));
+    } else {
+        mix(seed, qHash(m.content));
+    }
     mix(seed, m.isStreaming ? 1 : 0);
-    if (m.isStreaming)
+    if (m.isStreaming && !textRevision)
         mix(seed, qHash(m.streamingContent));
     mix(seed, size_t(m.processingStatus));
     mix(seed, qHash(m.processingError.value_or(QString())));
@@ -35,10 +43,10 @@ void mixMessage(size_t &seed, const ChatMessage &m)
 
 } // namespace
 
-size_t groupSignature(const MessageGroup &group)
+size_t groupSignature(const MessageGroup &group, std::optional<quint64> textRevision)
 {
     size_t seed = size_t(group.type);
-    mixMessage(seed, group.message);
+    mixMessage(seed, group.message, textRevision);
     for (const ToolCallEntry &call : group.toolCalls) {
         mixMessage(seed, call.toolCall);
         mix(seed, call.result ? 1 : 0);
@@ -81,14 +89,15 @@ struct ThreadEntryMaker
     const ChatViewController &c;
     bool sending = c.isSending();
 
-    ThreadEntry make(const MessageGroup &group, const QString &prefix) const
+    ThreadEntry make(const MessageGroup &group, const QString &prefix,
+                     std::optional<quint64> textRevision = std::nullopt) const
     {
         ThreadEntry entry;
         entry.group = group;
         entry.sending = sending;
         entry.streaming = sending && group.message.role == ChatMessageRole::assistant && group.message.isStreaming;
         entry.key = prefix + group.message.id;
-        size_t seed = groupSignature(group);
+        size_t seed = groupSignature(group, textRevision);
         // Streaming, the tool panel's animation and the token badge follow the sending flag.
         mix(seed, sending ? 11 : 13);
         if (group.type == MessageGroupType::assistant && !sending) {
@@ -113,7 +122,8 @@ struct ThreadEntryMaker
         if (g.activeGroup)
             entries.append(make(*g.activeGroup, QStringLiteral("g:")));
         if (const ChatMessage *streamed = c.streamedReply())
-            entries.append(make(MessageGroup::assistant(*streamed), QStringLiteral("g:")));
+            entries.append(
+                make(MessageGroup::assistant(*streamed), QStringLiteral("g:"), c.streamedReplyRevision()));
         if (g.pendingConfirmMessage)
             entries.append(make(MessageGroup::confirm(*g.pendingConfirmMessage), QStringLiteral("c:")));
         if (g.pendingPermissionMessage)

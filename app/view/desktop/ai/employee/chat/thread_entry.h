@@ -42,6 +42,8 @@ QList<ThreadEntry> openThreadEntries(const ChatViewController &controller);
 // The tail line's text; empty while the agent is idle.
 QString tailStatusText(const ChatControllerBase &controller);
 
-size_t groupSignature(const MessageGroup &group);
+// With `textRevision`, the group's own message is told by that count of its
+// text's changes instead of by its text.
+size_t groupSignature(const MessageGroup &group, std::optional<quint64> textRevision = std::nullopt);
 
 } // namespace tavrio

@@ -33,6 +33,12 @@ void ThreadItem::replaceContent(size_t signature, QWidget *content)
     updateGeometry();
 }
 
+void ThreadItem::releaseContent()
+{
+    replaceContent(0, new QWidget);
+    _key.clear();
+}
+
 QRect ThreadItem::contentRect(int width) const
 {
     const int w = std::min(kMaxWidth, std::max(0, width - 2 * kSidePadding));

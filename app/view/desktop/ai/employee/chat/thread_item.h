@@ -26,6 +26,9 @@ public:
     // Swaps what the row shows in place, so the list measures this row again
     // without rebuilding the others.
     void replaceContent(size_t signature, QWidget *content);
+    // A row whose entry is gone keeps nothing of it while the list holds the
+    // row for reuse: the next build of a row makes its content anew.
+    void releaseContent();
     // What the row shows changed inside its content (a streamed text grown in place).
     void setSignature(size_t signature) { _signature = signature; }
 

@@ -18,7 +18,8 @@ WizardButton::WizardButton(const QString &text, const QString &glyph, Kind kind,
 {
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click leaves the keys in the field being filled; Tab still reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setFont(_style.bodyFont);
 }
 

@@ -11,6 +11,7 @@
 #include "agent/src/agent/impl/message_read_state.h"
 #include "agent/src/service/scheduled_task_manager.h"
 
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include "agent/src/agent/tool/permission_manager.h"
@@ -328,6 +329,32 @@ TEST_F(AgentFixture, DisposeDuringARunLeavesNoCallbackFiring)
     agent.reset();
     EXPECT_FALSE(bool(adapter->onTextDelta));
     test::settle();
+}
+
+// A chat deleted while its reply streams: its stop is under way when the agent
+// is disposed and destroyed, and the stop ends after both. Nothing of the
+// processor reaches the gone agent, and no exit waits on its turn.
+TEST_F(AgentFixture, AnAgentDestroyedWhileItsStopWaitsIsNotReachedWhenTheStopEnds)
+{
+    client->turns = {{{QStringLiteral("说到一半")}, true}};
+    base::test::wait(agent->sendMessage(text(QStringLiteral("一"), QStringLiteral("m1"))));
+    ASSERT_TRUE(test::waitUntil([this] { return agent->status() == AgentStatus::streaming; }));
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    ASSERT_TRUE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));
+    takeStory();
+
+    QCoro::Task<void> stopping = agent->interrupt();
+    ASSERT_TRUE(client->holding) << "the stop waits for the model call to end";
+    // The chat's removal disposes the agent and lets it go in one step.
+    QCoro::Task<void> disposing = agent->dispose();
+    agent.reset();
+    client->release();
+    base::test::wait(std::move(stopping));
+    base::test::wait(std::move(disposing));
+    ASSERT_TRUE(test::waitUntil([this] { return !client->holding; }));
+    test::settle();
+    EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));
+    EXPECT_EQ(takeStory(), test::storyOf({"state:disposed"}));
 }
 
 TEST_F(AgentFixture, RetryReportsBecomeStateAndEvents)

@@ -18,6 +18,7 @@
 #include "agent/src/agent/tool/permission_path.h"
 
 #include <QSemaphore>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -332,25 +333,43 @@ TEST_F(AgentFixture, DisposeDuringARunLeavesNoCallbackFiring)
 }
 
 // A chat deleted while its reply streams: its stop is under way when the agent
-// is disposed and destroyed, and the stop ends after both. Nothing of the
-// processor reaches the gone agent, and no exit waits on its turn.
+// is disposed and destroyed from inside a nested wait, as the page's removal
+// runs, and the stop ends there, before the processor the disposal let go is
+// deleted. Nothing of the processor reaches the gone agent, and no exit waits
+// on its turn.
 TEST_F(AgentFixture, AnAgentDestroyedWhileItsStopWaitsIsNotReachedWhenTheStopEnds)
 {
     client->turns = {{{QStringLiteral("说到一半")}, true}};
+    client->lingerOnAbort = true;
     base::test::wait(agent->sendMessage(text(QStringLiteral("一"), QStringLiteral("m1"))));
     ASSERT_TRUE(test::waitUntil([this] { return agent->status() == AgentStatus::streaming; }));
     base::test::wait(adapter->sessionMemory().waitForPendingWrites());
     ASSERT_TRUE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));
     takeStory();
 
-    QCoro::Task<void> stopping = agent->interrupt();
+    bool stopped = false;
+    const auto watch = [](QCoro::Task<void> stop, bool &done) -> QCoro::Task<void> {
+        co_await std::move(stop);
+        done = true;
+    };
+    QCoro::Task<void> watching = watch(agent->interrupt(), stopped);
     ASSERT_TRUE(client->holding) << "the stop waits for the model call to end";
-    // The chat's removal disposes the agent and lets it go in one step.
-    QCoro::Task<void> disposing = agent->dispose();
-    agent.reset();
-    client->release();
-    base::test::wait(std::move(stopping));
-    base::test::wait(std::move(disposing));
+    QPointer<MessageProcessor> processor = agent->processor();
+    bool processorLivedPastTheStop = false;
+    bool removed = false;
+    QTimer::singleShot(0, [&] {
+        QCoro::Task<void> disposing = agent->dispose();
+        agent.reset();
+        client->release();
+        test::waitUntil([&] { return stopped; });
+        processorLivedPastTheStop = !processor.isNull();
+        base::test::wait(std::move(disposing));
+        removed = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return removed; }));
+    base::test::wait(std::move(watching));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(processorLivedPastTheStop) << "the stop ended before the processor went";
     ASSERT_TRUE(test::waitUntil([this] { return !client->holding; }));
     test::settle();
     EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));

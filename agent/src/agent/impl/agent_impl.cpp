@@ -162,11 +162,10 @@ void AgentImpl::_createProcessor()
         _pumpTurn(adapter, responses, input, std::move(token), ended);
         return responses;
     };
-    auto stop = [adapter, currentTurn]() -> QCoro::Task<void> {
+    // Not a coroutine itself: the wait must not read the closure, which goes with the processor.
+    auto stop = [adapter, currentTurn] {
         adapter->stopStreaming();
-        const std::shared_ptr<Completer<Done>> ended = *currentTurn;
-        if (ended && !ended->isCompleted())
-            co_await _waitForTurnEnd(ended, kTurnStopWaitMs);
+        return _waitForTurnEnd(*currentTurn, kTurnStopWaitMs);
     };
     _processor = std::make_unique<MessageProcessor>(std::move(stream), std::move(stop));
     // A run of the processor may go on after the agent is gone (dispose lets
@@ -296,6 +295,8 @@ QCoro::Task<void> AgentImpl::_pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, 
 
 QCoro::Task<void> AgentImpl::_waitForTurnEnd(std::shared_ptr<Completer<Done>> ended, int timeoutMs)
 {
+    if (!ended || ended->isCompleted())
+        co_return;
     // A tool that ignores cancellation must not hold an interrupt forever.
     auto settled = std::make_shared<Completer<Done>>();
     QTimer::singleShot(timeoutMs, QCoreApplication::instance(), [settled] { settled->complete(Done{}); });

@@ -13,10 +13,12 @@
 // bytes and the HTML import alone, peak memory against the input size.
 // With --long-block: a note whose paragraph is a pasted log of 40,000 lines
 // (or `lines`; `paragraphs` of them), opened, Control+End and typed into at
-// its end and at line 10, against a QTextEdit holding the same text.
+// its end and at line 10, against a QTextEdit holding the same text; then the
+// same with its paragraphs centred.
 // Usage: editor_bench [trace folder] [--replay-only [keystrokes] | --keys [keys]]
 //        editor_bench --paste [case index]
 //        editor_bench --long-block [lines [keys [paragraphs]]]
+//        editor_bench --long-line [lines [keys]]  (the log as one line of about 20 MB)
 //
 // On the shared 8-core build machine, Release, offscreen, 1,000 keys:
 //   key to paint at the end of 100,000 characters: CPU p99 5.8 ms against
@@ -548,6 +550,12 @@ struct LongBlockTimes
     std::vector<double> accessible;
     double readThrough = 0;
     double readMb = 0;
+    // The note page's save of the whole note after a key: the elements read from
+    // the document, their stored JSON, and the search text (Markdown) of each.
+    double saveRead = 0;
+    double saveJson = 0;
+    double saveMarkdown = 0;
+    double savedMb = 0;
 };
 
 QString logLines(int lines)
@@ -618,9 +626,10 @@ void reportPair(const char *what, const KeyTimes &editor, const KeyTimes &edit)
 // end must then be in view), a key to its paint at the end and at the end of
 // the last paragraph's line 10, a frame with nothing changed (the caret's
 // blink) and a round of the questions a screen reader asks of an idle editor.
-void longBlockBench(int lines, int keys, int paragraphs)
+void longBlockBench(int lines, int keys, int paragraphs, bool oneLine = false)
 {
-    const QString text = logLines(lines);
+    // One line: the log's lines joined by spaces, with no line break at all.
+    const QString text = oneLine ? logLines(lines).replace(QLatin1Char('\n'), QLatin1Char(' ')) : logLines(lines);
     const QString typed = QStringLiteral("the quick brown fox jumps over the lazy dog ");
     std::printf("long block: %d paragraph(s) of %d lines, %lld chars each; %d keys at the end and at line 10, a "
                 "paint per key\n",
@@ -629,10 +638,12 @@ void longBlockBench(int lines, int keys, int paragraphs)
         qint64 at = 0;
         for (int i = 0; i < 10; ++i)
             at = text.indexOf(QLatin1Char('\n'), at) + 1;
-        return at - 1;
+        return std::max<qint64>(0, at - 1);
     }();
     constexpr int frames = 20;
     constexpr int asked = 5;
+    // The editor's run, left-aligned as a pasted log is, or with the paragraphs centred.
+    const auto runEditor = [&](std::optional<QString> alignment) {
     LongBlockTimes editorTimes;
     {
         auto doc = std::make_shared<crdt::YDoc>();
@@ -640,7 +651,7 @@ void longBlockBench(int lines, int keys, int paragraphs)
         crdt::AnyList maps{
             crdt::Any(editor::PryxTextElement::make({.text = QStringLiteral("日志"), .level = 2})->getYMap())};
         for (int i = 0; i < paragraphs; ++i)
-            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text})->getYMap()));
+            maps.push_back(crdt::Any(editor::PryxTextElement::make({.text = text, .alignment = alignment})->getYMap()));
         doc->getArray()->insert(0, maps);
         editor::CopyService copies;
         editor::MemoryClipboard clipboard;
@@ -705,7 +716,37 @@ void longBlockBench(int lines, int keys, int paragraphs)
             editorTimes.line10.add(keyToPaint(surface, surface, typed[i % typed.size()]));
         if (blocks.back()->length() != typedFrom + keys)
             std::printf("  %lld of %d keys typed at line 10 landed\n", blocks.back()->length() - typedFrom, keys);
+        t.restart();
+        const std::vector<editor::PryxElementPtr> elements = editor::yDocToPryxElements(*doc);
+        editorTimes.saveRead = ms(t);
+        t.restart();
+        auto list = decltype(elements.front()->toJson())::array();
+        for (const auto &element : elements)
+            list.push_back(element->toJson());
+        const std::string json = list.dump();
+        editorTimes.saveJson = ms(t);
+        editorTimes.savedMb = double(json.size()) / (1 << 20);
+        t.restart();
+        editor::MarkdownOptions searchForm;
+        searchForm.escapeText = false;
+        QString markdown;
+        for (const auto &element : elements)
+            markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
+        editorTimes.saveMarkdown = ms(t);
     }
+    return editorTimes;
+    };
+    const LongBlockTimes editorTimes = runEditor(std::nullopt);
+    if (oneLine) {
+        // QTextEdit lays out a line of tens of MB whole; only the editor runs.
+        const LongBlockTimes one = runEditor(std::nullopt);
+        std::printf("  open to first paint %.1f ms, Control+End to paint %.1f ms\n", one.open, one.toEnd);
+        report("key to paint at the end (wall)", one.keys.wall);
+        report("key to paint near the start (wall)", one.line10.wall);
+        report("idle frame", one.frames);
+        return;
+    }
+    const LongBlockTimes centred = runEditor(QStringLiteral("center"));
     LongBlockTimes editTimes;
     {
         QString all = QStringLiteral("日志");
@@ -758,6 +799,14 @@ void longBlockBench(int lines, int keys, int paragraphs)
     report("QTextEdit accessible round", editTimes.accessible);
     std::printf("  editor read through in 200 jumps: %.0f ms, %.1f MB more resident\n", editorTimes.readThrough,
                 editorTimes.readMb);
+    std::printf("  the page's save of the whole note (%.1f MiB of JSON): elements read %.0f ms, JSON %.0f ms, "
+                "search text %.0f ms\n",
+                editorTimes.savedMb, editorTimes.saveRead, editorTimes.saveJson, editorTimes.saveMarkdown);
+    std::printf(" centred:\n  open to first paint %.1f ms, Control+End to paint %.1f ms\n", centred.open,
+                centred.toEnd);
+    report("centred key to paint at the end (wall)", centred.keys.wall);
+    report("centred key to paint at line 10 (wall)", centred.line10.wall);
+    report("centred idle frame", centred.frames);
 }
 
 // The bare parse of the same bytes in the same run: gumbo for HTML, cmark-gfm
@@ -961,6 +1010,11 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]) == "--long-block") {
         longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 40'000, argc > 3 ? QByteArray(argv[3]).toInt() : 200,
                        argc > 4 ? QByteArray(argv[4]).toInt() : 1);
+        return 0;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--long-line") {
+        longBlockBench(argc > 2 ? QByteArray(argv[2]).toInt() : 220'000, argc > 3 ? QByteArray(argv[3]).toInt() : 20, 1,
+                       true);
         return 0;
     }
     if (argc > 1 && QByteArray(argv[1]) == "--paste") {

@@ -492,9 +492,16 @@ private:
         const Qt::Alignment alignment = format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment()
                                                                                         : option.alignment();
         option.setAlignment(QStyle::visualAlignment(direction, alignment));
-        if (_width < 0)
+        if (_width < 0) {
             option.setWrapMode(QTextOption::ManualWrap);
+            // Without a width there is nothing to centre in.
+            option.setAlignment(Qt::AlignLeft);
+        }
         laidOut.setTextOption(option);
+        // The engine drops what it measured of a paragraph once laid out, and measures it
+        // all again for every caret, hit and paint after: for one line of megabytes that is
+        // a third of a second a frame. A long paragraph keeps it.
+        laidOut.setCacheEnabled(block.length() > kCachedLayoutCharacters);
         laidOut.beginLayout();
         qint64 lines = 0;
         double y = 0;
@@ -530,6 +537,7 @@ private:
     }
 
     static constexpr int kChangedLayoutBlocks = 256;
+    static constexpr int kCachedLayoutCharacters = 4096;
 
     double _width = -1;
     qint64 _strut64 = 0;

@@ -134,18 +134,6 @@ double TextBlock::textLeft() const
     return width() - textPainterWidth() - quotePaddingVertical();
 }
 
-double TextBlock::alignmentOffsetX() const
-{
-    const auto &alignment = textElement->alignment;
-    const bool right = alignment == QLatin1String("right");
-    // A left-aligned text never measures its widest line, which a long
-    // text would lay out whole for.
-    if (!right && alignment != QLatin1String("center"))
-        return 0;
-    const double free = textPainter() ? textPainterWidth() - std::min(textPainter()->width(), textPainterWidth()) : 0;
-    return right ? free : free / 2;
-}
-
 std::optional<double> TextBlock::viewTop() const
 {
     if (asTableCell() || host.paintsForExport() || host.viewportSize().height() <= 0)
@@ -306,11 +294,9 @@ void TextBlock::layout(const QSizeF &size)
         });
     }
     painter->setRuns(std::move(runs), style);
+    // Centred and right-aligned lines are placed by the layout itself within the
+    // whole width, line by line, so no line waits for the widest to be measured.
     painter->layout(textPainterWidth());
-    // Aligned lines sit inside the widest line; the block then shifts that
-    // box by alignmentOffsetX.
-    if (style.alignment != Qt::AlignLeft)
-        painter->layout(std::min(textPainterWidth(), std::ceil(painter->width())));
     _laidOut->padding = quotePaddingTop() + quotePaddingBottom();
     layoutShown();
     blockHeight = painter->height() + _laidOut->padding;
@@ -393,7 +379,7 @@ void TextBlock::paint(QPainter &painter, const QPointF &origin) const
     }
     painter.restore();
 
-    const QPointF textOrigin = origin + QPointF(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    const QPointF textOrigin = origin + QPointF(textLeft(), quotePaddingTop());
     // The raster engine blends the glyphs of an opaque pen with a gamma that
     // thins dark text on light and thickens light text on dark, by about a
     // sixth; a pen short of opaque is blended plainly, and at 92 % light text
@@ -417,7 +403,7 @@ std::optional<std::pair<qint64, QString>> TextBlock::formulaAt(const QPointF &po
 {
     if (!textPainter())
         return std::nullopt;
-    const QPointF textOrigin(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    const QPointF textOrigin(textLeft(), quotePaddingTop());
     const auto boxes = textPainter()->placeholderBoxes();
     for (size_t i = 0; i < boxes.size() && i < placeholderSpans().size(); ++i) {
         const auto &run = placeholderSpans()[i];
@@ -440,7 +426,7 @@ void TextBlock::paintBackground(QPainter &painter) const
 
 QRectF TextBlock::getCursorRect(const TextPosition &position) const
 {
-    const QPointF shift(textLeft() + alignmentOffsetX() - 1, quotePaddingTop());
+    const QPointF shift(textLeft() - 1, quotePaddingTop());
     if (!textPainter())
         return QRectF(QPointF(1, 0) + shift, QSizeF(2, height() - quotePaddingTop() - quotePaddingBottom()));
     return QRectF(textPainter()->caretOffset(position) + shift, QSizeF(2, textPainter()->caretHeight(position)));
@@ -450,7 +436,7 @@ std::optional<TextPosition> TextBlock::getPositionForOffset(const QPointF &point
 {
     if (!textPainter())
         return std::nullopt;
-    return textPainter()->positionForPoint(point - QPointF(alignmentOffsetX() + textLeft(), quotePaddingTop()));
+    return textPainter()->positionForPoint(point - QPointF(textLeft(), quotePaddingTop()));
 }
 
 std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 extent) const
@@ -464,7 +450,7 @@ std::vector<SelectionBox> TextBlock::getBoxesForSelection(qint64 base, qint64 ex
     if (!textPainter())
         return {};
     std::vector<SelectionBox> out;
-    const QPointF shift(textLeft() + alignmentOffsetX(), quotePaddingTop());
+    const QPointF shift(textLeft(), quotePaddingTop());
     for (const QRectF &box :
          textPainter()->boxesForSelection(std::min(base, extent), std::max(base, extent), shownRange()))
         out.push_back(SelectionBox{box.translated(shift)});

@@ -164,7 +164,6 @@ public:
     double indentStep() const;
     double textPainterWidth() const;
     double textLeft() const;
-    double alignmentOffsetX() const;
     qint64 getItemListIndex() const;
     double fontSize() const;
     // The check box of a "check" item, in block coordinates; none otherwise.

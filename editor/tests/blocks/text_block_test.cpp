@@ -139,9 +139,8 @@ TEST(TextBlock, RightAlignedTextShiftsCaretHitAndBoxes)
     auto surface = test::surfaceWith({paragraph(QStringLiteral("abc")), paragraph(QStringLiteral("abc"), right)});
     const TextBlock &left = textAt(*surface, 0);
     const TextBlock &shifted = textAt(*surface, 1);
-    const double free = shifted.alignmentOffsetX();
+    const double free = shifted.textPainterWidth() - left.textPainter()->width();
     EXPECT_GT(free, 400);
-    EXPECT_NEAR(shifted.textPainterWidth() - free, left.textPainter()->width(), 1);
     const TextPosition end{3};
     EXPECT_NEAR(shifted.getCursorRect(end).left(), left.getCursorRect(end).left() + free, 1);
     const auto boxes = shifted.getBoxesForSelection(0, 3);

@@ -1492,6 +1492,53 @@ TEST(LongBlock, OpensJumpsToItsEndAndTakesKeysLayingOutWhatIsShown)
     EXPECT_EQ(read.text(0, 9), QStringLiteral("日志\n2024-0"));
 }
 
+// The same log centred or right-aligned: only the lines around what is shown are laid
+// out, on opening, at its end and as keys land there, and each line stands where its
+// alignment puts it.
+TEST(LongBlock, ACentredOrRightAlignedLogLaysOutWhatIsShown)
+{
+    QStringList lines;
+    for (int i = 0; i < 20'000; ++i)
+        lines << QStringLiteral("%1 INFO request %2").arg(i % 60).arg(i);
+    const QString log = lines.join(u'\n');
+    for (const QString alignment : {QStringLiteral("center"), QStringLiteral("right")}) {
+        SCOPED_TRACE(alignment.toStdString());
+        QJsonObject aligned = textBlock(log);
+        aligned.insert(QStringLiteral("alignment"), alignment);
+        InputFixture f(blocksJson({textBlock(QStringLiteral("日志"), 2), aligned}));
+        f.surface.repaint();
+        const auto *text = f.controller.blockManager().blocks[1]->asText();
+        ASSERT_TRUE(text && text->textPainter());
+        const RichTextLayout &layout = *text->textPainter();
+        constexpr int aroundTheView = 200;
+        EXPECT_LT(layout.laidOutParagraphs(), aroundTheView);
+        EXPECT_TRUE(f.press(Qt::Key_End, Ctrl));
+        QTest::keyClicks(&f.surface, QStringLiteral("typed"));
+        f.frame();
+        EXPECT_EQ(yDocToPryxElements(*f.doc)[1]->getText(), log + QStringLiteral("typed"));
+        f.surface.repaint();
+        EXPECT_LT(layout.laidOutParagraphs(), 2 * aroundTheView);
+        const auto caret = f.surface.caretRectInView();
+        ASSERT_TRUE(caret && QRectF(f.surface.rect()).contains(*caret));
+        const QImage image = f.surface.grab().toImage();
+        ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("editor_long_block_%1").arg(alignment))));
+        // The caret's line: inked from where its alignment starts it up to the caret.
+        const QColor page = image.pixelColor(image.width() - 2, image.height() - 2);
+        int inkLeft = image.width();
+        for (int y = int(caret->top()) + 2; y < int(caret->bottom()) - 2; ++y)
+            for (int x = 0; x < int(caret->left()) - 2; ++x)
+                if (image.pixelColor(x, y) != page)
+                    inkLeft = std::min(inkLeft, x);
+        const double textRight = f.surface.width() - 20;
+        const double lineWidth = caret->left() - inkLeft;
+        ASSERT_GT(lineWidth, 50);
+        if (alignment == QLatin1String("right"))
+            EXPECT_NEAR(caret->left(), textRight, 4);
+        else
+            EXPECT_NEAR((inkLeft + caret->left()) / 2, (20 + textRight) / 2, 4);
+    }
+}
+
 // Lines of narrow letters, which a long text's estimate counts as wrapping
 // lines until they are laid out: scrolled up into them from the middle of
 // the text, the view keeps what it showed where it was, moved by the scroll

@@ -103,8 +103,11 @@ void NoteDetailController::onInit(QWidget *context)
     if (!_listening) {
         _listening = true;
         connect(&DataChangeHub::instance(), &DataChangeHub::dataChanged, this, [self](const DataKindChange &change) {
-            if (self && change.kind == ZoltbakDataType::note && !(change.flags & DataChangeFlag::deleted))
-                self->start(self->followStoredTitles(change.ids));
+            if (!self || change.kind != ZoltbakDataType::note || (change.flags & DataChangeFlag::deleted))
+                return;
+            if (!self->_awaited.isEmpty() && change.ids.contains(self->_awaited))
+                self->start(self->openAwaitedNote());
+            self->start(self->followStoredTitles(change.ids));
         });
         EditServiceImpl::getInstance(_spaceId).addListener(this, [self](const EditEvent &event) -> QCoro::Task<void> {
             if (self)
@@ -171,6 +174,10 @@ QCoro::Task<void> NoteDetailController::loadNote(QString id)
         if (!self)
             co_return;
         if (!note) {
+            // The page's own note may not have reached this device yet (its record comes
+            // with the next round of a sync): the page opens it when it is stored.
+            if (id == noteId)
+                _awaited = id;
             co_await _tabs->tabService().removeDeletedNotes({id});
             if (!self)
                 co_return;
@@ -226,6 +233,21 @@ void NoteDetailController::addNoteToTabAndSwitch(const QString &id)
         self->_tabs->updateView();
         co_await self->loadNote(id);
     }(self, id));
+}
+
+QCoro::Task<void> NoteDetailController::openAwaitedNote()
+{
+    QPointer<NoteDetailController> self(this);
+    const QString id = _awaited;
+    const auto note = co_await NoteServiceImpl::getInstance(_spaceId).queryNoteByUuid(id);
+    if (!self || !note || _awaited != id)
+        co_return;
+    _awaited.clear();
+    co_await _tabs->tabService().addTab(NoteTab{id, titleOf(note->title), 0, false});
+    if (!self)
+        co_return;
+    _tabs->updateView();
+    co_await loadNote(id);
 }
 
 QCoro::Task<void> NoteDetailController::addNoteToTabWithoutSwitch(QString id)

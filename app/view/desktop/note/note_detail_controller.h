@@ -68,6 +68,7 @@ private:
     QCoro::Task<void> loadActiveNote();
     void addNoteToTabAndSwitch(const QString &noteId);
     QCoro::Task<void> addNoteToTabWithoutSwitch(QString noteId);
+    QCoro::Task<void> openAwaitedNote();
     QCoro::Task<void> scanAndUpdateTabs(QString noteId);
     // Tabs of notes written anywhere (here, by the AI tools, on another device) take the
     // stored title, but for the shown note, whose editor tells its own.
@@ -83,6 +84,8 @@ private:
     QPointer<NoteContentHost> _current;
     QPointer<QStackedWidget> _stage;
     QString _spaceId;
+    // The page's note when it was not stored here as the page opened.
+    QString _awaited;
     bool _listening = false;
     int _running = 0;
 };

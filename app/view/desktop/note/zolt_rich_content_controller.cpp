@@ -24,6 +24,7 @@
 #include "editor/block/element/pryx_element.h"
 #include "editor/block/text/text_block.h"
 #include "editor/commons/util/rich_clipboard.h"
+#include "editor/crdt/doc_utils.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/crdt/ys_tree.h"
 
@@ -32,7 +33,9 @@
 
 #include "base/pending_work.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -254,32 +257,71 @@ QCoro::Task<void> ZoltRichContentController::flushPendingChange()
         co_await contentChanged();
 }
 
+namespace {
+
+// What the cache write of a note carries, made from the note's elements.
+struct WrittenContent
+{
+    QString json;
+    QString markdown;
+    QString preview;
+};
+
+WrittenContent writeContent(const std::vector<editor::PryxElementPtr> &elements)
+{
+    WrittenContent out;
+    base::Json list = base::Json::array();
+    QStringList preview;
+    // The search text keeps the user's characters; escaping is for exports.
+    editor::MarkdownOptions searchForm;
+    searchForm.escapeText = false;
+    for (const auto &element : elements) {
+        list.push_back(element->toJson());
+        if (preview.size() < kPreviewLines && dynamic_cast<const editor::PryxTextElement *>(element.get()))
+            preview << element->getText();
+        out.markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
+    }
+    out.json = base::jsonToString(list);
+    out.preview = preview.join(QLatin1Char('\n'));
+    return out;
+}
+
+} // namespace
+
 QCoro::Task<void> ZoltRichContentController::contentChanged()
 {
     QPointer<ZoltRichContentController> self(this);
-    _changePending = false;
+    // Steps may overlap (a pause, then a save): each hands the provider what it read
+    // unless a step that read later has already done so.
+    const quint64 turn = ++_contentTurns;
+    const quint64 editsRead = _edits;
     _changeTimer->stop();
     if (_provider->hasContent() && _editor) {
-        _provider->setStoredContent(_editor->toJson());
-        QStringList preview;
-        QString markdown;
-        for (const auto &block : _editor->controller().blockManager().blocks) {
-            // A paragraph nobody has looked at yet is read without being kept.
-            const auto *text = block->asText();
-            const editor::PryxElementPtr element = text ? text->textElement.peek() : block->element();
-            if (block->asText() && preview.size() < kPreviewLines)
-                preview << element->getText();
-            // The search text keeps the user's characters; escaping is for exports.
-            editor::MarkdownOptions searchForm;
-            searchForm.escapeText = false;
-            markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
-        }
-        _provider->setTextContent(markdown);
-        _provider->setPreviewContent(preview.join(QLatin1Char('\n')));
+        // The note is read here, where its document lives, into elements of its own; their
+        // JSON and search text, which take seconds for a note of tens of MB, are written on
+        // another thread, so the window keeps taking keys meanwhile.
+        std::vector<editor::PryxElementPtr> elements = editor::yDocToPryxElements(_editor->document());
+        const std::weak_ptr<NoteEditor> editor = _editor;
+        const WrittenContent out =
+            co_await QtConcurrent::run([elements = std::move(elements)] { return writeContent(elements); });
+        if (!self || turn < _contentApplied)
+            co_return;
+        _contentApplied = turn;
+        // Keys typed meanwhile are the next step's; a note built anew meanwhile takes none of this.
+        if (_edits == editsRead)
+            _changePending = false;
+        if (_editor != editor.lock() || !_provider->hasContent())
+            co_return;
+        _provider->setStoredContent(out.json);
+        _provider->setTextContent(out.markdown);
+        _provider->setPreviewContent(out.preview);
         const QString tags = tagPopupController().selectTags.join(QLatin1Char(','));
         // The cache write below carries the tags; a second write only when they changed.
         if (tags != _provider->infoTags().value_or(QString()))
             content::startDetached(_provider->setNoteTags(tags), QStringLiteral("保存标签失败"));
+    } else {
+        _contentApplied = turn;
+        _changePending = false;
     }
     co_await _provider->saveCache();
     if (self)

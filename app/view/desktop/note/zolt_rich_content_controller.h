@@ -189,6 +189,9 @@ private:
     bool _outlineOpen = false;
     bool _listening = false;
     bool _changePending = false;
+    // Content-changed steps started, and the latest whose reading the provider holds.
+    quint64 _contentTurns = 0;
+    quint64 _contentApplied = 0;
     bool _titleEditing = false;
     // Reloads under way, and every edit counted, so a reload keeps what was typed meanwhile.
     int _refreshing = 0;

@@ -5,6 +5,7 @@
 #include "app/view/desktop/note/note_card.h"
 #include "app/view/desktop/note/note_card_controller.h"
 #include "app/view/desktop/note/note_content_host.h"
+#include "app/view/desktop/note/note_detail_controller.h"
 #include "app/view/desktop/note/note_detail_page.h"
 #include "app/view/desktop/note/note_sidebar_view.h"
 #include "app/widgets/app/toast.h"
@@ -121,6 +122,48 @@ TEST_F(NoteCardsFollowTest, ACardFollowsAnotherDevicesWritesAndItsOpenMenuSaysIt
         // Said afresh for the next choice.
         Toast::show(window.get(), QStringLiteral("下一轮"));
     }
+}
+
+// B's page for a note A wrote is built before the note has reached B, as a page opened
+// while a sync is under way is: it shows the note once the note is stored, with its
+// text, and keeps it shown while another write from A arrives.
+TEST_F(NoteCardsFollowTest, APageOpenedBeforeItsNoteArrivesShowsItOnceStored)
+{
+    const QString shownId =
+        createRichNote(a, QStringLiteral("打开的"), doc({para(QStringLiteral("x"))}))->uuid.toString();
+    QStringList ids{shownId};
+    for (const QString &title : {QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")})
+        ids << createRichNote(a, title, doc({para(title)}))->uuid.toString();
+
+    wait(SpaceConfigService::instance().updateCurrentSpace(b));
+    auto &tabs = NoteTabServiceImpl::getInstance(b);
+    wait(tabs.addTab(NoteTab{shownId, QStringLiteral("打开的"), 0, false}));
+    wait(tabs.switchTab(shownId));
+    openWindow();
+    window->resize(1100, 700);
+    page = new NoteDetailPage(shownId, window.get());
+    page->resize(1100, 700);
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().runningSteps() == 0 && content::runningDetached() == 0; }));
+    ASSERT_FALSE(wait(notesOf(b).queryNoteByUuid(shownId)));
+
+    ASSERT_TRUE(syncUntil(a, b, [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](const QString &id) { return wait(notesOf(b).queryNoteByUuid(id)).has_value(); });
+    }));
+    const auto showsItsNote = [&] {
+        NoteContentHost *host = page->currentHost();
+        return host && host->noteId() == shownId && host->controller()
+               && linesOf(host->controller()->editController()) == QStringList{QStringLiteral("x")};
+    };
+    ASSERT_TRUE(waitUntil(showsItsNote)) << "host " << (page->currentHost() ? "of another note" : "missing");
+    EXPECT_EQ(tabs.activeTab(), shownId);
+    savePicture(*window, QStringLiteral("note_page_opened_before_its_note_arrived"));
+
+    const QString renamed = rename(a, ids[1], QStringLiteral("乙（改过）"));
+    ASSERT_TRUE(syncUntil(a, b, [&] { return wait(notesOf(b).queryNoteByUuid(ids[1]))->title == renamed; }));
+    ASSERT_TRUE(waitUntil([&] { return page->controller().runningSteps() == 0 && content::runningDetached() == 0; }));
+    EXPECT_TRUE(showsItsNote());
 }
 
 } // namespace

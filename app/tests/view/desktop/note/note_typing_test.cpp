@@ -328,6 +328,46 @@ TEST_F(NoteRestoreTest, TextTypedInAnUnbrokenRunIsCachedBeforeTheRunEnds)
         << blockTexts(*next.controller()).join(u'|').toStdString();
 }
 
+// A long note (a pasted log of 2 MB) is written out on another thread as its working
+// copy: keys typed while that runs land in the editor and go into the next working copy,
+// and the working copy holds every key.
+TEST_F(NoteRestoreTest, KeysTypedWhileALongNoteIsWrittenOutReachItsWorkingCopy)
+{
+    QStringList lines;
+    for (int i = 0; i < 30'000; ++i)
+        lines << QStringLiteral("12:%1 INFO request %2 handled").arg(i % 60).arg(i);
+    const auto note = makeNote(QStringLiteral("日志"), doc({para(lines.join(QStringLiteral("\\n")))}));
+    const QString id = note.uuid.toString();
+    const QString key = QStringLiteral("note.cache.") + id;
+    auto host = std::make_unique<NoteContentHost>(id);
+    host->resize(900, 640);
+    host->show();
+    QApplication::setActiveWindow(host.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get(), 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return host->view() && host->view()->surface() && host->controller()->editController(); }));
+    auto *editor = host->controller()->editController();
+    ASSERT_EQ(blockTexts(*host->controller()).value(0).size(), lines.join(u'\n').size());
+    host->view()->surface()->setFocus();
+    auto end = editor->blockManager().blocks[0]->getCursorPosition(
+        editor::TextPosition{editor->blockManager().blocks[0]->length()});
+    end.blockIndex = 0;
+    editor->updateCursor(end, true, true);
+
+    QTest::keyClick(host->view()->surface(), 'a');
+    ASSERT_TRUE(host->controller()->hasPendingChange());
+    auto step = host->controller()->flushPendingChange();
+    QTest::keyClick(host->view()->surface(), 'b');
+    wait(std::move(step));
+    const QString typed = lines.last() + QStringLiteral("ab");
+    ASSERT_TRUE(waitUntil([&] {
+        return !host->controller()->hasPendingChange() && content::runningDetached() == 0
+               && ConfigServiceImpl::instance().readValue(key).toString().contains(typed);
+    }, 20000)) << blockTexts(*host->controller()).value(0).right(40).toStdString();
+    EXPECT_TRUE(host->controller()->isCache());
+    EXPECT_TRUE(blockTexts(*host->controller()).value(0).endsWith(typed));
+}
+
 // Down in the title moves into the body, at its start.
 TEST_F(NoteRestoreTest, DownInTheTitleMovesIntoTheBody)
 {

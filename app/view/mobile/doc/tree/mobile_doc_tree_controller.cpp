@@ -248,8 +248,12 @@ QCoro::Task<void> MobileDocTreeController::fetchDocTree()
     const QString group = groupId;
     QPointer<MobileDocTreeController> self(this);
     const QList<cloud_client::DuvuZirNode> rows = co_await docService().queryDocNodeList(group);
-    if (!self || run != _loadGeneration || group != groupId)
+    // A later reading started meanwhile (a write's notice) does not drop this one: whoever
+    // awaits this reading gets a tree read after it began. Only a reading that began later
+    // and is built already stands over it.
+    if (!self || run <= _builtGeneration || group != groupId)
         co_return;
+    _builtGeneration = run;
     buildTree(rows);
 }
 

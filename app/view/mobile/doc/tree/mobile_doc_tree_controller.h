@@ -82,8 +82,10 @@ private:
 
     QString _spaceId;
     QPointer<ui_kit::IndexedListViewController> _scroll;
-    // A load that finishes after a newer one started is dropped.
+    // Readings of the folder, counted as they start.
     quint64 _loadGeneration = 0;
+    // The reading the tree was last built from.
+    quint64 _builtGeneration = 0;
     quint64 _followGeneration = 0;
     // Rows published this turn, by uuid; none for a row that did not read.
     QHash<QString, std::optional<cloud_client::DuvuZirNode>> _publishedRows;

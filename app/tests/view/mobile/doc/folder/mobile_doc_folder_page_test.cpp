@@ -259,7 +259,9 @@ TEST_P(MobileDocFolderPageTest, ARouteNodeOpensAtOnceAndAMissingOneLeavesTheEmpt
                              QVariantMap{{QStringLiteral("docNodeId"), QStringLiteral("no-such-node")}});
     settleUi();
     ASSERT_TRUE(waitUntil([&] { return loaded() && controller()->docGroupId == second; }));
-    QTest::qWait(200);
+    // Once the missing node's lookup has answered, however late on a busy machine.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 20000));
+    settleUi();
     EXPECT_FALSE(controller()->hasContent());
     EXPECT_TRUE(page()->emptyState());
 }

@@ -1,3 +1,4 @@
+#include "app/service/content/content_support.h"
 #include "app/tests/view/mobile/doc/folder/mobile_doc_folder_fixture.h"
 #include "app/view/mobile/doc/tree/mobile_doc_tree_drag_feedback.h"
 
@@ -92,7 +93,9 @@ TEST_P(MobileDocTreeDragTest, ALongPressDragsARowAndTheDropLandsByItsZone)
     EXPECT_FALSE(child->accepted());
     EXPECT_EQ(child->zone(), DragPosition::none);
     QTest::mouseRelease(source, Qt::LeftButton, {}, fingerOn(source, child, 36));
-    QTest::qWait(100);
+    // A move the release started would have run by then.
+    ASSERT_TRUE(waitUntil([] { return content::runningDetached() == 0; }, 20000));
+    settleUi();
     EXPECT_FALSE(wait(docs().queryNode(c.uuid.toString()))->puuid);
 
     // A plain tap still opens.

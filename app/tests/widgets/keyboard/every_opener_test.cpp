@@ -84,6 +84,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_employee_permissions", &phoneEmployeePermissionDoors},
         {"phone_global_skill", &phoneGlobalSkillDoors},
         {"phone_employee_skill", &phoneEmployeeSkillDoors},
+        {"phone_folder_picker", &phoneFolderPickerDoors},
         {"phone_todo", &phoneTodoDoors},
         {"phone_projects", &phoneProjectDoors},
         {"phone_chat_message", &phoneMessageDoors},
@@ -109,9 +110,6 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kPhonePicker = QStringLiteral(
-    "the phone's 新建文件夹 in its file picker, a layer of the window since the picker became one: no phone table "
-    "opens the picker's 新建文件夹 yet (the desktop's is driven by the terminal's folder picker)");
 const QString kNoThumbnail = QStringLiteral(
     "no page builds it: a note picture's thumbnail whose tap opens the viewer; the link set's note card shows the "
     "note's text and tags and no thumbnail, and only the widget's own test makes one");
@@ -127,9 +125,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
          kNoThumbnail},
-        {QStringLiteral(
-             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
-         kPhonePicker},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},

@@ -114,8 +114,8 @@ TEST_P(PopupsFollowWrites, TheOpenPopupShowsTheOutsideWrite)
         // The row's 任务项 button shows while the pointer is over the row; a
         // late layout of the list may move the row under the first click.
         for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
-            QPointer<QWidget> button =
-                hoverRowFor(root.get(), QStringLiteral("taskRowName"), QStringLiteral("taskRowItems"));
+            QPointer<QWidget> button = hoverRowFor(root.get(), QStringLiteral("taskRowName"),
+                                                   QStringLiteral("taskRowItems"));
             ASSERT_TRUE(button) << "the row showed no 任务项";
             click(button);
             waitUntil(shown, 3000);

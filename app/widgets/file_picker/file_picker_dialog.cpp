@@ -299,7 +299,9 @@ QWidget *FilePickerDialog::buildPathBar()
     connect(_path, &QLineEdit::textEdited, this, [this] { _editing = true; });
     connect(_path, &QLineEdit::returnPressed, this, &FilePickerDialog::submitPath);
     connect(_path, &QLineEdit::editingFinished, this, [this] {
-        if (_editing)
+        // The keys going to the picker's own 新建文件夹 leave a path being
+        // typed as it is, to finish once it closes.
+        if (_editing && !(_newFolder && _newFolder->isVisible()))
             submitPath();
     });
     row->addWidget(_up);
@@ -493,6 +495,8 @@ void FilePickerDialog::openNewFolderDialog()
     if (!_newFolder) {
         _newFolder = new QDialog(this);
         _newFolder->setWindowTitle(QStringLiteral("新建文件夹"));
+        // A layer of the window on the phone, not a window: it paints its own card.
+        _newFolder->setAutoFillBackground(true);
         auto *column = new QVBoxLayout(_newFolder);
         auto *title = new QLabel(QStringLiteral("新建文件夹"), _newFolder);
         tint(title, &FilePickerStyle::onSurface);

@@ -83,6 +83,38 @@ bool holds(const QWidget *outer, const QWidget *inner)
     return outer && inner && (outer == inner || outer->isAncestorOf(inner));
 }
 
+bool onTop(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QWidget *top = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return widget->isVisible() && (top == widget || widget->isAncestorOf(top));
+}
+
+QWidget *hoverRowFor(QWidget *root, const QString &rowName, const QString &objectName)
+{
+    QPointer<QWidget> found;
+    waitUntil([&] {
+        for (QWidget *w : root->findChildren<QWidget *>(objectName))
+            if (onTop(w))
+                found = w;
+        if (found)
+            return true;
+        QPointer<QWidget> row;
+        for (QWidget *w : root->findChildren<QWidget *>(rowName))
+            if (onTop(w))
+                row = w;
+        if (!row || row->underMouse())
+            return false;
+        QPointer<QWidget> window = row->window();
+        const QPoint at = row->mapTo(window, row->rect().center());
+        QTest::mouseMove(window->windowHandle(), at + QPoint(0, 40));
+        if (window)
+            QTest::mouseMove(window->windowHandle(), at);
+        return false;
+    });
+    return found.data();
+}
+
 void click(QWidget *widget, QPoint at, Qt::MouseButton button)
 {
     if (!widget) {

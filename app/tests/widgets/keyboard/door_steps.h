@@ -26,6 +26,15 @@ void type(const QString &keys);
 std::string keyboardPlace();
 bool holds(const QWidget *outer, const QWidget *inner);
 
+// The pointer brought over a row that shows `objectName` under the pointer
+// (a task row's 更多), in `root`: what the row shows is read first, and the
+// pointer comes over the row again, from beside it, only while the row shown
+// does not hold it, so a late build on a busy machine is waited for instead
+// of undone by the next move. None once the wait is out.
+QWidget *hoverRowFor(QWidget *root, const QString &rowName, const QString &objectName);
+// Whether `widget` is what a press at its centre reaches.
+bool onTop(QWidget *widget);
+
 // Through the window, as a person's click: what lies on top there takes it,
 // and the widgets it lands in take the keyboard as their policies say.
 void click(QWidget *widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton);

@@ -125,6 +125,7 @@ const DoorTable &phoneEmployeeConfigDoors();
 const DoorTable &phoneEmployeePermissionDoors();
 const DoorTable &phoneGlobalSkillDoors();
 const DoorTable &phoneEmployeeSkillDoors();
+const DoorTable &phoneFolderPickerDoors();
 const DoorTable &phoneTodoDoors();
 const DoorTable &phoneProjectDoors();
 const DoorTable &phoneMessageDoors();

@@ -289,6 +289,12 @@ const DoorTable &deviceDoors()
         return more;
          },
          sheetCloses()},
+        {"phone_save",
+         {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp MobileFileSaver::saveToLocal › "
+                         "FileDialogService::saveFile"),
+          kPhonePicker},
+         onThePhonesFile({MobileFileSheets::kSave}),
+         sheetCloses()},
         {"phone_upload",
          {kPhoneExplorer + QStringLiteral("MobileRemoteFileExplorerPage::handleUpload › FileDialogService::openFile"),
           kPhonePicker},
@@ -461,7 +467,7 @@ protected:
 };
 
 // The phone's 设备管理: the other device's sheet and the page's name dialog;
-// in its files, a file's menu, 查看信息, 预览文件 and 上传文件.
+// in its files, a file's menu, 查看信息, 预览文件, 保存到手机 and 上传文件.
 TEST_P(PhoneDeviceDoorsTest, ThePhonesDeviceDoorsCloseEveryWay)
 {
     openPhone(QStringLiteral("/mobile/devices"));
@@ -477,7 +483,7 @@ TEST_P(PhoneDeviceDoorsTest, ThePhonesDeviceDoorsCloseEveryWay)
     click(folder);
     ASSERT_TRUE(phoneFile(kNote)) << "the phone's explorer lists no file of b's";
     runPhoneTable(driver, GetParam(),
-                  only({"phone_file_menu", "phone_file_info", "phone_preview", "phone_upload"}), {},
+                  only({"phone_file_menu", "phone_file_info", "phone_preview", "phone_save", "phone_upload"}), {},
                   QStringLiteral("devices"));
 }
 

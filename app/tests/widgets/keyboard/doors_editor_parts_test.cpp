@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace tavrio::test::doors {
 
 namespace {
@@ -67,10 +69,18 @@ QWidget *linkBarButton(const QString &name)
     editor::EditSurface *surface = noteView()->surface();
     QWidget *window = surface->window();
     const QPoint on = surface->mapTo(window, inBody(kLink, 3));
+    // Read first: a bar still to be built in the next frame is waited for,
+    // not undone by a move off the link; the pointer comes again only once
+    // the body no longer holds it.
+    bool came = false;
     waitUntil([&] {
-        QTest::mouseMove(window->windowHandle(), on + QPoint(0, 30));
-        QTest::mouseMove(window->windowHandle(), on);
-        return surface->linkBar() && surface->linkBar()->isVisible();
+        if (surface->linkBar() && surface->linkBar()->isVisible())
+            return true;
+        if (!std::exchange(came, true) || !surface->underMouse()) {
+            QTest::mouseMove(window->windowHandle(), on + QPoint(0, 30));
+            QTest::mouseMove(window->windowHandle(), on);
+        }
+        return false;
     });
     return surface->linkBar() ? named(surface->linkBar(), name) : nullptr;
 }

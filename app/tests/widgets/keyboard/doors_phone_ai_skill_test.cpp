@@ -1,4 +1,8 @@
 #include "app/tests/widgets/keyboard/phone_ai_doors_fixture.h"
+#include "app/widgets/file_picker/file_picker_dialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 namespace tavrio::test::doors {
 
@@ -47,10 +51,31 @@ const DoorTable &phoneEmployeeSkillDoors()
     return doors;
 }
 
+// The phone's folder picker, a layer of the window: its 新建文件夹.
+const DoorTable &phoneFolderPickerDoors()
+{
+    static const DoorTable doors{
+        {"picker_new_folder",
+         {QStringLiteral(
+             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog")},
+         tapInSheet(QStringLiteral("新建文件夹")),
+         sheetCloses()},
+    };
+    return doors;
+}
+
 namespace {
 
 class PhoneSkillDoorsTest : public PhoneAiDoorsTest
 {
+protected:
+    static FilePickerDialog *shownPicker()
+    {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *picker = qobject_cast<FilePickerDialog *>(w); picker && picker->isVisible())
+                return picker;
+        return nullptr;
+    }
 };
 
 // The skill library's new skill: 选择来源, and the
@@ -75,6 +100,31 @@ TEST_P(PhoneSkillDoorsTest, TheEmployeeSkillPagesDoorsCloseEveryWay)
     tapNamed(QStringLiteral("添加技能"))(driver);
     ASSERT_TRUE(waitUntil([&] { return named(driver.root.get(), QStringLiteral("浏览"), 0) != nullptr; }));
     runPhoneDoors(phoneEmployeeSkillDoors(), {}, QStringLiteral("employee_skill"));
+}
+
+// The folder picker 选择文件夹 opens, with the keys in its 路径: its
+// 新建文件夹 closed every way gives them back there.
+TEST_P(PhoneSkillDoorsTest, TheFolderPickersNewFolderGivesTheKeysBackToItsPath)
+{
+    openPhone(QStringLiteral("/mobile/ai/skill/edit"));
+    if (HasFatalFailure())
+        return;
+    tapThrough({QStringLiteral("选择来源"), QStringLiteral("选择文件夹")})(driver);
+    QPointer<FilePickerDialog> picker;
+    ASSERT_TRUE(waitUntil([&] { return (picker = shownPicker()) != nullptr; })) << "no folder picker";
+    auto *path = qobject_cast<QLineEdit *>(named(picker, QStringLiteral("路径")));
+    ASSERT_TRUE(path) << "the picker has no 路径";
+    // Typed as a person types a path, not yet gone to.
+    click(path);
+    path->selectAll();
+    type(QStringLiteral("hello world"));
+    runPhoneDoors(phoneFolderPickerDoors(), AppDoorsTest::lineEditKeys(path), QStringLiteral("folder_picker"));
+    if (HasFatalFailure())
+        return;
+    // The path being typed was not gone to as 新建文件夹 took the keys.
+    EXPECT_FALSE(named(picker, QStringLiteral("重试"), 0)) << "the picker went to the path being typed";
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([] { return shownPicker() == nullptr; })) << "the picker stays open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, PhoneSkillDoorsTest, ::testing::Values(QSize(390, 844), QSize(480, 960)), widthName);

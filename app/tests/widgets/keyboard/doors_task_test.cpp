@@ -29,12 +29,6 @@ namespace {
 
 // Shown on top at its centre, not a widget of the row built before that is
 // still shown until it goes.
-bool onTop(QWidget *w)
-{
-    QWidget *window = w->window();
-    QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
-    return w->isVisible() && (top == w || w->isAncestorOf(top));
-}
 
 // The keys typed after the doors spell the alphabet into the search, which this task keeps matching.
 const QString kTaskName = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
@@ -42,32 +36,29 @@ const QString kTaskName = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 QWidget *taskRowControl(AppDoorsTest &t, const QString &objectName)
 {
     // A row shows its menu and edit buttons while the pointer is over it.
-    QWidget *name = nullptr;
-    waitUntil(
-        [&] { return (name = t.root->findChild<QWidget *>(QStringLiteral("taskRowName"))) && name->isVisible(); });
-    if (!name)
-        return nullptr;
-    QWidget *window = name->window();
-    QWidget *found = nullptr;
-    const QPoint at = name->mapTo(window, name->rect().center());
-    waitUntil([&] {
-        // The pointer comes over the row from beside it, as a person's does.
-        QTest::mouseMove(window->windowHandle(), at + QPoint(0, 40));
-        QTest::mouseMove(window->windowHandle(), at);
-        found = nullptr;
-        for (auto *w : t.root->findChildren<QWidget *>(objectName))
-            if (onTop(w))
-                found = w;
-        return found != nullptr;
-    });
+    QWidget *found = hoverRowFor(t.root.get(), QStringLiteral("taskRowName"), objectName);
+    EXPECT_TRUE(found) << "the row showed no " << objectName.toStdString();
     return found;
 }
 
 std::function<QWidget *(AppDoorsTest &)> pressOnRow(const QString &objectName, QStringList entries = {})
 {
     return [objectName, entries](AppDoorsTest &t) {
-        QPointer<QWidget> control = taskRowControl(t, objectName);
-        click(control);
+        // A row built again under the press (the hover of a door closed
+        // before it) drops it with the control pressed: pressed again on the
+        // row built now, until what it opens shows or the control stays.
+        QPointer<QWidget> control;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QList<QPointer<QWidget>> before = shownTakers();
+            control = taskRowControl(t, objectName);
+            if (!control)
+                break;
+            QPointer<QWidget> cell = control->parentWidget();
+            click(control);
+            waitUntil([&] { return newTaker(before, 0) || !cell; });
+            if (cell || newTaker(before, 0))
+                break;
+        }
         if (!entries.isEmpty())
             choose(entries);
         return control.data();

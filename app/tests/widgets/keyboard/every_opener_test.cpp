@@ -84,6 +84,7 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"phone_employee_permissions", &phoneEmployeePermissionDoors},
         {"phone_global_skill", &phoneGlobalSkillDoors},
         {"phone_employee_skill", &phoneEmployeeSkillDoors},
+        {"phone_folder_picker", &phoneFolderPickerDoors},
         {"phone_todo", &phoneTodoDoors},
         {"phone_projects", &phoneProjectDoors},
         {"phone_chat_message", &phoneMessageDoors},
@@ -109,13 +110,6 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kPhonePicker = QStringLiteral(
-    "the phone's 新建文件夹 in its file picker, a layer of the window since the picker became one: no phone table "
-    "opens the picker's 新建文件夹 yet (the desktop's is driven by the terminal's folder picker)");
-const QString kPhoneSave = QStringLiteral(
-    "driven, it fails since the phone's picker became a layer of the window: 保存到手机 on a paired device's file "
-    "opens the picker with no window holding the keys (上传文件 through the same picker holds); to mend in the "
-    "phone's saver");
 const QString kNoThumbnail = QStringLiteral(
     "no page builds it: a note picture's thumbnail whose tap opens the viewer; the link set's note card shows the "
     "note's text and tags and no thumbnail, and only the widget's own test makes one");
@@ -131,12 +125,6 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
          kNoThumbnail},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp MobileFileSaver::saveToLocal › "
-                        "FileDialogService::saveFile"),
-         kPhoneSave},
-        {QStringLiteral(
-             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
-         kPhonePicker},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},

@@ -90,12 +90,6 @@ const std::vector<OutsideWrite> &outsideWrites()
 }
 
 // Shown on top at its centre, not a widget of a row built before that is still on its way out.
-bool onTop(QWidget *w)
-{
-    QWidget *window = w->window();
-    QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
-    return w->isVisible() && (top == w || w->isAncestorOf(top));
-}
 
 class PopupsFollowWrites : public AppDoorsTest, public ::testing::WithParamInterface<OutsideWrite>
 {
@@ -120,19 +114,9 @@ TEST_P(PopupsFollowWrites, TheOpenPopupShowsTheOutsideWrite)
         // The row's 任务项 button shows while the pointer is over the row; a
         // late layout of the list may move the row under the first click.
         for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
-            QPointer<QWidget> button;
-            ASSERT_TRUE(waitUntil([&] {
-                QWidget *name = root->findChild<QWidget *>(QStringLiteral("taskRowName"));
-                if (!name || !name->isVisible())
-                    return false;
-                const QPoint at = name->mapTo(root.get(), name->rect().center());
-                QTest::mouseMove(root->windowHandle(), at + QPoint(0, 40));
-                QTest::mouseMove(root->windowHandle(), at);
-                for (auto *b : root->findChildren<QWidget *>(QStringLiteral("taskRowItems")))
-                    if (onTop(b))
-                        button = b;
-                return button != nullptr;
-            }));
+            QPointer<QWidget> button = hoverRowFor(root.get(), QStringLiteral("taskRowName"),
+                                                   QStringLiteral("taskRowItems"));
+            ASSERT_TRUE(button) << "the row showed no 任务项";
             click(button);
             waitUntil(shown, 3000);
         }

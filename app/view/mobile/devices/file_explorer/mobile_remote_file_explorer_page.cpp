@@ -194,9 +194,12 @@ void MobileRemoteFileExplorerPage::rebuildStrip()
     const bool any = c->downloadingFileName() || c->uploadingFileName();
     auto *strip = new MobileTransferStrip({c->downloadingFileName(), c->downloadProgress()},
                                           {c->uploadingFileName(), c->uploadProgress()});
-    strip->setVisible(any);
+    // Shown only once in the page: a strip shown before it has a parent is a
+    // window of its own, which takes the window's activation and the keys with it.
+    strip->hide();
     replaceIn(_frame, _strip, strip);
     _strip = strip;
+    _strip->setVisible(any);
     _uploadingShown = c->uploadingFileName().has_value();
     _downloadingShown = c->downloadingFileName().has_value();
 }

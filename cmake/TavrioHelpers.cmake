@@ -663,6 +663,13 @@ function(tavrio_add_co_return_check)
   set_tests_properties(co_return_copies PROPERTIES TIMEOUT 60)
 endfunction()
 
+# A ctest entry that fails on a signal awaited through QCoro's own wait.
+function(tavrio_add_signal_wait_check)
+  add_test(NAME signal_waits_resume_once
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check_signal_waits.cmake)
+  set_tests_properties(signal_waits_resume_once PROPERTIES TIMEOUT 60)
+endfunction()
+
 # AddressSanitizer and UBSan copies of packages and test binaries, so memory
 # and lifetime faults in coroutine code fail CI. Copies link the sanitised
 # copies of their packages where one exists.

@@ -3,6 +3,7 @@
 #include "editor/block/table/adjust_widget.h"
 #include "editor/crdt/ys_edit_controller.h"
 
+#include "base/next_signal.h"
 #include "ui_kit/popup/custom_alert_dialog.h"
 #include "ui_kit/popup/dialog_controls.h"
 #include "ui_kit/popup/popup_window_widget.h"
@@ -13,8 +14,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-
-#include <qcoro/qcorosignal.h>
 
 namespace editor {
 
@@ -152,7 +151,7 @@ QCoro::Task<void> TableUtils::showAddTableDialog(YsEditController &controller)
     });
     const std::weak_ptr<int> alive = controller.lifetime();
     if (!shown->isClosed())
-        co_await qCoro(shown.data(), &ui_kit::PopupWindowWidget::closed);
+        co_await base::nextSignal(shown.data(), &ui_kit::PopupWindowWidget::closed);
     if (!context || alive.expired())
         co_return;
     // Confirmed or not, the keys go back to the document.

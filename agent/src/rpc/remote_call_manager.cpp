@@ -4,10 +4,9 @@
 
 #include "agent/src/rpc/lan_sender.h"
 #include "agent/src/utils/logger.h"
+#include "base/next_signal.h"
 
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 namespace agent {
 
@@ -96,7 +95,7 @@ QCoro::Task<base::Json> RemoteCallManager::invoke(QString method, base::Json par
     // A link torn down mid-call disposes and frees its caller before this resumes.
     QPointer<RemoteCallManager> self(this);
     if (!pending->done)
-        co_await qCoro(&pending->signal, &PendingSignal::settled);
+        co_await base::nextSignal(&pending->signal, &PendingSignal::settled);
     if (pending->error) {
         if (self && !self->_disposed)
             cleanup(id);

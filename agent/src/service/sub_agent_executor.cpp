@@ -9,8 +9,7 @@
 #include "agent/src/utils/logger.h"
 
 #include "base/clock.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -205,7 +204,7 @@ QCoro::Task<SubAgentResult> SubAgentExecutor::execute(QString agentId, QString t
             input.metadata = base::Json{{"trigger", base::toStd(*turnTrigger(TurnKind::subAgent))}};
             pump(adapter, reader, std::move(input));
             if (!reader->isEnded())
-                co_await qCoro(raw, &SubAgentStreamReader::ended);
+                co_await base::nextSignal(raw, &SubAgentStreamReader::ended);
             deadline->stop();
             QObject::disconnect(raw, &SubAgentStreamReader::itemArrived, nullptr, nullptr);
 

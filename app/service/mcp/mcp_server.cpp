@@ -2,8 +2,7 @@
 
 #include "agent/src/jsonrpc/json_rpc_endpoint.h"
 #include "agent/src/skill/mcp/mcp_protocol_client.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QPointer>
 
@@ -195,7 +194,7 @@ QCoro::Task<std::optional<base::Json>> McpServer::handleMessage(base::Json messa
         });
     endpoint->handleIncoming(message);
     if (!answer->has_value())
-        co_await qCoro(signal.get(), &AnswerSignal::answered);
+        co_await base::nextSignal(signal.get(), &AnswerSignal::answered);
     endpoint->deleteLater();
     auto copy = *answer;
     co_return copy;

@@ -5,9 +5,8 @@
 
 #include "base/console.h"
 #include "base/error.h"
+#include "base/next_signal.h"
 #include "base/reset_registry.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,7 +116,7 @@ QCoro::Task<void> SoundService::_playWithAudioPlayer(QString asset)
     effect->stop();
     effect->play();
     if (!effect->isPlaying())
-        co_await qCoro(effect, &QSoundEffect::playingChanged, std::chrono::milliseconds(2000));
+        co_await base::nextSignal(effect, &QSoundEffect::playingChanged, std::chrono::milliseconds(2000));
     if (effect->status() == QSoundEffect::Error)
         throw base::Error(QStringLiteral("无法播放 ") + asset);
 }

@@ -2,8 +2,7 @@
 #include "base/app_context.h"
 
 #include "base/clock.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QHash>
 #include <QObject>
@@ -92,7 +91,7 @@ QCoro::Task<void> SyncTimers::sleep(qint64 delayMs)
         }
     });
     if (!wake->done)
-        co_await qCoro(wake.get(), &Wake::fired);
+        co_await base::nextSignal(wake.get(), &Wake::fired);
 }
 
 ManualSyncTimers::ManualSyncTimers(base::FixedClock *clock) : _clock(clock)

@@ -2,9 +2,9 @@
 
 #include "app/service/user/account_texts.h"
 #include "base/error.h"
+#include "base/next_signal.h"
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <QBuffer>
 #include <QCamera>
@@ -67,12 +67,13 @@ QCoro::Task<QByteArray> AvatarImageSource::captureFromCamera(int quality)
     session.setImageCapture(&capture);
     camera.start();
     if (!capture.isReadyForCapture()) {
-        const auto ready = co_await qCoro(&capture, &QImageCapture::readyForCaptureChanged, std::chrono::seconds(10));
+        const auto ready = co_await base::nextSignal(&capture, &QImageCapture::readyForCaptureChanged,
+                                                     std::chrono::seconds(10));
         if (!ready || !capture.isReadyForCapture())
             throw std::runtime_error(QStringLiteral("相机未就绪").toStdString());
     }
     capture.capture();
-    const auto taken = co_await qCoro(&capture, &QImageCapture::imageCaptured, std::chrono::seconds(10));
+    const auto taken = co_await base::nextSignal(&capture, &QImageCapture::imageCaptured, std::chrono::seconds(10));
     camera.stop();
     if (!taken)
         throw std::runtime_error(QStringLiteral("拍照超时").toStdString());

@@ -1,13 +1,12 @@
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/app/loading_view.h"
 #include "base/error.h"
+#include "base/next_signal.h"
 #include "base/testing/wait.h"
 
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,7 @@ TEST(AppWidget, LoadingScreenUntilTheFirstRunCompletes)
     AppWidget root([&](QWidget *context) -> QCoro::Task<void> {
         ++calls;
         EXPECT_NE(context, nullptr);
-        co_await qCoro(&gate, &Gate::open);
+        co_await base::nextSignal(&gate, &Gate::open);
     });
     QSignalSpy done(&root, &AppWidget::initialised);
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include "app/widgets/app/compositor_probe.h"
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/window_picture.h"
+#include "base/next_signal.h"
 #include "ui_kit/popup/dialog_focus.h"
 #include "ui_kit/popup/key_hold.h"
 #include "ui_kit/popup/keyboard_keeper.h"
@@ -21,8 +22,6 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <memory>
@@ -460,7 +459,7 @@ QCoro::Task<int> showOwnDialog(QPointer<QDialog> dialog, QWidget *context, bool 
         co_return QDialog::Rejected;
     if (!ui_kit::platformIsMobile() || !context || !context->window()) {
         dialog->open();
-        co_await qCoro(dialog.data(), &QDialog::finished);
+        co_await base::nextSignal(dialog.data(), &QDialog::finished);
         co_return dialog ? dialog->result() : int(QDialog::Rejected);
     }
     dialog->setWindowFlags(Qt::Widget);

@@ -1,11 +1,11 @@
 #include "editor/commons/util/platform_util.h"
 
+#include "base/next_signal.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-
-#include <qcoro/qcorosignal.h>
 
 namespace editor {
 
@@ -81,7 +81,7 @@ QCoro::Task<std::optional<QVariant>> showMobileDialog(QWidget *context,
                                                       std::function<QWidget *(MobileDialog &dialog)> builder)
 {
     MobileDialog *dialog = openMobileDialog(context, builder);
-    const auto result = co_await qCoro(dialog, &MobileDialog::finished);
+    const auto result = co_await base::nextSignal(dialog, &MobileDialog::finished);
     co_return result;
 }
 

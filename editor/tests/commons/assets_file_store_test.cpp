@@ -1,5 +1,6 @@
 #include "editor/commons/service/assets_file_store.h"
 
+#include "base/next_signal.h"
 #include "base/safe_path.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/unaccepted_port.h"
@@ -20,8 +21,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -362,7 +361,7 @@ public:
     QCoro::Task<void> uploadFile(QString, QString) override
     {
         ++started;
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await base::nextSignal(&gate, &QTimer::timeout);
         ++finished;
     }
     QCoro::Task<std::optional<AssetFileInfo>> getFileInfo(QString) override { co_return std::nullopt; }

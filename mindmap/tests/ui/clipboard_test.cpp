@@ -1,5 +1,6 @@
 #include "canvas_fixture.h"
 
+#include "base/next_signal.h"
 #include "base/testing/temp_home.h"
 #include "editor/block/element/pryx_code_element.h"
 #include "editor/block/element/pryx_image_element.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -317,7 +317,7 @@ TEST(MindClipboard, APasteStillReadingWhenTheMapClosesChangesNothing)
         CanvasFixture f(smallMap());
         QObject gate; // its name change lets the clipboard answer
         f.controller->options.pasteFunction = [&gate]() -> QCoro::Task<std::optional<std::vector<MindNodePtr>>> {
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_await base::nextSignal(&gate, &QObject::objectNameChanged);
             co_return std::vector<MindNodePtr>{MindNode::create(MindNodeInfo::create())};
         };
         f.controller->selectState().setSelectNode(f.node("B"));

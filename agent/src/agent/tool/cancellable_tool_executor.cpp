@@ -3,8 +3,7 @@
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/agent/tool/tool_answer_bound.h"
 #include "agent/src/agent/tool/tool_outcome.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 namespace agent {
 namespace {
@@ -50,7 +49,7 @@ QCoro::Task<tool::ToolResult> CancellableToolExecutor::execute(base::Json argume
     }
     runTool(_tool, std::move(arguments), outcome, subscription);
     if (!outcome->isDecided())
-        co_await qCoro(outcome.get(), &ToolOutcome::decided);
+        co_await base::nextSignal(outcome.get(), &ToolOutcome::decided);
     co_return outcome->take();
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/console.h"
 #include "base/instance_map.h"
+#include "base/next_signal.h"
 #include "base/safe_path.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
 
@@ -70,7 +70,7 @@ QCoro::Task<void> waitFor(Outcome &outcome, int timeoutMs, QString timeoutText)
                      [&outcome, timeoutText] { outcome.settle(false, timeoutText); });
     timer.start(timeoutMs);
     if (!outcome.done)
-        co_await qCoro(&outcome, &Outcome::settled);
+        co_await base::nextSignal(&outcome, &Outcome::settled);
 }
 
 QString baseNameOnly(const QString &name)

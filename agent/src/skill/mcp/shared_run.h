@@ -1,6 +1,7 @@
 #pragma once
 
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
@@ -36,7 +37,7 @@ struct SharedRun
 inline QCoro::Task<void> awaitRun(std::shared_ptr<SharedRun> run)
 {
     if (!run->done)
-        co_await qCoro(&run->signal, &SharedRunSignal::finished);
+        co_await base::nextSignal(&run->signal, &SharedRunSignal::finished);
     if (run->error)
         std::rethrow_exception(run->error);
 }

@@ -8,10 +8,9 @@
 
 #include "base/console.h"
 #include "base/error.h"
+#include "base/next_signal.h"
 #include "base/pending_work.h"
 #include "base/testing/wait.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -137,7 +136,7 @@ agent::AgentProxy::InvokeFunction ScriptedRemoteAgent::invoker()
         calls << method;
         requests.append({method, params});
         if (method == QLatin1String("agentGetState") && gate.closed)
-            co_await qCoro(&gate, &Gate::opened);
+            co_await base::nextSignal(&gate, &Gate::opened);
         if (const auto f = failures.find(method); f != failures.end())
             throw base::Error(f->second);
         Json result = Json::object();

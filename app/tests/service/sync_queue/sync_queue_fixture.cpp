@@ -8,9 +8,8 @@
 #include "app/tests/service/content/content_test_fixture.h"
 #include "app/utils/space_util.h"
 #include "base/console.h"
+#include "base/next_signal.h"
 #include "base/testing/wait.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +25,7 @@ QCoro::Task<void> FakeBridge::enter(QString call)
     ++inFlight;
     maxInFlight = qMax(maxInFlight, inFlight);
     if (gate && !gate->open)
-        co_await qCoro(gate, &QueueGate::released);
+        co_await base::nextSignal(gate, &QueueGate::released);
     --inFlight;
     if (failing.contains(call.section(u':', 0, 0)))
         throw std::runtime_error(QString(QStringLiteral("bridge refused ") + call).toStdString());

@@ -9,6 +9,7 @@
 #include "app/view/desktop/note/zolt_mind_content_controller.h"
 #include "app/view/desktop/note/zolt_mind_content_view.h"
 #include "app/view/desktop/note/zolt_rich_content_view.h"
+#include "base/next_signal.h"
 #include "base/pending_work.h"
 
 #include <QCoro/QCoroSignal>
@@ -111,7 +112,7 @@ QCoro::Task<void> disposeLater(Controller *c, bool loaded)
     const base::PendingWork::Ticket pending = base::PendingWork::begin(QStringLiteral("document save"));
     std::unique_ptr<Controller> owned(c);
     if (!loaded)
-        co_await qCoro(owned.get(), &Controller::updateView, std::chrono::milliseconds(5000));
+        co_await base::nextSignal(owned.get(), &Controller::updateView, std::chrono::milliseconds(5000));
     co_await owned->onDispose();
 }
 

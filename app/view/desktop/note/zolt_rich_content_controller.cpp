@@ -31,6 +31,7 @@
 #include "crdt/utils/transaction.h"
 #include "crdt/utils/y_doc.h"
 
+#include "base/next_signal.h"
 #include "base/pending_work.h"
 
 #include <QCoro/QCoroFuture>
@@ -653,7 +654,7 @@ QCoro::Task<void> ZoltRichContentController::onDispose()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     // A reload still reading would put the stored record back over the edit being saved.
     if (_refreshing > 0)
-        co_await qCoro(this, &ZoltRichContentController::refreshFinished, std::chrono::milliseconds(5000));
+        co_await base::nextSignal(this, &ZoltRichContentController::refreshFinished, std::chrono::milliseconds(5000));
     co_await flushPendingChange();
     co_await _provider->saveNote(SaveCause::automatic);
 }

@@ -2,12 +2,11 @@
 
 #include "app/theme/desktop_layout_tokens.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "base/next_signal.h"
 #include "ui_kit/popup/popup_overlay.h"
 #include "ui_kit/popup/popup_stack.h"
 #include "ui_kit/popup/popup_window.h"
 #include "ui_kit/popup/popup_window_widget.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -160,7 +159,7 @@ QCoro::Task<std::optional<FileAction>> FileActionMenu::show(QWidget *context, QS
     if (!panel->items().isEmpty())
         panel->items().front()->setFocus();
     if (popup && !popup->isClosed())
-        co_await qCoro(popup.data(), &ui_kit::PopupWindowWidget::closed);
+        co_await base::nextSignal(popup.data(), &ui_kit::PopupWindowWidget::closed);
     co_return *result;
 }
 

@@ -4,9 +4,8 @@
 #include "app/widgets/ai/file_message/file_card_texts.h"
 #include "app/widgets/ai/file_message/image_file_view.h"
 #include "app/widgets/ai/function_result_renderers/material_glyph.h"
+#include "base/next_signal.h"
 #include "ui_kit/popup/dialog_focus.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -50,7 +49,7 @@ QCoro::Task<void> ImagePreviewDialog::show(QWidget *context, QString path)
     // Deleted here, not on close: a close deletes the dialog before the
     // queued "finished" reaches this coroutine, which then never resumed.
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await base::nextSignal(dialog.data(), &QDialog::finished);
     if (dialog)
         dialog->deleteLater();
 }

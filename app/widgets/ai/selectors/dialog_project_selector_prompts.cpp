@@ -4,8 +4,7 @@
 #include "app/widgets/ai/selectors/work_path_dialog.h"
 #include "app/widgets/ai/tool_calls_panel/tool_call_badge.h"
 #include "app/widgets/file_picker/file_picker_dialog.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -82,7 +81,7 @@ QCoro::Task<std::optional<QString>> DialogProjectSelectorPrompts::askWorkPath(Wo
         }(dialog, browse);
     };
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await base::nextSignal(dialog.data(), &QDialog::finished);
     if (!dialog)
         co_return std::nullopt;
     const std::optional<QString> result = dialog->result();

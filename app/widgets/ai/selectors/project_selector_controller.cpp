@@ -6,14 +6,11 @@
 #include "app/widgets/ai/selectors/timeout_race.h"
 
 #include "base/clock.h"
+#include "base/next_signal.h"
 
-#include <qcoro/qcorosignal.h>
-
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -32,49 +29,9 @@ QCoro::Task<bool> asBool(QCoro::Task<void> task)
     co_return true;
 }
 
-// The first end told after the wait began. Two loads may end in one turn,
-// before the waiter runs: a queued resumption per end would resume it once
-// more after it is gone, so the first end alone resumes it, later.
-class LoadEnd
-{
-public:
-    explicit LoadEnd(PendingLoad *load) : _load(load) {}
-
-    bool await_ready() const noexcept { return _load.isNull(); }
-    void await_suspend(std::coroutine_handle<> waiter)
-    {
-        _state->waiter = waiter;
-        _state->connection = QObject::connect(_load.data(), &PendingLoad::ended, qApp, [state = _state](QString error) {
-            QObject::disconnect(state->connection);
-            if (std::exchange(state->ended, true))
-                return;
-            state->error = std::move(error);
-            QMetaObject::invokeMethod(
-                qApp,
-                [state] {
-                if (const auto handle = std::exchange(state->waiter, {}))
-                    handle.resume();
-                },
-                Qt::QueuedConnection);
-        });
-    }
-    QString await_resume() const { return _state->error; }
-
-private:
-    struct State
-    {
-        std::coroutine_handle<> waiter;
-        QMetaObject::Connection connection;
-        QString error;
-        bool ended = false;
-    };
-    QPointer<PendingLoad> _load;
-    std::shared_ptr<State> _state = std::make_shared<State>();
-};
-
 QCoro::Task<bool> loadEnded(QPointer<PendingLoad> load)
 {
-    const QString error = co_await LoadEnd(load.data());
+    const QString error = co_await base::nextSignal(load.data(), &PendingLoad::ended);
     if (!error.isEmpty())
         throw base::Error(error);
     co_return true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/next_signal.h"
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
@@ -67,7 +67,7 @@ QCoro::Task<T> raceTimeout(QCoro::Task<T> call, QCoro::Task<void> timer)
     if (!state->finish.finished)
         runTimer(state, std::move(timer));
     if (!state->finish.finished)
-        co_await qCoro(&state->finish, &RaceFinish::done);
+        co_await base::nextSignal(&state->finish, &RaceFinish::done);
     if (state->timedOut)
         throw TimeoutError(QStringLiteral("等待超时"));
     if (state->error)

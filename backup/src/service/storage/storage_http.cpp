@@ -1,8 +1,7 @@
 #include "backup/src/service/storage/storage_http.h"
 
 #include "backup/src/service/storage/storage_http_exchange.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QSaveFile>
 
@@ -23,7 +22,7 @@ QCoro::Task<void> run(StorageHttpExchange *exchange)
 {
     exchange->start();
     if (!exchange->isFinished())
-        co_await qCoro(exchange, &StorageHttpExchange::finished);
+        co_await base::nextSignal(exchange, &StorageHttpExchange::finished);
 }
 
 // No answer at all: the network failed or went silent.

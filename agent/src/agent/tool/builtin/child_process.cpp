@@ -1,9 +1,9 @@
 #include "agent/src/agent/tool/builtin/child_process.h"
 
+#include "base/next_signal.h"
 #include "base/platform/process_tree.h"
 
-#include <qcoro/qcorosignal.h>
-
+#include <QPointer>
 #include <QProcess>
 
 namespace agent {
@@ -65,9 +65,10 @@ void ChildProcess::start(const QString &program, const QStringList &arguments,
 
 QCoro::Task<bool> ChildProcess::waitLaunched()
 {
-    if (!_launched)
-        co_await qCoro(this, &ChildProcess::launched);
-    co_return !_failedToStart;
+    if (_launched)
+        co_return !_failedToStart;
+    // The signal's own answer: its owner may drop this process while it waits, and then it never ran.
+    co_return co_await base::nextSignal(this, &ChildProcess::launched);
 }
 
 QCoro::Task<bool> ChildProcess::waitEnded(std::optional<std::chrono::milliseconds> limit)
@@ -75,11 +76,14 @@ QCoro::Task<bool> ChildProcess::waitEnded(std::optional<std::chrono::millisecond
     if (_ended)
         co_return true;
     if (!limit) {
-        co_await qCoro(this, &ChildProcess::ended);
+        co_await base::nextSignal(this, &ChildProcess::ended);
         co_return true;
     }
-    const auto result = co_await qCoro(this, &ChildProcess::ended, std::max(*limit, std::chrono::milliseconds(0)));
-    co_return result.has_value() || _ended;
+    QPointer<ChildProcess> self(this);
+    const auto result = co_await base::nextSignal(this, &ChildProcess::ended,
+                                                  std::max(*limit, std::chrono::milliseconds(0)));
+    // Dropped while it waited: it ended with its owner, as without a limit.
+    co_return result.has_value() || !self || _ended;
 }
 
 void ChildProcess::killGroup()

@@ -6,9 +6,8 @@
 #include "agent/src/persistence/entities/map_read.h"
 #include "agent/src/utils/logger.h"
 
+#include "base/next_signal.h"
 #include "base/platform/process_group.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <QTimer>
 
@@ -119,7 +118,7 @@ QCoro::Task<tool::ToolResult> CommandExecuteTool::execute(base::Json arguments)
     const qint64 limitMs = std::clamp<qint64>(timeoutSeconds, 0, std::numeric_limits<int>::max() / 1000) * 1000;
     timer.start(static_cast<int>(limitMs));
     if (!cancelCompleter->isSettled())
-        co_await qCoro(cancelCompleter.get(), &FirstEvent::settled);
+        co_await base::nextSignal(cancelCompleter.get(), &FirstEvent::settled);
     timer.stop();
     // Output arriving after the verdict must not touch this frame's buffers.
     QObject::disconnect(process.get(), &ChildProcess::stdoutText, nullptr, nullptr);

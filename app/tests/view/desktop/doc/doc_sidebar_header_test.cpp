@@ -2,12 +2,11 @@
 #include "app/view/desktop/doc/doc_sidebar_header.h"
 #include "app/view/desktop/doc/doc_sidebar_title_button.h"
 
+#include "base/next_signal.h"
 #include "ui_kit/tests/gallery.h"
 
 #include <QTest>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 namespace tavrio::test {
 namespace {
@@ -133,7 +132,7 @@ TEST_F(DocSidebarHeaderTest, AReloadAskedForWhileTheListLoadsRunsOnceThatLoadEnd
                     list << repo;
         if (held) {
             heldRead = true;
-            co_await qCoro(&letGo, &QTimer::timeout);
+            co_await base::nextSignal(&letGo, &QTimer::timeout);
         }
         co_return list;
     };

@@ -33,6 +33,7 @@
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "backup/src/service/storage/webdav_storage_client.h"
 #include "backup/tests/remote_peers.h"
+#include "base/next_signal.h"
 #include "base/testing/temp_home.h"
 #include "base/testing/wait.h"
 #include "editor/block/zolt_block.h"
@@ -249,7 +250,7 @@ TEST_F(OpenNoteSyncTest, ThePhonePageShowsAVersionReceivedWhileItLoads)
             co_return;
         holding = false;
         ConfigServiceImpl::instance().writeConfig(QStringLiteral("note.cache.") + id, QVariant());
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await base::nextSignal(&gate, &QTimer::timeout);
     });
     ZoltNoteProvider holder(wait(NoteServiceImpl::getInstance(a).queryNoteByUuid(id)), a);
     holder.content = holder.info;

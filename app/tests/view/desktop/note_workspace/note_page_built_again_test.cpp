@@ -10,6 +10,7 @@
 #include "app/widgets/layout/desktop_page_wrapper.h"
 #include "app/widgets/status_bar/breadcrumb_trail.h"
 #include "app/widgets/status_bar/global_status_bar.h"
+#include "base/next_signal.h"
 #include "editor/crdt/ys_edit_controller.h"
 #include "editor/widget/edit_surface.h"
 #include "mindmap/widgets/mind_map_widget.h"
@@ -164,7 +165,7 @@ TEST_P(NotePageBuiltAgainTest, ShowsEveryKeyAndTellsOfNoOtherVersion)
         if (event.type != EditEventType::noteUpdated || event.id != id || !holding)
             co_return;
         holding = false;
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await base::nextSignal(&gate, &QTimer::timeout);
     });
     BreadcrumbTrailView *path = trail();
     ASSERT_TRUE(path);

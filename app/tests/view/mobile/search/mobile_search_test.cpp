@@ -15,6 +15,7 @@
 #include "app/view/mobile/search/mobile_search_texts.h"
 #include "app/view/mobile/search/mobile_search_type_bar.h"
 #include "app/widgets/app/toast.h"
+#include "base/next_signal.h"
 #include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/tests/gallery.h"
 
@@ -29,8 +30,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <stdexcept>
 
@@ -54,7 +53,7 @@ QCoro::Task<QList<cloud_client::ZoltNote>> heldNotes(GlobalSearchSources real, s
 {
     const bool held = keyword == QStringLiteral("ab");
     if (held)
-        co_await qCoro(gate.get(), &QTimer::timeout);
+        co_await base::nextSignal(gate.get(), &QTimer::timeout);
     auto notes = co_await real.notes(keyword, tags, day);
     if (held)
         ++*heldDone;
@@ -197,7 +196,7 @@ TEST_F(MobileSearchTest, AnOvertakenTagLoadLeavesTheNewerLoadingFlag)
     }
     filter.setTagLoader([gates](QString kind) -> QCoro::Task<QStringList> {
         std::shared_ptr<QTimer> gate = gates->value(kind);
-        co_await qCoro(gate.get(), &QTimer::timeout);
+        co_await base::nextSignal(gate.get(), &QTimer::timeout);
         co_return QStringList{kind};
     });
     auto first = filter.initTagsIfNeeded();

@@ -7,8 +7,7 @@
 #include "app/widgets/file_picker/file_system_adapter.h"
 
 #include "base/error.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 #include <QHash>
 #include <QObject>
@@ -102,7 +101,7 @@ public:
     {
         ++loads;
         if (listHangs)
-            co_await qCoro(&gate, &Trigger::fired);
+            co_await base::nextSignal(&gate, &Trigger::fired);
         if (real)
             co_return co_await real->getAllProjects();
         co_return QList<agent::ProjectEntity>(projects);
@@ -186,7 +185,7 @@ public:
     QCoro::Task<std::optional<QString>> agentCurrentProjectUuid() override
     {
         if (uuidHangs)
-            co_await qCoro(&gate, &Trigger::fired);
+            co_await base::nextSignal(&gate, &Trigger::fired);
         co_return std::optional<QString>(agentUuid);
     }
     QCoro::Task<void> setAgentProject(std::optional<agent::ProjectData> data) override
@@ -203,7 +202,7 @@ public:
     {
         return QObject::connect(&events, &AgentEvents::happened, receiver, std::move(onEvent));
     }
-    QCoro::Task<void> sleep(int) override { co_await qCoro(&clock, &Trigger::fired); }
+    QCoro::Task<void> sleep(int) override { co_await base::nextSignal(&clock, &Trigger::fired); }
     void toast(const QString &text) override { toasts << text; }
 };
 

@@ -6,8 +6,7 @@
 
 #include "base/console.h"
 #include "base/error.h"
-
-#include <qcoro/qcorosignal.h>
+#include "base/next_signal.h"
 
 namespace tavrio::test {
 
@@ -18,7 +17,7 @@ agent::AgentProxy::InvokeFunction ScriptedWorkAgent::invoker()
     return [this](QString method, Json params) -> QCoro::Task<Json> {
         calls << method;
         if (method == gatedMethod && gate.closed)
-            co_await qCoro(&gate, &WorkGate::opened);
+            co_await base::nextSignal(&gate, &WorkGate::opened);
         if (const auto f = failures.find(method); f != failures.end())
             throw base::Error(f->second);
         Json result = Json::object();

@@ -232,6 +232,14 @@ bool EditSurface::commitTypedText(const QKeyEvent &event)
 
 void EditSurface::keyPressEvent(QKeyEvent *event)
 {
+    // Tab indents here; Control with it leaves the editor for the window's
+    // next or previous control, as Qt's own text areas are left.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && event->modifiers().testFlag(Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(
+            !(event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier)));
+        return;
+    }
     onKey(event);
 }
 

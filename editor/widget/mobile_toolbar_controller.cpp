@@ -3,6 +3,7 @@
 #include "editor/block/element/pryx_text_element.h"
 #include "editor/commons/util/file_choice.h"
 #include "editor/crdt/ys_edit_controller.h"
+#include "editor/toolbar/zolt_edit_mobile_toolbar.h"
 #include "editor/utils/table_utils.h"
 #include "editor/widget/float_tool.h"
 
@@ -260,6 +261,8 @@ void ZoltEditMobileToolbarController::showTextColorPicker(QWidget *context)
             ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             },
             nullptr);
+        // The menu's one entry reads as the grid does.
+        grid->setAccessibleName(MobileToolbarTexts::textColor);
         grid->setFixedSize(270, 211);
         return grid;
     };
@@ -306,6 +309,7 @@ void ZoltEditMobileToolbarController::showBackgroundColorPicker(QWidget *context
             ui_kit::hideDropMenu(context, ui_kit::PopupKit::editor());
             },
             nullptr);
+        grid->setAccessibleName(MobileToolbarTexts::background);
         grid->setFixedSize(270, 211);
         return grid;
     };

@@ -11,12 +11,14 @@
 #include "agent/src/agent/impl/message_read_state.h"
 #include "agent/src/service/scheduled_task_manager.h"
 
+#include "base/pending_work.h"
 #include "base/testing/wait.h"
 
 #include "agent/src/agent/tool/permission_manager.h"
 #include "agent/src/agent/tool/permission_path.h"
 
 #include <QSemaphore>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,50 @@ TEST_F(AgentFixture, DisposeDuringARunLeavesNoCallbackFiring)
     agent.reset();
     EXPECT_FALSE(bool(adapter->onTextDelta));
     test::settle();
+}
+
+// A chat deleted while its reply streams: its stop is under way when the agent
+// is disposed and destroyed from inside a nested wait, as the page's removal
+// runs, and the stop ends there, before the processor the disposal let go is
+// deleted. Nothing of the processor reaches the gone agent, and no exit waits
+// on its turn.
+TEST_F(AgentFixture, AnAgentDestroyedWhileItsStopWaitsIsNotReachedWhenTheStopEnds)
+{
+    client->turns = {{{QStringLiteral("说到一半")}, true}};
+    client->lingerOnAbort = true;
+    base::test::wait(agent->sendMessage(text(QStringLiteral("一"), QStringLiteral("m1"))));
+    ASSERT_TRUE(test::waitUntil([this] { return agent->status() == AgentStatus::streaming; }));
+    base::test::wait(adapter->sessionMemory().waitForPendingWrites());
+    ASSERT_TRUE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));
+    takeStory();
+
+    bool stopped = false;
+    const auto watch = [](QCoro::Task<void> stop, bool &done) -> QCoro::Task<void> {
+        co_await std::move(stop);
+        done = true;
+    };
+    QCoro::Task<void> watching = watch(agent->interrupt(), stopped);
+    ASSERT_TRUE(client->holding) << "the stop waits for the model call to end";
+    QPointer<MessageProcessor> processor = agent->processor();
+    bool processorLivedPastTheStop = false;
+    bool removed = false;
+    QTimer::singleShot(0, [&] {
+        QCoro::Task<void> disposing = agent->dispose();
+        agent.reset();
+        client->release();
+        test::waitUntil([&] { return stopped; });
+        processorLivedPastTheStop = !processor.isNull();
+        base::test::wait(std::move(disposing));
+        removed = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return removed; }));
+    base::test::wait(std::move(watching));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(processorLivedPastTheStop) << "the stop ended before the processor went";
+    ASSERT_TRUE(test::waitUntil([this] { return !client->holding; }));
+    test::settle();
+    EXPECT_FALSE(base::PendingWork::pending().contains(QStringLiteral("employee reply")));
+    EXPECT_EQ(takeStory(), test::storyOf({"state:disposed"}));
 }
 
 TEST_F(AgentFixture, RetryReportsBecomeStateAndEvents)

@@ -1,6 +1,7 @@
 #include "agent/src/agent/processor/message_processor.h"
 #include "agent/src/agent/tool/cancellation_token.h"
 #include "agent/src/persistence/state_error.h"
+#include "agent/src/utils/completer.h"
 #include "agent/tests/core/core_test_support.h"
 
 #include "base/testing/wait.h"
@@ -35,6 +36,7 @@ protected:
         tokens.clear();
         throwOnStart = false;
         failBeforeComplete = false;
+        stopGate.reset();
         processor = std::make_unique<MessageProcessor>(
             [this](const QString &id, const MessageInput &input, std::shared_ptr<CancellationToken> token) {
                 if (throwOnStart)
@@ -48,7 +50,8 @@ protected:
             [this]() -> QCoro::Task<void> {
                 ++stops;
                 log << QStringLiteral("stop");
-                co_return;
+                if (const std::shared_ptr<Completer<Done>> gate = stopGate)
+                    co_await gate->future();
             });
         processor->onStatusChanged = [this](AgentStatus s) { log << QStringLiteral("status:") + agentStatusName(s); };
         processor->onMessageStatusChanged = [this](const QString &id, AgentMessageStatus s,
@@ -85,6 +88,8 @@ protected:
     QHash<QString, Json> startedMaps;
     QStringList log;
     int stops = 0;
+    // Set: a stop waits until the test completes it.
+    std::shared_ptr<Completer<Done>> stopGate;
     bool throwOnStart = false;
     bool failBeforeComplete = false;
 };
@@ -285,6 +290,27 @@ TEST_F(ProcessorFixture, DisposeDropsQueuedMessagesAndSilencesTheRun)
         EXPECT_EQ(e.message(), QStringLiteral("MessageProcessor 已销毁"));
     }
     EXPECT_EQ(takeLog(), test::storyOf({}));
+}
+
+// The owner disposes the processor, and may go, while an interrupt still waits
+// on its stop: the interrupt's end reports nothing to it, nor does a late
+// permission answer.
+TEST_F(ProcessorFixture, AnInterruptThatOutlivesTheDisposalReportsNothing)
+{
+    submit(QStringLiteral("m1"));
+    submit(QStringLiteral("m2"));
+    streams["m1"]->push(StreamResponse::chunk(QStringLiteral("半句")));
+    takeLog();
+    stopGate = std::make_shared<Completer<Done>>();
+    QCoro::Task<void> stopping = processor->interruptCurrentTask();
+    EXPECT_EQ(takeLog(), test::storyOf({"stop"}));
+    processor->dispose();
+    stopGate->complete(Done{});
+    base::test::wait(std::move(stopping));
+    processor->setPermissionBlocked(std::nullopt);
+    EXPECT_EQ(takeLog(), test::storyOf({}));
+    EXPECT_EQ(processor->currentMessageId(), std::nullopt);
+    EXPECT_FALSE(streams.contains("m2"));
 }
 
 TEST_F(ProcessorFixture, DestroyedProcessorLeavesItsRunsQuiet)

@@ -183,7 +183,14 @@ QCoro::Task<void> BaseEmployeeListController::deleteEmployee(QString employeeId)
     try {
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
-        co_await client->deleteEmployee(employeeId);
+        // Deleted meanwhile by another writer: said so, and the list lets it go.
+        const auto stored = co_await client->getEmployee(employeeId);
+        if (!self || !client)
+            co_return;
+        if (stored)
+            co_await client->deleteEmployee(employeeId);
+        else
+            Q_EMIT toastRequested(kEmployeeGone);
         if (!self)
             co_return;
         employees.erase(std::remove_if(employees.begin(), employees.end(),

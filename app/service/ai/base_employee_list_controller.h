@@ -18,6 +18,8 @@ class BaseEmployeeListController : public QObject
     Q_DISABLE_COPY_MOVE(BaseEmployeeListController)
 
 public:
+    static inline const QString kEmployeeGone = QStringLiteral("该员工已被删除");
+
     static constexpr int kReloadDebounceMs = 300;
     static constexpr int kDeviceSyncDelayMs = 1000;
 

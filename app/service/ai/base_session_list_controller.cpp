@@ -455,21 +455,31 @@ QCoro::Task<void> BaseSessionListController::togglePinSession(QString employeeId
     QPointer<BaseSessionListController> self(this);
     QPointer<AIDeviceClient> client = _client;
     try {
-        if (_indexOf(employeeId) < 0)
+        // The list let it go while its menu was open: another writer deleted it.
+        if (_indexOf(employeeId) < 0) {
+            Q_EMIT toastRequested(kSessionGone);
             co_return;
+        }
         const bool pinned = !isPinned(sessions[_indexOf(employeeId)]);
         if (!client)
             throw base::Error(QStringLiteral("设备未就绪"));
         auto stored = co_await client->getSession(employeeId);
         if (!self || !client)
             co_return;
-        if (stored) {
-            stored->isPinned = pinned ? 1 : 0;
-            stored->updateTime = nowMs();
-            co_await client->saveSession(*stored);
-            if (!self)
-                co_return;
+        // Deleted meanwhile by another writer: a save with a later time would bring it back.
+        if (!stored || stored->isEffectivelyDeleted()) {
+            sessions.erase(std::remove_if(sessions.begin(), sessions.end(),
+                                          [&](const ChatSession &s) { return s.id == employeeId; }),
+                           sessions.end());
+            updateView();
+            Q_EMIT toastRequested(kSessionGone);
+            co_return;
         }
+        stored->isPinned = pinned ? 1 : 0;
+        stored->updateTime = nowMs();
+        co_await client->saveSession(*stored);
+        if (!self)
+            co_return;
         const int i = _indexOf(employeeId);
         if (i < 0)
             co_return;

@@ -73,11 +73,15 @@ public:
     bool isLanConfigured = false;
     QSet<QString> deletingSessionIds;
 
+    static inline const QString kSessionGone = QStringLiteral("该会话已被删除");
+
 Q_SIGNALS:
     // The bound view rebuilds.
     void viewUpdated();
     // A delete of the session has begun: whoever shows it lets it go now.
     void sessionDeleteStarted(const QString &employeeId);
+    // A word for the person, as a toast.
+    void toastRequested(const QString &text);
 
 protected:
     void updateView() { Q_EMIT viewUpdated(); }

@@ -104,7 +104,8 @@ DesktopDialogHost::DesktopDialogHost(QWidget *context, QWidget *dialog, bool bar
 void DesktopDialogHost::setVisible(bool visible)
 {
     // Before the layout first sets the host's size from the dialog's.
-    if (visible && !isVisible()) {
+    const bool showing = visible && !isVisible();
+    if (showing) {
         fitToWindow();
         if (_inWindow) {
             // A layer is modal by its barrier, which covers the whole window,
@@ -115,6 +116,15 @@ void DesktopDialogHost::setVisible(bool visible)
         }
     }
     QDialog::setVisible(visible);
+    // QDialog tells the field it picks that it has the keys before the window
+    // has them; were another field chosen next, the first would never hear it
+    // lost them and would go on drawing a caret. Taken back: the window, once
+    // active, gives the keys to the field chosen by then.
+    if (showing && !isActiveWindow())
+        if (QWidget *told = focusWidget(); told && !told->hasFocus()) {
+            QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(told, &lost);
+        }
 }
 
 void DesktopDialogHost::setBarrierColor(const QColor &color)

@@ -123,6 +123,11 @@ TableAdjustGridWidget::TableAdjustGridWidget(qint64 colCount, qint64 rowCount, q
     }
     _colField->setObjectName(QStringLiteral("columns"));
     _rowField->setObjectName(QStringLiteral("rows"));
+    _colField->setAccessibleName(QStringLiteral("列数"));
+    _rowField->setAccessibleName(QStringLiteral("行数"));
+    // Tab as the row reads: columns, rows, then 确定.
+    setTabOrder(_colField, _rowField);
+    setTabOrder(_rowField, _confirm);
     _colField->setText(QString::number(colCount));
     _rowField->setText(QString::number(rowCount));
     // The button stays until both fields lost the focus.

@@ -12,6 +12,7 @@
 #include "ui_kit/popup/toggle_item.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -241,6 +242,11 @@ ui_kit::PopupWindowWidget *TableToolBar::showAdjustTableDialog()
         anchor);
     if (!popup)
         return nullptr;
+    // The keys go to the columns, its first field, the count selected to be typed over.
+    if (auto *columns = popup->findChild<QLineEdit *>(QStringLiteral("columns"))) {
+        columns->setFocus(Qt::PopupFocusReason);
+        columns->selectAll();
+    }
     connect(popup, &ui_kit::PopupWindowWidget::closed, popup, [host, table, choice] {
         host->requestFocus();
         // The table may have gone meanwhile; the host finds no index then.

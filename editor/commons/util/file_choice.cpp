@@ -2,43 +2,25 @@
 
 #include "base/app_context.h"
 
-#include <QFileDialog>
-
 #include <utility>
 
 namespace editor {
 
 namespace {
 
-QString nameFilter(const QString &name, const QStringList &extensions)
-{
-    if (extensions.isEmpty())
-        return QString();
-    QStringList patterns;
-    for (const QString &extension : extensions)
-        patterns << QStringLiteral("*.") + extension;
-    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-FileChoice qtDialogs()
+// Unset, the editor opens no dialog of its own: nothing is chosen.
+FileChoice none()
 {
     FileChoice choice;
-    choice.openFiles = [](QWidget *context, QString title, QString filterName,
-                          QStringList extensions) -> QCoro::Task<QStringList> {
-        co_return QFileDialog::getOpenFileNames(context, title, QString(), nameFilter(filterName, extensions));
-    };
-    choice.saveFile = [](QWidget *context, QString title, QString suggestedName, QString filterName,
-                         QStringList extensions) -> QCoro::Task<std::optional<QString>> {
-        const QString path = QFileDialog::getSaveFileName(context, title, suggestedName,
-                                                          nameFilter(filterName, extensions));
-        co_return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-    };
+    choice.openFiles = [](QWidget *, QString, QString, QStringList) -> QCoro::Task<QStringList> { co_return {}; };
+    choice.saveFile = [](QWidget *, QString, QString, QString,
+                         QStringList) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     return choice;
 }
 
 FileChoice &installed()
 {
-    static FileChoice choice = qtDialogs();
+    static FileChoice choice = none();
     return choice;
 }
 
@@ -61,7 +43,7 @@ const FileChoice &FileChoice::current()
 
 void FileChoice::resetForTesting()
 {
-    installed() = qtDialogs();
+    installed() = none();
 }
 
 } // namespace editor

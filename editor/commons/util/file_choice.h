@@ -13,7 +13,8 @@ class QWidget;
 namespace editor {
 
 // The file dialogs the editor opens. The app gives its own, which fit the
-// window they open over (a phone's too); unset, Qt's stand in.
+// window they open over (a phone's too) and never run an event loop of their
+// own; unset, none opens and nothing is chosen.
 struct FileChoice
 {
     // The chosen files, empty when cancelled. No extensions: any file.
@@ -26,7 +27,7 @@ struct FileChoice
 
     static void install(FileChoice choice);
     static const FileChoice &current();
-    // Back to Qt's dialogs.
+    // Back to none.
     static void resetForTesting();
 };
 

@@ -6,7 +6,6 @@
 #include "ui_kit/popup/drop_menu_panel.h"
 #include "ui_kit/popup/drop_menu_entry_view.h"
 #include "ui_kit/popup/drop_menu_widget.h"
-#include "ui_kit/popup/hover_drop_down_menu.h"
 #include "ui_kit/popup/popup_window_widget.h"
 #include "ui_kit/utils/app_color.h"
 
@@ -81,32 +80,6 @@ TEST_P(GalleryTest, DropDownMenu)
     settleGallery();
     const QImage image = w.window.grab().toImage();
     ASSERT_TRUE(image.save(galleryPath(QString("drop_down_menu_") + t.name)));
-}
-
-TEST_P(GalleryTest, HoverBubbleMenu)
-{
-    const Theme t = themes()[GetParam()];
-    appColor().build(t.data);
-    TestWindow w({420, 300});
-    paintPage(w, t.data);
-    for (bool below : {true, false}) {
-        HoverDropDownMenu::Config config;
-        config.builder = [](CustomMenuController *) {
-            auto *l = new QLabel("⋯");
-            l->setAlignment(Qt::AlignCenter);
-            l->setFixedSize(32, 32);
-            return l;
-        };
-        config.arrowOffset = 24;
-        config.menuChildren = {HoverMenuItem{{}, "复制图片"}, HoverMenuItem{{}, "下载原图"}, HoverMenuItem{{}, "删除"}};
-        auto *menu = new HoverDropDownMenu(config, &w.window);
-        menu->setGeometry(below ? QRect(40, 20, 32, 32) : QRect(250, 250, 32, 32));
-        menu->show();
-        menu->menuController()->open();
-        settleGallery();
-    }
-    const QImage image = w.window.grab().toImage();
-    ASSERT_TRUE(image.save(galleryPath(QString("hover_bubble_menu_") + t.name)));
 }
 
 TEST_P(GalleryTest, AlertDialog)

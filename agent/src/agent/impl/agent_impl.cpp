@@ -54,6 +54,9 @@ AgentImpl::AgentImpl(std::shared_ptr<LlmChatAdapter> adapter, QString deviceId, 
 
 AgentImpl::~AgentImpl()
 {
+    // The processor goes with the members below; its runs must not report into them meanwhile.
+    if (_processor)
+        _processor->dispose();
     _permissionManager->permissionRequestHandler = {};
     // The adapter may outlive the agent inside a running turn: it must not call back.
     if (_adapter) {
@@ -159,22 +162,29 @@ void AgentImpl::_createProcessor()
         _pumpTurn(adapter, responses, input, std::move(token), ended);
         return responses;
     };
-    auto stop = [adapter, currentTurn]() -> QCoro::Task<void> {
+    // Not a coroutine itself: the wait must not read the closure, which goes with the processor.
+    auto stop = [adapter, currentTurn] {
         adapter->stopStreaming();
-        const std::shared_ptr<Completer<Done>> ended = *currentTurn;
-        if (ended && !ended->isCompleted())
-            co_await _waitForTurnEnd(ended, kTurnStopWaitMs);
+        return _waitForTurnEnd(*currentTurn, kTurnStopWaitMs);
     };
     _processor = std::make_unique<MessageProcessor>(std::move(stream), std::move(stop));
-    _processor->onStatusChanged = [this](AgentStatus status) {
+    // A run of the processor may go on after the agent is gone (dispose lets
+    // the processor go later): each callback finds the agent again first.
+    const QPointer<AgentImpl> self(this);
+    _processor->onStatusChanged = [self](AgentStatus status) {
+        if (!self)
+            return;
         if (status == AgentStatus::idle)
-            _turnExitHold.reset();
-        _syncProcessorStatus(status);
+            self->_turnExitHold.reset();
+        if (self)
+            self->_syncProcessorStatus(status);
     };
-    _processor->onBeforeComplete = [this]() { return _beforeComplete(); };
-    _processor->onMessageStarted = [this](const QString &messageId, const base::Json &map) {
-        if (!_turnExitHold)
-            _turnExitHold = std::make_unique<base::ExitHold>(QStringLiteral("employee reply"), [self = QPointer(this)] {
+    _processor->onBeforeComplete = [self] { return _beforeComplete(self); };
+    _processor->onMessageStarted = [self](const QString &messageId, const base::Json &map) {
+        if (!self)
+            return;
+        if (!self->_turnExitHold)
+            self->_turnExitHold = std::make_unique<base::ExitHold>(QStringLiteral("employee reply"), [self] {
                 if (self)
                     self->_endTurnForExit();
             });
@@ -182,12 +192,14 @@ void AgentImpl::_createProcessor()
         data["messageId"] = base::toStd(messageId);
         for (const char *key : {"role", "type", "content"})
             data[key] = map.contains(key) ? map[key] : base::Json();
-        _emitEvent(AgentEventType::messageStarted, std::move(data));
+        self->_emitEvent(AgentEventType::messageStarted, std::move(data));
     };
     _processor->onMessageStatusChanged =
-        [this](const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error) {
+        [self](const QString &messageId, AgentMessageStatus status, const std::optional<QString> &error) {
+        if (!self || !self->_processor)
+            return;
         base::Json extra = base::Json::object();
-        for (const TrackedMessage &tracked : _processor->allTrackedMessages()) {
+        for (const TrackedMessage &tracked : self->_processor->allTrackedMessages()) {
             if (tracked.message.id != messageId)
                 continue;
             extra["role"] = base::toStd(tracked.message.role);
@@ -198,8 +210,9 @@ void AgentImpl::_createProcessor()
                 extra["metadata"] = *tracked.message.metadata;
             break;
         }
-        _broadcastMessageStatusChange(extra, messageId, status, error);
-        _onTurnStatus(messageId, status, error);
+        self->_broadcastMessageStatusChange(extra, messageId, status, error);
+        if (self)
+            self->_onTurnStatus(messageId, status, error);
     };
 }
 
@@ -282,6 +295,8 @@ QCoro::Task<void> AgentImpl::_pumpTurn(std::shared_ptr<LlmChatAdapter> adapter, 
 
 QCoro::Task<void> AgentImpl::_waitForTurnEnd(std::shared_ptr<Completer<Done>> ended, int timeoutMs)
 {
+    if (!ended || ended->isCompleted())
+        co_return;
     // A tool that ignores cancellation must not hold an interrupt forever.
     auto settled = std::make_shared<Completer<Done>>();
     QTimer::singleShot(timeoutMs, QCoreApplication::instance(), [settled] { settled->complete(Done{}); });
@@ -292,14 +307,15 @@ QCoro::Task<void> AgentImpl::_waitForTurnEnd(std::shared_ptr<Completer<Done>> en
     co_await settled->future();
 }
 
-QCoro::Task<void> AgentImpl::_beforeComplete()
+QCoro::Task<void> AgentImpl::_beforeComplete(QPointer<AgentImpl> self)
 {
-    QPointer<AgentImpl> self(this);
-    const std::shared_ptr<LlmChatAdapter> adapter = _adapter;
+    if (!self)
+        co_return;
+    const std::shared_ptr<LlmChatAdapter> adapter = self->_adapter;
     co_await adapter->sessionMemory().waitForPendingWrites();
     if (!self)
         co_return;
-    co_await _persistTokenUsageToStore();
+    co_await self->_persistTokenUsageToStore();
 }
 
 QCoro::Task<void> AgentImpl::_endTurnForExit()

@@ -226,7 +226,8 @@ private:
                                        MessageInput input, std::shared_ptr<CancellationToken> token,
                                        std::shared_ptr<Completer<Done>> ended);
     static QCoro::Task<void> _waitForTurnEnd(std::shared_ptr<Completer<Done>> ended, int timeoutMs);
-    QCoro::Task<void> _beforeComplete();
+    // The writes a turn waits for before it reads as completed; nothing once the agent is gone.
+    static QCoro::Task<void> _beforeComplete(QPointer<AgentImpl> self);
     // The app ends while a message runs: the turn stops as a stop ends it,
     // keeping what streamed, and its question reads as interrupted.
     QCoro::Task<void> _endTurnForExit();
@@ -245,7 +246,7 @@ private:
     // confirmation failed, and the devices showing their cards hear so.
     void _closePendingQuestions();
     QNetworkAccessManager *_networkManager();
-    QList<AgentMessage> _toAgentMessages(const QList<ChatMessage> &messages) const;
+    static QList<AgentMessage> _toAgentMessages(const QList<ChatMessage> &messages);
 
     const Logger _log{QStringLiteral("AgentImpl")};
     QString _employeeId;

@@ -39,7 +39,7 @@ void sortByCreation(QList<AgentMessage> &messages, bool newestFirst)
 
 } // namespace
 
-QList<AgentMessage> AgentImpl::_toAgentMessages(const QList<ChatMessage> &messages) const
+QList<AgentMessage> AgentImpl::_toAgentMessages(const QList<ChatMessage> &messages)
 {
     QList<AgentMessage> result;
     result.reserve(messages.size());

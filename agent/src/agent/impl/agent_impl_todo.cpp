@@ -176,10 +176,11 @@ QCoro::Task<base::Json> AgentImpl::addTaskItem(QString topicId, QString title, Q
 {
     QPointer<AgentImpl> self(this);
     const TodoStore store = todoStore(_deviceId);
-    co_await requireOwnTopic(store, topicId, _employeeId);
+    const QString employeeId = _employeeId;
+    co_await requireOwnTopic(store, topicId, employeeId);
     TodoTaskItemEntity item;
     item.id = QStringLiteral("task_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    item.employeeId = _employeeId;
+    item.employeeId = employeeId;
     item.topicId = topicId;
     item.title = std::move(title);
     item.content = std::move(content);

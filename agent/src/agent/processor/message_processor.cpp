@@ -53,14 +53,15 @@ void MessageProcessor::_setStatus(AgentStatus status)
     if (status == _status)
         return;
     _status = status;
-    if (onStatusChanged)
+    // A disposed processor's owner may be gone: it hears nothing more.
+    if (onStatusChanged && !_isDisposed)
         onStatusChanged(status);
 }
 
 void MessageProcessor::_reportMessage(const QString &messageId, AgentMessageStatus status,
                                       const std::optional<QString> &error)
 {
-    if (onMessageStatusChanged)
+    if (onMessageStatusChanged && !_isDisposed)
         onMessageStatusChanged(messageId, status, error);
 }
 
@@ -111,7 +112,7 @@ void MessageProcessor::_processNext()
     _reportMessage(id, AgentMessageStatus::processing);
     _tracker.updateStatus(id, MessageProcessingStatus::processing);
     const base::Json data = item->messageData();
-    if (onMessageStarted)
+    if (onMessageStarted && !_isDisposed)
         onMessageStarted(id, data);
     if (_currentMessageId != id || _isDisposed)
         return;
@@ -226,7 +227,8 @@ QCoro::Task<void> MessageProcessor::interruptCurrentTask()
         _cancellationToken->cancel();
     if (_stopStreamingFn)
         co_await _stopStreamingFn();
-    if (!*alive)
+    // A disposal while the stop ran already ended the run; the owner may be gone.
+    if (!*alive || _isDisposed)
         co_return;
     _releaseCurrentStream();
     if (_currentMessageId) {

@@ -39,6 +39,14 @@ public:
         auto copy = employees;
         co_return copy;
     }
+    QCoro::Task<std::optional<agent::AiEmployeeEntity>> getEmployee(QString id) override
+    {
+        std::optional<agent::AiEmployeeEntity> found;
+        for (const auto &e : employees)
+            if (e.uuid == id)
+                found = e;
+        co_return found;
+    }
     QCoro::Task<agent::AiEmployeeEntity> createEmployee(agent::AiEmployeeEntity e) override
     {
         calls.append(QStringLiteral("createEmployee"));

@@ -125,7 +125,7 @@ TEST_F(AppearanceDialogs, WallpaperIsCopiedKeptInHistoryAndCleared)
 {
     open();
     const QString source = picture(base::dataRoot(), QStringLiteral("sea.png"), QColor(30, 120, 200));
-    look()->imagePicker = [source](QWidget *) { return source; };
+    look()->imagePicker = [source](QWidget *) -> QCoro::Task<QString> { co_return source; };
     EXPECT_EQ(lookView()->visibleRows().size(), 5u);
 
     // Twice the same source: two copies, two history entries.

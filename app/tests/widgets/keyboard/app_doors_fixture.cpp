@@ -8,6 +8,7 @@
 #include "app/widgets/ai/selectors/chat_selector_installer.h"
 #include "app/widgets/app/app_widget.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
+#include "app/widgets/file/file_dialog_service.h"
 #include "app/widgets/status_bar/global_status_bar.h"
 #include "editor/block/element/pryx_element.h"
 #include "editor/block/zolt_block.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace tavrio::test::doors {
 
 void AppDoorsTest::SetUp()
@@ -36,6 +39,8 @@ void AppDoorsTest::SetUp()
     GlobalSearchTest::SetUp();
     installChatSelectors();
     SettingsView::install();
+    // The editor's file dialogs are the app's, as main gives them.
+    FileDialogService::installIntoEditor();
 }
 
 void AppDoorsTest::TearDown()
@@ -261,10 +266,15 @@ KeysPlace editorKeys(std::function<editor::EditSurface *()> surface, std::functi
 void choose(const QStringList &path)
 {
     for (const QString &entry : path) {
-        QWidget *item = nullptr;
+        QPointer<QWidget> item;
         ASSERT_TRUE(waitUntil([&] {
+            // Read first: a look that runs the events may delete widgets of the list.
+            QList<QPointer<ui_kit::PopupWindowWidget>> open;
             for (QWidget *w : QApplication::allWidgets())
                 if (auto *p = qobject_cast<ui_kit::PopupWindowWidget *>(w); p && p->isVisible() && !p->isClosed())
+                    open << p;
+            for (const QPointer<ui_kit::PopupWindowWidget> &p : open)
+                if (p)
                     if (QWidget *found = named(p, entry, 0))
                         item = found;
             return item != nullptr;
@@ -379,6 +389,44 @@ bool closesItsWindow(QWidget *w)
 
 } // namespace
 
+namespace {
+
+// The text fields told they have the keys and not told they lost them: each
+// draws a caret. One that is not where the keys are draws a second caret, as
+// a dialog whose show hands its first field a focus another field then takes.
+class CaretWatch final : public QObject
+{
+public:
+    CaretWatch() { qApp->installEventFilter(this); }
+    ~CaretWatch() override { qApp->removeEventFilter(this); }
+    QStringList withoutTheKeys() const
+    {
+        QStringList found;
+        for (const QPointer<QWidget> &field : _told)
+            if (field && field->isVisible() && isTextEntry(field) && field != QApplication::focusWidget())
+                found << QString::fromLatin1(field->metaObject()->className()) + u' ' + field->accessibleName();
+        return found;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            _told.removeAll(widget);
+            _told.removeAll(nullptr);
+            if (widget && event->type() == QEvent::FocusIn)
+                _told << widget;
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> _told;
+};
+
+} // namespace
+
 bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPointer<QWidget> &taker,
                             QPointer<QWidget> &was)
 {
@@ -391,6 +439,7 @@ bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPoint
     _quiet = QApplication::activeWindow() && QApplication::activeWindow() != root.get()
                  ? quietPoints(QApplication::activeWindow())
                  : QList<QPoint>();
+    CaretWatch carets;
     control = door.open(*this);
     if (HasFatalFailure())
         return false;
@@ -411,6 +460,10 @@ bool AppDoorsTest::openDoor(const Door &door, QPointer<QWidget> &control, QPoint
     if (taker->isWindow())
         EXPECT_TRUE(waitUntil([&] { return taker && QGuiApplication::focusWindow() == taker->windowHandle(); }));
     waitWhole(taker);
+    const QStringList stray = carets.withoutTheKeys();
+    EXPECT_TRUE(stray.isEmpty()) << "a field draws a caret where the keys are not: "
+                                 << stray.join(QStringLiteral("; ")).toStdString() << "; they are at "
+                                 << keyboardPlace();
     return taker && !HasFatalFailure();
 }
 
@@ -452,7 +505,7 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             closes[round].close(*this, taker);
             if (HasFatalFailure())
                 return;
-            ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";
+            ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open, the keys at " << keyboardPlace();
             if (!keys.widget) {
                 // No field of the page's: the keys are back in the text field that had
                 // them, else on the control that opened it, where a Space opens it
@@ -504,10 +557,13 @@ void AppDoorsTest::runDoors(const DoorTable &doors, const KeysPlace &keys, const
             // A dialog that builds its fields once it has read them gives them the keys then.
             waitUntil([&] { return !taker || firstFocusFault(taker).isEmpty(); });
             EXPECT_EQ(firstFocusFault(taker), QString());
-            EXPECT_EQ(tabOrderFault(taker), QString());
+            EXPECT_TRUE(tabOrderFault(taker).isEmpty()) << tabOrderFault(taker).toStdString();
         }
+        // A door that no Escape closes goes its own way at once.
+        const bool escapes = std::any_of(closes.begin(), closes.end(),
+                                         [](const DoorClose &c) { return qstrcmp(c.name, "Escape") == 0; });
         if (!isGone(taker))
-            escape().close(*this, taker);
+            (escapes ? escape() : closes.back()).close(*this, taker);
         if (!waitUntil([&] { return isGone(taker); }) && taker)
             closes.back().close(*this, taker);
         ASSERT_TRUE(waitUntil([&] { return isGone(taker); })) << "still open";

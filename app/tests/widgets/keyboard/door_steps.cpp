@@ -8,6 +8,7 @@
 #include "app/view/mobile/widgets/mobile_edge_drawer.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 #include "app/widgets/pinned_view/pinned_view.h"
+#include "editor/widget/edit_surface.h"
 #include "ui_kit/popup/caret_keeping.h"
 #include "ui_kit/popup/custom_menu_anchor.h"
 #include "ui_kit/popup/custom_menu_layer.h"
@@ -115,10 +116,12 @@ QWidget *findNamed(const QList<QWidget *> &widgets, const QString &name)
 QWidget *named(QWidget *in, const QString &name, int ms)
 {
     QWidget *found = nullptr;
-    if (!in)
+    // What it looks in may go while the events run.
+    const QPointer<QWidget> within(in);
+    if (!within)
         return nullptr;
-    waitUntil([&] { return (found = findNamed(in->findChildren<QWidget *>(), name)) != nullptr; }, ms);
-    return found;
+    waitUntil([&] { return within && (found = findNamed(within->findChildren<QWidget *>(), name)) != nullptr; }, ms);
+    return within ? found : nullptr;
 }
 
 QWidget *namedAnywhere(const QString &name, int ms)
@@ -362,6 +365,12 @@ void tab(bool forward)
     QWidget *target = keyTarget();
     if (!target)
         return;
+    // The block editor indents on Tab and is left with Control held.
+    if (dynamic_cast<editor::EditSurface *>(target)) {
+        QTest::keyClick(target, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        return;
+    }
     const bool keepsTab =
         (qobject_cast<QPlainTextEdit *>(target) && !static_cast<QPlainTextEdit *>(target)->tabChangesFocus())
         || (qobject_cast<QTextEdit *>(target) && !static_cast<QTextEdit *>(target)->tabChangesFocus());

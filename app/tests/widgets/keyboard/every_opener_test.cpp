@@ -33,6 +33,14 @@ const std::vector<NamedDoorTable> &everyDoorTable()
         {"map", &mapPageDoors},
         {"todo", &todoListDoors},
         {"task_timer", &taskTimerDoors},
+        {"editor_parts", &editorPartDoors},
+        {"appearance_files", &appearanceFileDoors},
+        {"tags", &tagDoors},
+        {"link_sets", &linkSetDoors},
+        {"other_pages", &otherPageDoors},
+        {"share", &shareDoors},
+        {"phone_parts", &phonePartDoors},
+        {"devices", &deviceDoors},
         {"employee_chat_more", &employeeChatMoreDoors},
         {"employee_turn", &employeeTurnDoors},
         {"done_calls", &doneCallsSheetDoors},
@@ -90,13 +98,7 @@ namespace {
 
 // Why an opener of the sources is in no table of doors yet. Each names the
 // page a table must build, or what keeps a door out of reach of these tests.
-const QString kBlocking = QStringLiteral(
-    "a blocking static dialog of Qt's: it runs an event loop of its own, which a door run from the test's turn "
-    "cannot close; it should move to the app's file service");
 const QString kAutomation = QStringLiteral("the screenshot automation's capture window: no page, no keys");
-const QString kStartUp = QStringLiteral("the update notice as the app starts, before a page has the keys");
-const QString kUnused = QStringLiteral("the kit's hover menu, which no page uses");
-const QString kPairedDevice = QStringLiteral("a door of another device's files or details: needs a paired device");
 const QString kNoPageOpens = QStringLiteral(
     "no page opens it this way: the project configuration is a route of its own (/mobile/ai/project-config) and "
     "nothing pushes it over a page; its tests call it");
@@ -107,13 +109,16 @@ const QString kMapImageBar = QStringLiteral(
     "the map's second tool bar of a picture: it shows only for a picture node that is not the selected one, and the "
     "tap that would show it selects that node, so no press reaches it (the picture node's own tool bar holds its ⓘ "
     "and ⋮, which the map table drives)");
-const QString kSharePage = QStringLiteral("the note's share page, which the tables do not build yet");
-const QString kTagPage = QStringLiteral("the tag page, which the tables do not build yet");
-const QString kLinkSets = QStringLiteral("the link sets of the search, which the tables do not open yet");
-const QString kEditorParts = QStringLiteral("an editor's door the note table does not open yet");
-const QString kRepositories = QStringLiteral(
-    "a repository's 编辑: the seeded space's id is no UUID, so its repository menu lists no repository");
-const QString kOtherPages = QStringLiteral("a door the tables do not open yet");
+const QString kPhonePicker = QStringLiteral(
+    "the phone's 新建文件夹 in its file picker, a layer of the window since the picker became one: no phone table "
+    "opens the picker's 新建文件夹 yet (the desktop's is driven by the terminal's folder picker)");
+const QString kPhoneSave = QStringLiteral(
+    "driven, it fails since the phone's picker became a layer of the window: 保存到手机 on a paired device's file "
+    "opens the picker with no window holding the keys (上传文件 through the same picker holds); to mend in the "
+    "phone's saver");
+const QString kNoThumbnail = QStringLiteral(
+    "no page builds it: a note picture's thumbnail whose tap opens the viewer; the link set's note card shows the "
+    "note's text and tags and no thumbnail, and only the widget's own test makes one");
 
 // Openers no door of the tables drives yet, and why.
 const std::map<QString, QString> &notDoors()
@@ -122,177 +127,22 @@ const std::map<QString, QString> &notDoors()
         {QStringLiteral("app/widgets/debug/screenshot/screenshot_service.cpp ScreenshotService::captureComponent › "
                         "ScreenshotDialog::showAndCapture"),
          kAutomation},
-        {QStringLiteral("app/view/desktop/ai/employee/chat/chat_input_section.cpp ChatInputSection::pickFiles › "
-                        "QFileDialog::getOpenFileNames"),
-         kBlocking},
-        {QStringLiteral("app/view/desktop/settings/appearance/appearance_settings_controller.cpp "
-                        "AppearanceSettingsController::AppearanceSettingsController › QFileDialog::getOpenFileName"),
-         kBlocking},
-        {QStringLiteral("app/widgets/file/download_pick_file.cpp downloadPickFile › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getOpenFileNames"), kBlocking},
-        {QStringLiteral("editor/commons/util/file_choice.cpp qtDialogs › QFileDialog::getSaveFileName"), kBlocking},
-        {QStringLiteral("ui_kit/utils/link_opener.cpp LinkOpener::open › QMessageBox::question"), kBlocking},
-        {QStringLiteral("app/view/desktop/doc/update_doc_dialog.cpp UpdateDocDialog::show › showDesktopDialog"),
-         kRepositories},
-        {QStringLiteral(
-             "editor/block/table/table_toolbar.cpp TableToolBar::showAdjustTableDialog › showEditorCustomDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/crdt/ys_edit_controller_link.cpp YsEditController::editFormula › FormulaWidget::ask"),
-         kEditorParts},
-        {QStringLiteral(
-             "editor/toolbar/zolt_edit_mobile_toolbar.cpp MobileEditStrip::showHeadingMenu › showEditorDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/widget/link_panel.cpp LinkBar::editLink › LinkDialog::ask"), kEditorParts},
-        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
-                        "ZoltEditMobileToolbarController::showBackgroundColorPicker › showEditorDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/widget/mobile_toolbar_controller.cpp "
-                        "ZoltEditMobileToolbarController::showTextColorPicker › showEditorDropMenu"),
-         kEditorParts},
-        {QStringLiteral("editor/widget/pryx_popup_tool.cpp PryxPopupTool::open › showPopupWindow"), kEditorParts},
-        {QStringLiteral("app/view/desktop/search/link_card/link_note_popup.cpp showLinkNotePopup › showCustomDropMenu"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_card/zolt_link_card_frame.cpp ZoltLinkCardFrame::showMenu › showDropMenu"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp "
-                        "QuickCreateNoteView::rebuild › ImageViewer::openFrom"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/quick_create_note_view.cpp QuickCreateNoteView::show "
-                        "› showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_detail/zolt_link_set_detail_view.cpp "
-                        "ZoltLinkSetDetailView::showQuickCreateTask › showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral("app/view/desktop/search/link_set_list/create_edit_zolt_link_set_dialog.cpp "
-                        "CreateEditZoltLinkSetDialog::show › showDesktopDialog"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_set_list/zolt_link_set_card.cpp ZoltLinkSetCard::openMenu › showDropMenu"),
-         kLinkSets},
-        {QStringLiteral(
-             "app/view/desktop/search/link_set_list/zolt_link_set_view.cpp ZoltLinkSetView::show › showDesktopDialog"),
-         kLinkSets},
         {QStringLiteral("mindmap/widgets/mind_map_widget.cpp MindMap::pressImageToolBar › popup"), kMapImageBar},
-        {QStringLiteral("app/view/desktop/import_export/desktop_import_account_page.cpp DesktopImportAccountPage::show "
-                        "› showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/import_export/zip_export_controller.cpp "
-                        "ZipExportController::selectPathAndExport › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::pickFile › FileDialogService::openFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/image_select_dialog.cpp ImageSelectDialog::show › showDesktopDialog"),
-         kOtherPages},
         {QStringLiteral(
              "app/view/desktop/note/note_image_widget.cpp NoteImageWidget::NoteImageWidget › ImageViewer::show"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/note_mixin.cpp NoteMixin::saveBytes › FileDialogService::saveFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/note_menu_entries.cpp showNoteMenuAt › showMouseDropMenu"), kOtherPages},
-        {QStringLiteral("app/view/desktop/note/small_note_edit_controller.cpp SmallNoteEditController::insertImage › "
-                        "FileDialogService::openFile"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/note/zolt_mobile_rich_content_view.cpp ZoltMobileRichContentView::bindEditor "
-                        "› ImageViewer::openFrom"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/search/tag_link_dialog.cpp TagLinkDialog::show › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::selectDirectory › "
-                        "FileDialogService::pickFolder"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/terminal/terminal_view.cpp TerminalView::showMenu › showDropMenu"),
-         kOtherPages},
-        {QStringLiteral("app/view/desktop/user/account_dialog.cpp runAccountDialog › showDesktopDialog"), kOtherPages},
-        {QStringLiteral("app/view/desktop/user/desktop_avatar_image_source.cpp DesktopAvatarImageSource::pick › "
-                        "FileDialogService::openFile"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showDeleteConfirm › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/dialog/mobile_dialog.cpp MobileDialog::showTextInput › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral("app/widgets/file/file_dialog_service.cpp run › open"), kOtherPages},
-        {QStringLiteral("app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › open"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/widgets/nav/window_drag_to_move_area.cpp WindowDragToMoveArea::openWindowMenu › showMouseDropMenu"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/widgets/status_bar/sync_file_info_dialog.cpp SyncFileInfoDialog::show › showDesktopDialog"),
-         kOtherPages},
-        {QStringLiteral(
-             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showDetail › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral(
-             "app/view/desktop/settings/devices/device_list_view.cpp DeviceListView::showRename › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handleDownload › FileDialogService::saveFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handlePreview › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::handleUpload › FileDialogService::openFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::show › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/desktop/settings/devices/file_explorer/remote_file_explorer_view.cpp "
-                        "RemoteFileExplorerView::showErrorDialog › showDesktopDialog"),
-         kPairedDevice},
+         kNoThumbnail},
         {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_file_saver.cpp MobileFileSaver::saveToLocal › "
                         "FileDialogService::saveFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::handlePreview › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::handleUpload › FileDialogService::openFile"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::showFileInfoDialog › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/file_explorer/mobile_remote_file_explorer_page.cpp "
-                        "MobileRemoteFileExplorerPage::showFileMenu › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/mobile_device_list_page.cpp "
-                        "MobileDeviceListPage::showDeviceDetailSheet › showDesktopDialog"),
-         kPairedDevice},
-        {QStringLiteral("app/view/mobile/devices/mobile_name_dialog.cpp MobileNameDialog::show › showDesktopDialog"),
-         kPairedDevice},
+         kPhoneSave},
+        {QStringLiteral(
+             "app/widgets/file_picker/file_picker_dialog.cpp FilePickerDialog::openNewFolderDialog › showOwnDialog"),
+         kPhonePicker},
         {QStringLiteral("app/view/mobile/ai/employee/detail/project_config/mobile_project_config_page.cpp "
                         "MobileProjectConfigPage::open › MobileFullScreenHost::push"),
          kNoPageOpens},
         {QStringLiteral("app/view/desktop/settings/space/dialogs/server_config_dialog.cpp "
                         "ServerConfigDialog::showFollowUpAlert › showDesktopDialog"),
          kFollowUp},
-        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::exportAsMarkdown › "
-                        "FileDialogService::saveFile"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_controller.cpp NoteShareController::savePng › "
-                        "FileDialogService::saveFile"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::bindContent › ImageViewer::openFrom"),
-         kSharePage},
-        {QStringLiteral("app/view/desktop/note/note_share_view.cpp NoteShareView::buildShareContent › showNoteMenu"),
-         kSharePage},
-        {QStringLiteral("app/startup/update_dialog_scheduler.cpp UpdateDialogScheduler::UpdateDialogScheduler › "
-                        "UpdateDialog::show"),
-         kStartUp},
-        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showDropMenu"), kTagPage},
-        {QStringLiteral("app/view/desktop/tag/tag_card.cpp TagCard::openMenu › showMouseDropMenu"), kTagPage},
-        {QStringLiteral("app/view/desktop/tag/tag_edit_dialog.cpp TagEditDialog::show › showDesktopDialog"), kTagPage},
-        {QStringLiteral(
-             "app/view/desktop/tag/tag_manage_page_desktop.cpp TagManagePageDesktop::show › showDesktopDialog"),
-         kTagPage},
-        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::HoverDropDownMenu › open"), kUnused},
-        {QStringLiteral("ui_kit/popup/hover_drop_down_menu.cpp HoverDropDownMenu::onHover › open"), kUnused},
     };
     return exempt;
 }

@@ -57,7 +57,6 @@
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -426,19 +425,6 @@ const std::vector<WindowClass> &windowClasses()
         ASSERT_TRUE(box);
         QTest::mouseClick(box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
            }}}},
-        {"QMessageBox",
-         [](EveryWindowTest &t) -> QWidget * {
-             auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("打开链接"),
-                                         QStringLiteral("无法打开链接"), QMessageBox::Ok, &t.window);
-             box->setAttribute(Qt::WA_DeleteOnClose);
-             box->open();
-             return box;
-         },
-         {escape(),
-          {"its OK button",
-           [](EveryWindowTest &, QWidget *taker) {
-        QTest::mouseClick(static_cast<QMessageBox *>(taker)->button(QMessageBox::Ok), Qt::LeftButton);
-           }}}},
         // The toolkit's own popups.
         {"ChatSessionMenu",
          [](EveryWindowTest &t) -> QWidget * {
@@ -537,7 +523,8 @@ const std::vector<WindowClass> &windowClasses()
          [](EveryWindowTest &t) -> QWidget * {
              auto *chat = new ChatViewController(QStringLiteral("emp-1"), QStringLiteral("emp-1"));
              chat->setParent(&t.window);
-             return PendingFilesPopup::show(t.anchor, chat, [](QWidget *) { return QStringList(); });
+             return PendingFilesPopup::show(t.anchor, chat,
+                                            [](QWidget *) -> QCoro::Task<QStringList> { co_return {}; });
          },
          {escape(), pressOutside()}},
         {"PinnedView",

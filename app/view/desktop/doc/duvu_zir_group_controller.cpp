@@ -146,8 +146,14 @@ QCoro::Task<std::optional<QList<cloud_client::DuvuZirRepository>>> DuvuZirGroupC
     QList<cloud_client::DuvuZirRepository> list;
     if (response.data && response.data->is_object() && response.data->contains("data")
         && (*response.data)["data"].is_array())
-        for (const auto &row : (*response.data)["data"])
-            list << cloud_client::DuvuZirRepository::fromJson(row);
+        for (const auto &row : (*response.data)["data"]) {
+            // A row that cannot be read (its id no UUID, from another device) is left out, not the whole list.
+            try {
+                list << cloud_client::DuvuZirRepository::fromJson(row);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "[DocPage] a repository row left out:" << e.what();
+            }
+        }
     co_return list;
 }
 

@@ -81,7 +81,8 @@ QLineEdit *field(const QString &glyph, const QString &hint, const QString &name)
     edit->setAccessibleName(name);
     edit->setMinimumHeight(36);
     edit->setFont(tokens.font(13));
-    edit->addAction(glyphIcon(glyph, tokens.neutralMutedColor()), QLineEdit::LeadingPosition);
+    // The icon is drawn as a small button of the field's: read with the field's name.
+    edit->addAction(glyphIcon(glyph, tokens.neutralMutedColor()), QLineEdit::LeadingPosition)->setText(name);
     return edit;
 }
 

@@ -6,6 +6,7 @@
 #include "app/widgets/dialog/desktop_dialog_frame.h"
 #include "app/widgets/dialog/desktop_dialog_host.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,6 +80,9 @@ void ZipExportDialog::refresh()
     if (closeButton())
         closeButton()->setVisible(!c.exporting);
 
+    // Every control is made again: the keys go on to the new one of the same name.
+    QWidget *had = QApplication::focusWidget();
+    const QString keep = had && isAncestorOf(had) ? had->accessibleName() : QString();
     clearZipLayout(_content);
     clearZipLayout(_actions);
     _actions->addStretch(1);
@@ -99,6 +103,19 @@ void ZipExportDialog::refresh()
         connect(start, &QPushButton::clicked, this, [this] { _controller->selectPathAndExport(this); });
         _actions->addWidget(start);
     }
+    if (!keep.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [self = QPointer<ZipExportDialog>(this), keep] {
+            if (!self)
+                return;
+            for (QWidget *w : self->findChildren<QWidget *>())
+                if (w->accessibleName() == keep && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 void ZipExportDialog::buildSelection(QVBoxLayout *column)

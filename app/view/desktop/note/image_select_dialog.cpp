@@ -157,6 +157,8 @@ ImageSelectDialog::ImageSelectDialog(ImageSelectController &controller, QWidget 
     auto *actions = new QHBoxLayout;
     _pick = new StyledPushButton(kPickFile, DialogStyles::secondaryButtonStyle(tokens), content);
     _pick->setAccessibleName(kPickFile);
+    // Tab reaches it; a press leaves the keys in the address field.
+    _pick->setFocusPolicy(Qt::TabFocus);
     _ok = new StyledPushButton(QStringLiteral("确定"), DialogStyles::primaryButtonStyle(tokens), content);
     _ok->setAccessibleName(QStringLiteral("确定"));
     actions->addWidget(_pick);

@@ -13,6 +13,7 @@
 #include "ui_kit/popup/drop_menu_widget.h"
 #include "ui_kit/popup/popup_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +97,10 @@ TerminalView::TerminalView(TerminalController *controller, bool autofocus, std::
     layout->setContentsMargins(0, 0, 0, 0);
     connect(controller, &ui_kit::MvcController::changed, this, &TerminalView::rebuild);
     connect(controller, &TerminalController::focusRequested, this, [this] {
-        if (_screen && _autofocus)
+        // The shell starts a frame after the screen shows: a menu or dialog
+        // opened meanwhile keeps the keys it has.
+        QWidget *focus = QApplication::focusWidget();
+        if (_screen && _autofocus && (!focus || isAncestorOf(focus)))
             _screen->setFocus();
     });
     controller->onInit();

@@ -80,6 +80,7 @@
 #include "agent/src/device/impl/data_sync_manager.h"
 #include "agent/src/persistence/database_manager.h"
 #include "agent/src/persistence/stores/session_summary_store.h"
+#include "agent/src/service/employee_manager.h"
 #include "agent/src/service/session_manager.h"
 
 #include <QLabel>
@@ -140,6 +141,8 @@ struct MenuStrip
     std::function<bool(const QString &name)> doneAfterRename;
     // The item reads as deleted in the store.
     std::function<bool()> storedDeleted;
+    // The choice is the item's deletion: after the outside rename it deletes the item as stored.
+    bool choiceDeletes = false;
     // The page said the item is deleted, in its own words rather than a toast: the
     // text it shows, once it does.
     std::function<QString()> saysDeleted;
@@ -385,7 +388,8 @@ void runOutsideWrites(MenuStrip &strip, QWidget *window)
     if (::testing::Test::HasFatalFailure())
         return;
     EXPECT_TRUE(strip.doneAfterRename(name)) << "after the outside rename to " << name.toStdString();
-    EXPECT_FALSE(strip.storedDeleted());
+    if (!strip.choiceDeletes)
+        EXPECT_FALSE(strip.storedDeleted());
     dismissDialogs();
     waitUntil([] { return content::runningDetached() == 0; });
 
@@ -2163,6 +2167,62 @@ TEST_P(AgentListMenusTest, TheMenuOpensAgainAfterEachRebuildAndItsChoiceActsOnIt
               GetParam() == AgentList::chats ? QStringLiteral("strip-menu-chat-list")
                                              : QStringLiteral("strip-menu-employee-list"),
               [this](const QString &name) { pictures(name); });
+    if (HasFatalFailure())
+        return;
+    dismissDialogs();
+    waitUntil([] { return content::runningDetached() == 0; });
+
+    // Another writer of the device (as the MCP server writes) renames or deletes the chat or
+    // the employee while its menu is open.
+    if (GetParam() == AgentList::chats) {
+        // The pinned chat is listed apart: back among the others, unpinned, as the rounds found it.
+        strip.showAgain = [&] {
+            if (auto stored = session(kFirst); stored && stored->isPinned) {
+                stored->isPinned = 0;
+                stored->updateTime = QDateTime::currentMSecsSinceEpoch();
+                wait(agent::SessionManagerImpl::getInstance(a).save(*stored));
+            }
+            return waitUntil([&] { return item(page) && item(page)->isVisible(); }, 10000);
+        };
+        strip.renameOutside = [&] {
+            const QString name = QStringLiteral("周报会话外改");
+            auto stored = session(kFirst);
+            EXPECT_TRUE(stored);
+            if (!stored)
+                return name;
+            stored->title = name;
+            stored->updateTime = QDateTime::currentMSecsSinceEpoch();
+            wait(agent::SessionManagerImpl::getInstance(a).save(*stored));
+            return name;
+        };
+        strip.doneAfterRename = [&](const QString &name) {
+            return waitUntil([&] {
+                const auto stored = session(kFirst);
+                return stored && stored->isPinned == 1 && stored->title == name;
+            });
+        };
+        strip.deleteOutside = [&] { wait(agent::SessionManagerImpl::getInstance(a).deleteSession(kFirst)); };
+        strip.storedDeleted = [&] { return !session(kFirst) || session(kFirst)->isEffectivelyDeleted(); };
+    } else {
+        strip.showAgain = [&] {
+            if (!stored(a, kFirst))
+                storeConversation(kFirst, QStringLiteral("周报助手"), 1, QDateTime::currentMSecsSinceEpoch() - 5000);
+            return waitUntil([&] { return item(page) && item(page)->isVisible(); }, 10000);
+        };
+        strip.renameOutside = [&] {
+            const QString name = QStringLiteral("周报助手外改");
+            storeEmployee(a, kFirst, name, QStringLiteral("负责周报"));
+            return name;
+        };
+        // The one change of 删除 is the deletion, whatever the name is now.
+        strip.doneAfterRename = [&](const QString &) {
+            return waitUntil([&] { return !stored(a, kFirst).has_value(); });
+        };
+        strip.deleteOutside = [&] { wait(agent::EmployeeManagerImpl::getInstance(a).deleteEmployee(kFirst)); };
+        strip.choiceDeletes = true;
+        strip.storedDeleted = [&] { return !stored(a, kFirst).has_value(); };
+    }
+    runOutsideWrites(strip, &window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, AgentListMenusTest, ::testing::Values(AgentList::chats, AgentList::employees),

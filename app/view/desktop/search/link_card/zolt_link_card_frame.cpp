@@ -47,7 +47,8 @@ ZoltLinkCardFrame::ZoltLinkCardFrame(Options options, QWidget *parent) : QWidget
     const auto &t = DesktopLayoutTokens::current();
     setAccessibleName(_options.title);
     if (tappable()) {
-        setFocusPolicy(Qt::StrongFocus);
+        // Tab reaches it; a press opens it and leaves the keys where they were (the pane's search).
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
     auto *column = new QVBoxLayout(this);

@@ -3,12 +3,12 @@
 #include "app/service/config/config_service_impl.h"
 #include "app/service/theme/desktop_theme_presets.h"
 #include "app/service/theme/theme_service_impl.h"
+#include "app/widgets/file/file_dialog_service.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -25,9 +25,13 @@ ThemeServiceImpl &theme()
 
 AppearanceSettingsController::AppearanceSettingsController(QObject *owner) : SettingsPaneController(owner)
 {
-    imagePicker = [](QWidget *context) {
-        return QFileDialog::getOpenFileName(context, QStringLiteral("选择背景图"), QString(),
-                                            QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+    imagePicker = [](QWidget *context) -> QCoro::Task<QString> {
+        const auto path = co_await FileDialogService::openFile(
+            context, QStringLiteral("选择背景图"),
+            FileFilter{QStringLiteral("图片"),
+                       {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp"),
+                        QStringLiteral("bmp"), QStringLiteral("gif")}});
+        co_return path.value_or(QString());
     };
 }
 
@@ -187,8 +191,9 @@ QCoro::Task<void> AppearanceSettingsController::updateBackgroundImageColor(std::
 
 QCoro::Task<bool> AppearanceSettingsController::pickBackgroundImage(QWidget *dialogContext)
 {
-    const QString source = imagePicker ? imagePicker(dialogContext) : QString();
-    if (source.isEmpty())
+    QPointer<AppearanceSettingsController> self(this);
+    const QString source = imagePicker ? co_await imagePicker(dialogContext) : QString();
+    if (!self || source.isEmpty())
         co_return false;
     co_return co_await useNewBackgroundImage(source);
 }

@@ -70,7 +70,7 @@ public:
     QCoro::Task<void> clearBackgroundImage();
 
     // The picture chooser: a file dialog unless a test stands in. Empty: cancelled.
-    std::function<QString(QWidget *context)> imagePicker;
+    std::function<QCoro::Task<QString>(QWidget *context)> imagePicker;
 
     // The folder chosen pictures are copied to, under the documents folder.
     static QString backgroundsFolder();

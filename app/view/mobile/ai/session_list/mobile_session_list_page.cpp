@@ -10,6 +10,7 @@
 #include "app/view/mobile/widgets/mobile_pull_to_refresh.h"
 #include "app/view/mobile/widgets/mobile_section_label.h"
 #include "app/view/mobile/widgets/mobile_text.h"
+#include "app/widgets/app/toast.h"
 
 #include <QHash>
 #include <QPainter>
@@ -102,8 +103,11 @@ MobileSessionListPage::MobileSessionListPage(mobile::SessionListController *cont
     _emptyColumn->addWidget(centre, 1);
     _states->addWidget(_empty);
 
-    if (controller)
+    if (controller) {
         connect(controller, &BaseSessionListController::viewUpdated, this, &MobileSessionListPage::rebuild);
+        connect(controller, &BaseSessionListController::toastRequested, this,
+                [this](const QString &text) { Toast::show(this, text); });
+    }
     rebuild();
 }
 

@@ -128,6 +128,8 @@ DesktopDialogHost *MobileFileSheets::createPreviewHost(QWidget *context, const Q
     box->setObjectName(QStringLiteral("previewText"));
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read only, a Tab has nothing to type: it goes on to the sheet's next control.
+    box->setTabChangesFocus(true);
     box->setAccessibleName(name);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);

@@ -359,9 +359,12 @@ QCoro::Task<void> MobileRemoteFileExplorerPage::handlePreview(agent::DirectoryIt
     std::optional<QString> text;
     try {
         text = co_await controller()->previewFile(item);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (progress)
             progress->dismiss();
+        // A preview that failed says so, as one that cannot be shown does.
+        if (self)
+            Toast::show(self, kCannotPreview + item.name + QStringLiteral(": ") + base::errorMessage(e));
         co_return;
     }
     if (progress)

@@ -7,9 +7,9 @@
 #include "app/widgets/ai/work_popups/file_operations_trigger_button.h"
 #include "app/widgets/ai/work_popups/spec_trigger_button.h"
 #include "app/widgets/ai/work_popups/todo_trigger_button.h"
+#include "app/widgets/file/file_dialog_service.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -112,11 +112,11 @@ void ChatInputSection::setFilePickerForTesting(PendingFilesPopup::PickFiles pick
     testPicker() = std::move(pick);
 }
 
-QStringList ChatInputSection::pickFiles(QWidget *context)
+QCoro::Task<QStringList> ChatInputSection::pickFiles(QWidget *context)
 {
     if (testPicker())
-        return testPicker()(context);
-    return QFileDialog::getOpenFileNames(context, QStringLiteral("选择文件"));
+        co_return co_await testPicker()(context);
+    co_return co_await FileDialogService::openFiles(context, QStringLiteral("选择文件"));
 }
 
 ChatInputSection::ChatInputSection(ChatViewController *chat, const ChatStackActions &actions, double editorHeight,
@@ -224,7 +224,7 @@ QCoro::Task<void> ChatInputSection::pickAndAdd()
 {
     QPointer<ChatInputSection> self(this);
     QPointer<ChatViewController> chat = _chat;
-    const QStringList paths = pickFiles(window());
+    const QStringList paths = co_await pickFiles(window());
     // One after the other: each check sees the files added before it.
     for (const QString &path : paths) {
         if (!chat)

@@ -35,7 +35,7 @@ public:
     QWidget *card() const { return _card; }
     // The file dialog; tests hand in their own picks.
     static void setFilePickerForTesting(PendingFilesPopup::PickFiles pick);
-    static QStringList pickFiles(QWidget *context);
+    static QCoro::Task<QStringList> pickFiles(QWidget *context);
     PendingFilesPopup *popup() const { return _popup && _popup->isVisible() ? _popup.data() : nullptr; }
 
     bool hasHeightForWidth() const override { return true; }

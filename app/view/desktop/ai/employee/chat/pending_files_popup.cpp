@@ -102,7 +102,7 @@ void PendingFilesPopup::place()
 QCoro::Task<void> PendingFilesPopup::addFiles()
 {
     QPointer<PendingFilesPopup> self(this);
-    const QStringList paths = _pick ? _pick(window()) : QStringList();
+    const QStringList paths = _pick ? co_await _pick(window()) : QStringList();
     for (const QString &path : paths) {
         if (!self || !_chat)
             co_return;

@@ -19,7 +19,7 @@ class PendingFilesPopup final : public QWidget
     Q_OBJECT
 
 public:
-    using PickFiles = std::function<QStringList(QWidget *context)>;
+    using PickFiles = std::function<QCoro::Task<QStringList>(QWidget *context)>;
 
     static PendingFilesPopup *show(QWidget *chip, ChatViewController *chat, PickFiles pick);
 

@@ -4,6 +4,7 @@
 #include "app/view/desktop/ai/employee/chat_tools/new_session_dialog.h"
 #include "app/view/desktop/ai/employee/session_list/session_list_controller.h"
 #include "app/view/desktop/ai/employee/session_list/session_preview_tile.h"
+#include "app/widgets/app/toast.h"
 #include "app/widgets/desktop/desktop_controls_style.h"
 #include "app/widgets/desktop/desktop_icon_button.h"
 #include "app/widgets/desktop/desktop_sidebar_collapsible_section_header.h"
@@ -40,6 +41,8 @@ SessionListView::SessionListView(SessionListController *controller, Options opti
     column->addWidget(_list);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     connect(_controller, &BaseSessionListController::viewUpdated, this, [this] { _rebuild(); });
+    connect(_controller, &BaseSessionListController::toastRequested, this,
+            [this](const QString &text) { Toast::show(this, text); });
     _rebuild();
 }
 

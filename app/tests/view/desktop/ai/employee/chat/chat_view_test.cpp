@@ -920,9 +920,9 @@ TEST_F(DesktopChatViewTest, PendingFilesPanelRulesAndPopup)
         auto *c = makeChat().release();
         QStringList picks = paths;
         int dialogs = 0;
-        ChatInputSection::setFilePickerForTesting([&](QWidget *) {
+        ChatInputSection::setFilePickerForTesting([&](QWidget *) -> QCoro::Task<QStringList> {
             ++dialogs;
-            return std::exchange(picks, {});
+            co_return std::exchange(picks, {});
         });
         QWidget window;
         window.resize(1000, 760);

@@ -270,18 +270,26 @@ struct WrittenContent
 WrittenContent writeContent(const std::vector<editor::PryxElementPtr> &elements)
 {
     WrittenContent out;
-    base::Json list = base::Json::array();
     QStringList preview;
     // The search text keeps the user's characters; escaping is for exports.
     editor::MarkdownOptions searchForm;
     searchForm.escapeText = false;
+    // The list is written a block at a time: held whole as one JSON value it
+    // would be a long note several times over.
+    out.json = QStringLiteral("[");
+    bool first = true;
     for (const auto &element : elements) {
-        list.push_back(element->toJson());
+        if (!first)
+            out.json += u',';
+        first = false;
+        out.json += base::jsonToString(element->toJson());
         if (preview.size() < kPreviewLines && dynamic_cast<const editor::PryxTextElement *>(element.get()))
             preview << element->getText();
         out.markdown += element->getMarkDown(searchForm) + QLatin1Char('\n');
     }
-    out.json = base::jsonToString(list);
+    out.json += u']';
+    out.json.squeeze();
+    out.markdown.squeeze();
     out.preview = preview.join(QLatin1Char('\n'));
     return out;
 }

@@ -173,10 +173,13 @@ TEST_P(ChipIsTheTurnsModel, TheTurnAnswersWithTheModelTheChipShows)
         },
         20000))
         << replies.join(u'|').toStdString() << " / requests " << model.requests.size();
-    // The request is the shown configuration's: its key and its model.
-    ASSERT_EQ(model.requests.size(), 1);
-    EXPECT_EQ(model.requests.front().headers.value("authorization"), "Bearer sk-chip");
-    EXPECT_EQ(base::Json::parse(model.requests.front().body.toStdString())["model"], "chip-model");
+    // Every request is the shown configuration's, its key and its model: the
+    // reply's, and the AI 助手's title asked for after it.
+    ASSERT_FALSE(model.requests.empty());
+    for (const auto &request : model.requests) {
+        EXPECT_EQ(request.headers.value("authorization"), "Bearer sk-chip");
+        EXPECT_EQ(base::Json::parse(request.body.toStdString())["model"], "chip-model");
+    }
     EXPECT_TRUE(waitUntil([&] { return chip() == kConfigName; }, 20000)) << chip().toStdString();
     if (employeeChat.chat)
         EXPECT_TRUE(waitUntil([&] { return employeeChat.chat->chatWindowStatus() == ChatWindowStatus::idle; }, 20000));

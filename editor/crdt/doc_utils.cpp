@@ -96,38 +96,131 @@ void applyTableMap(const crdt::YMap &map, PryxTableElement &table)
 
 } // namespace
 
+namespace {
+
+// A run as the CRDT text's delta op gives it; none for an op that is not text or embed.
+PryxTextElementPtr runOf(const crdt::Delta &op)
+{
+    auto child = PryxTextElement::make();
+    if (op.insert.isString()) {
+        child->text = op.insert.toString();
+    } else if (op.insert.isMap()) {
+        const crdt::AnyMap &embed = op.insert.map();
+        child->itemType = optString(embed.value(QStringLiteral("itemType")));
+        child->text = optString(embed.value(QStringLiteral("text")));
+    } else {
+        return nullptr;
+    }
+    if (op.attributes) {
+        const crdt::AnyMap &a = *op.attributes;
+        child->background = optInt(a.value(QStringLiteral("background")));
+        child->color = optInt(a.value(QStringLiteral("color")));
+        child->url = optString(a.value(QStringLiteral("url")));
+        child->underline = optBool(a.value(QStringLiteral("underline")));
+        child->lineThrough = optBool(a.value(QStringLiteral("lineThrough")));
+        child->bold = optBool(a.value(QStringLiteral("bold")));
+        child->fontSize = optReal(a.value(QStringLiteral("fontSize")));
+        child->italic = optBool(a.value(QStringLiteral("italic")));
+    }
+    return child;
+}
+
+// A plain text run that a piece of the given run's look joins, as the full
+// reading would join them.
+bool joins(const PryxTextElement &run, const PryxTextElement &piece)
+{
+    return run.text && !run.isLeafItem() && !run.itemType && !run.children && !run.remark
+           && run.background == piece.background && run.color == piece.color && run.url == piece.url
+           && run.underline == piece.underline && run.lineThrough == piece.lineThrough && run.bold == piece.bold
+           && run.fontSize == piece.fontSize && run.italic == piece.italic;
+}
+
+} // namespace
+
 void applyYTextToTextElement(crdt::YText &text, PryxTextElement &element)
 {
     TextRuns children;
     for (const crdt::Delta &op : text.toDelta()) {
         if (op.op != crdt::Delta::Op::Insert)
             continue;
-        auto child = PryxTextElement::make();
-        if (op.insert.isString()) {
-            child->text = op.insert.toString();
-        } else if (op.insert.isMap()) {
-            const crdt::AnyMap &embed = op.insert.map();
-            child->itemType = optString(embed.value(QStringLiteral("itemType")));
-            child->text = optString(embed.value(QStringLiteral("text")));
-        } else {
+        auto child = runOf(op);
+        if (!child)
             continue;
-        }
-        if (op.attributes) {
-            const crdt::AnyMap &a = *op.attributes;
-            child->background = optInt(a.value(QStringLiteral("background")));
-            child->color = optInt(a.value(QStringLiteral("color")));
-            child->url = optString(a.value(QStringLiteral("url")));
-            child->underline = optBool(a.value(QStringLiteral("underline")));
-            child->lineThrough = optBool(a.value(QStringLiteral("lineThrough")));
-            child->bold = optBool(a.value(QStringLiteral("bold")));
-            child->fontSize = optReal(a.value(QStringLiteral("fontSize")));
-            child->italic = optBool(a.value(QStringLiteral("italic")));
-        }
         child->calcLength(0);
         children.push_back(std::move(child));
     }
     element.children = std::move(children);
     element.calcLength(0);
+}
+
+std::optional<TextChange> applyYTextDeltaToTextElement(const std::vector<crdt::Delta> &delta, PryxTextElement &element)
+{
+    if (element.text || !element.children || element.children->empty() || delta.empty())
+        return std::nullopt;
+    size_t next = 0;
+    qint64 position = 0;
+    if (delta[0].op == crdt::Delta::Op::Retain) {
+        if (delta[0].attributes)
+            return std::nullopt;
+        position = delta[0].count;
+        next = 1;
+    }
+    if (next + 1 != delta.size())
+        return std::nullopt;
+    const crdt::Delta &op = delta[next];
+    TextRuns &runs = *element.children;
+    if (op.op == crdt::Delta::Op::Delete) {
+        const qint64 count = op.count;
+        for (const auto &run : runs) {
+            if (run->offset > position || position + count > run->offset + run->length)
+                continue;
+            // Taking a run out whole may join its neighbours: read it again.
+            if (!run->text || run->isLeafItem() || run->itemType || count <= 0 || count >= run->length)
+                return std::nullopt;
+            run->text->remove(position - run->offset, count);
+            element.calcLength(0);
+            return TextChange{position, count, 0};
+        }
+        return std::nullopt;
+    }
+    if (op.op != crdt::Delta::Op::Insert || !op.insert.isString())
+        return std::nullopt;
+    const auto piece = runOf(op);
+    const QString inserted = op.insert.toString();
+    if (!piece || inserted.isEmpty())
+        return std::nullopt;
+    PryxTextElement *into = nullptr;
+    qint64 at = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        PryxTextElement &run = *runs[i];
+        const qint64 end = run.offset + run.length;
+        if (position > run.offset && position < end) {
+            if (!joins(run, *piece))
+                return std::nullopt;
+            into = &run;
+            at = position - run.offset;
+            break;
+        }
+        if (position == end || position == run.offset) {
+            // At a seam: the run on the left takes it when it looks the same, else the one on the right.
+            PryxTextElement *left = position == end ? &run : nullptr;
+            PryxTextElement *right = position == run.offset                                   ? &run
+                                     : i + 1 < runs.size() && runs[i + 1]->offset == position ? runs[i + 1].get()
+                                                                                              : nullptr;
+            const bool leftJoins = left && joins(*left, *piece);
+            const bool rightJoins = right && joins(*right, *piece);
+            if (leftJoins == rightJoins)
+                return std::nullopt;
+            into = leftJoins ? left : right;
+            at = leftJoins ? left->length : 0;
+            break;
+        }
+    }
+    if (!into)
+        return std::nullopt;
+    into->text->insert(at, inserted);
+    element.calcLength(0);
+    return TextChange{position, 0, inserted.size()};
 }
 
 void applyYMapToElement(const crdt::YMap &map, PryxElement &element)

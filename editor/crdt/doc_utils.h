@@ -1,15 +1,18 @@
 #pragma once
 
 #include "editor/block/element/pryx_element.h"
+#include "editor/block/element/pryx_text_element.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace crdt {
+struct Delta;
 class YDoc;
 class YMap;
 class YText;
@@ -23,6 +26,11 @@ class PryxTextElement;
 void applyYMapToElement(const crdt::YMap &map, PryxElement &element);
 // Replaces the element's runs with the runs of the CRDT text.
 void applyYTextToTextElement(crdt::YText &text, PryxTextElement &element);
+// Applies the delta of one change of the CRDT text to the element's runs in
+// place, when it is one typed or pasted piece or one deletion inside a run
+// of the element as it stood before; the change made, or none with the
+// element untouched (read it again whole then).
+std::optional<TextChange> applyYTextDeltaToTextElement(const std::vector<crdt::Delta> &delta, PryxTextElement &element);
 // None for a map whose type is not a stored block kind.
 PryxElementPtr createPryxElementFromYMap(const crdt::YMap &map);
 

@@ -13,6 +13,7 @@
 #include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
 #include "crdt/types/y_text.h"
+#include "crdt/utils/y_event.h"
 
 namespace editor {
 
@@ -42,6 +43,32 @@ const TextElementSource mapTextSource{
     },
     .pastedParagraph = [](const std::shared_ptr<void> &) -> std::shared_ptr<PastedParagraph> { return nullptr; },
     };
+
+// The paragraph's runs take the change of its text in place when the element
+// stood as the text did before it; the element is read again whole otherwise.
+bool applyTyped(TextBlock &block, crdt::YTextEvent &event)
+{
+    auto *element = dynamic_cast<PryxTextElement *>(block.element().get());
+    auto *text = dynamic_cast<crdt::YText *>(event.target);
+    if (!element || !text)
+        return false;
+    const crdt::DeltaList &delta = event.delta();
+    qint64 grown = 0;
+    for (const crdt::Delta &op : delta) {
+        if (op.op == crdt::Delta::Op::Delete)
+            grown -= op.count;
+        else if (op.op == crdt::Delta::Op::Insert)
+            grown += op.insert.isString() ? op.insert.toString().size() : 1;
+    }
+    // Text shown but not stored (a composition underway) leaves the element's length apart.
+    if (element->length + grown != text->length)
+        return false;
+    const auto change = applyYTextDeltaToTextElement(delta, *element);
+    if (!change)
+        return false;
+    block.textChanged(*change);
+    return true;
+}
 
 QString typeOf(const crdt::YMap &map)
 {
@@ -166,15 +193,20 @@ void YsBlock::applyToTableBlock(YsTree &tree, const std::set<const crdt::Abstrac
     table->setCells(std::move(rows));
 }
 
-void YsBlock::updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed)
+void YsBlock::updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed, crdt::YTextEvent *typed)
 {
     buildNumber = quint32(tree.takeBuildNumber());
     if (TableBlock::of(block.get()))
         applyToTableBlock(tree, changed);
     else if (const TextBlock *text = block ? block->asText() : nullptr; text && !text->textElement.built()) {
         // Not read yet: it reads the map as it is when first used.
-    } else if (block && block->element())
+    } else if (TextBlock *text = block ? block->asText() : nullptr; text && typed && applyTyped(*text, *typed)) {
+        // The runs took the change where it fell.
+    } else if (block && block->element()) {
         applyYMapToElement(*map, *block->element());
+        if (TextBlock *text = block->asText())
+            text->textChanged(std::nullopt);
+    }
     // The shown size of an image follows the map too, so undoing a resize shows the old size.
     if (auto image = block ? std::dynamic_pointer_cast<PryxImageElement>(block->element()) : nullptr) {
         image->showWidth = any_values::optReal(map->get(QStringLiteral("showWidth")));

@@ -14,6 +14,7 @@
 namespace crdt {
 class AbstractType;
 class YMap;
+class YTextEvent;
 } // namespace crdt
 
 namespace editor {
@@ -32,7 +33,10 @@ public:
     void buildBlock(YsTree &tree);
     // `changed` holds the types the transaction changed and their
     // ancestors; none means everything may have changed.
-    void updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed = nullptr);
+    // `typed` is the transaction's only change under the map when that is a
+    // change of its paragraph's text: the runs then take just that change.
+    void updateBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed = nullptr,
+                     crdt::YTextEvent *typed = nullptr);
     // Rebuilds a table block's cells from its map, reusing the cell blocks
     // of cell maps it already showed; only changed cells are read again.
     void applyToTableBlock(YsTree &tree, const std::set<const crdt::AbstractType *> *changed = nullptr);

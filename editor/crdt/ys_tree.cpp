@@ -76,7 +76,15 @@ void YsTree::updateChangedBlocks(const std::vector<std::shared_ptr<crdt::YEvent>
     // an allocation per paragraph. Each map gets the types changed under it
     // and their ancestors; a table reads again only the cells under them.
     const crdt::AbstractType *root = _root.get();
-    std::vector<std::pair<crdt::YMap *, std::set<const crdt::AbstractType *>>> touched;
+    struct Touched
+    {
+        crdt::YMap *map;
+        std::set<const crdt::AbstractType *> changed;
+        // The map's one change when that is of its text.
+        crdt::YTextEvent *typed = nullptr;
+        int events = 0;
+    };
+    std::vector<Touched> touched;
     for (const auto &event : events) {
         crdt::AbstractType *top = nullptr;
         crdt::AbstractType *t = event->target;
@@ -87,21 +95,26 @@ void YsTree::updateChangedBlocks(const std::vector<std::shared_ptr<crdt::YEvent>
         auto *map = t ? dynamic_cast<crdt::YMap *>(top) : nullptr;
         if (!map || map->isDeletedNested())
             continue;
-        auto entry = std::find_if(touched.begin(), touched.end(), [map](const auto &e) { return e.first == map; });
+        auto entry = std::find_if(touched.begin(), touched.end(), [map](const auto &e) { return e.map == map; });
         if (entry == touched.end()) {
-            touched.emplace_back(map, std::set<const crdt::AbstractType *>{});
+            touched.push_back(Touched{map, {}});
             entry = touched.end() - 1;
         }
+        ++entry->events;
+        entry->typed = event->target->item && event->target->item->parent == map
+                           ? dynamic_cast<crdt::YTextEvent *>(event.get())
+                           : nullptr;
         for (const crdt::AbstractType *up = event->target; up; up = up->item ? up->item->parent : nullptr) {
-            if (!entry->second.insert(up).second)
+            if (!entry->changed.insert(up).second)
                 break;
         }
     }
-    for (auto &[map, changed] : touched) {
-        const auto *held = map->attachment(this);
+    for (auto &entry : touched) {
+        const auto *held = entry.map->attachment(this);
         if (!held)
             continue;
-        std::any_cast<const YsBlockPtr &>(*held)->updateBlock(*this, &changed);
+        std::any_cast<const YsBlockPtr &>(*held)->updateBlock(*this, &entry.changed,
+                                                              entry.events == 1 ? entry.typed : nullptr);
         if (onBlockUpdated)
             onBlockUpdated();
     }

@@ -628,18 +628,76 @@ void RichTextLayout::rebuild(const std::vector<RichRun> &runs)
     _layout->setBuilding(false);
 }
 
-void RichTextLayout::setRuns(std::vector<RichRun> runs, const RichTextStyle &style)
+bool RichTextLayout::takeChange(const std::vector<RichRun> &runs, const TextChange &change)
+{
+    if (runs.size() != _runs.size() || change.position < 0 || change.removed < 0 || change.inserted < 0)
+        return false;
+    // The run the change lies in, found by lengths alone; every other run keeps its length and look.
+    std::optional<size_t> edited;
+    qint64 start = 0;
+    qint64 editedStart = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const RichRun &was = _runs[i];
+        const RichRun &now = runs[i];
+        if (!sameLook(was, now))
+            return false;
+        const qint64 before = runLength(was);
+        const qint64 after = runLength(now);
+        const bool holds = !edited && !was.placeholder && start <= change.position
+                           && change.position + change.removed <= start + before
+                           && change.position + change.inserted <= start + after
+                           && after == before - change.removed + change.inserted;
+        if (holds) {
+            edited = i;
+            editedStart = start;
+        } else if (before != after) {
+            return false;
+        }
+        start += before;
+    }
+    if (!edited)
+        return false;
+    const qint64 at = change.position - editedStart;
+    QString &kept = _runs[*edited].text;
+    kept.remove(at, change.removed);
+    kept.insert(at, QStringView(runs[*edited].text).mid(at, change.inserted));
+    QTextCursor cursor(_document.get());
+    cursor.setPosition(int(change.position));
+    cursor.setPosition(int(change.position + change.removed), QTextCursor::KeepAnchor);
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    insertRuns(cursor, runs, change.position, change.position + change.inserted);
+    return true;
+}
+
+void RichTextLayout::setRuns(std::vector<RichRun> runs, const RichTextStyle &style,
+                             const std::optional<TextChange> &change)
 {
     const qint64 oldLength = _hasRuns ? length() : 0;
     qint64 oldRuns = 0;
     for (const RichRun &run : _runs)
         oldRuns += runLength(run);
-    qint64 newLength = 0;
-    for (const RichRun &run : runs)
-        newLength += runLength(run);
     // A text the document took in other than position for position (a carriage return
     // becomes a line break with the one after it) is built anew rather than edited.
     const bool sameStyle = _hasRuns && style == _style && oldRuns == oldLength;
+    if (sameStyle && change && takeChange(runs, *change)) {
+        // The layout's own runs took the change, so they share no text with the
+        // caller's, whose next edit then needs no copy.
+        if (change->removed || change->inserted)
+            ++_revision;
+        _placeholderPositions.clear();
+        qint64 position = 0;
+        for (const RichRun &run : _runs) {
+            if (run.placeholder)
+                _placeholderPositions.push_back(position);
+            position += runLength(run);
+        }
+        return;
+    }
+    ++_fullReads;
+    qint64 newLength = 0;
+    for (const RichRun &run : runs)
+        newLength += runLength(run);
     const qint64 head = sameStyle ? commonHead(_runs, runs) : 0;
     const qint64 tail = sameStyle ? commonTail(_runs, runs, std::min(oldLength, newLength) - head) : 0;
     if (!sameStyle || (oldLength > 0 && head == 0 && tail == 0)) {

@@ -73,7 +73,14 @@ public:
     RichTextLayout(const RichTextLayout &) = delete;
     RichTextLayout &operator=(const RichTextLayout &) = delete;
 
-    void setRuns(std::vector<RichRun> runs, const RichTextStyle &style);
+    // `change`, when given, says where the runs differ from the last ones:
+    // the text is then edited there without comparing the rest, if the runs
+    // bear it out (same looks, only the run there changed in length).
+    void setRuns(std::vector<RichRun> runs, const RichTextStyle &style,
+                 const std::optional<TextChange> &change = std::nullopt);
+    // How many times new runs were compared with the last ones from both ends
+    // or built anew, for a caller to tell that an edit read only what it changed.
+    quint64 fullReads() const { return _fullReads; }
     // A width below 0 lays out without a width limit. A short text is laid
     // out whole; a long one as it is asked about.
     void layout(double maxWidth = -1);
@@ -124,6 +131,7 @@ private:
     Line lineOf(const QTextBlock &block, int index) const;
     std::optional<QRectF> placeholderBox(qint64 position) const;
     void rebuild(const std::vector<RichRun> &runs);
+    bool takeChange(const std::vector<RichRun> &runs, const TextChange &change);
     void insertRuns(QTextCursor &cursor, const std::vector<RichRun> &runs, qint64 from, qint64 to);
 
     std::unique_ptr<QTextDocument> _document;
@@ -135,6 +143,7 @@ private:
     std::vector<RichRun> _runs;
     bool _hasRuns = false;
     quint64 _revision = 0;
+    quint64 _fullReads = 0;
 };
 
 // Flattens a run tree (from an element's getSpan) into layout runs; a

@@ -13,6 +13,16 @@ using TextRuns = std::vector<PryxTextElementPtr>;
 
 enum class TextAffinity { upstream, downstream };
 
+// Characters of a text replaced in one place: at the position, so many
+// taken out and so many put in.
+struct TextChange
+{
+    qint64 position = 0;
+    qint64 removed = 0;
+    qint64 inserted = 0;
+    bool operator==(const TextChange &) const = default;
+};
+
 struct TextPosition
 {
     qint64 offset = 0;

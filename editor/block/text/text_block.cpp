@@ -40,6 +40,11 @@ struct TextBlock::LaidOut
     QHash<QString, double> formulaBaselines;
     // The text colour of the last layout, as 8-bit RGBA.
     std::optional<QRgb> lastColor;
+    // What of the text changed since the last layout: none known yet, or
+    // unknown (read it all) once a change came that says nothing of where.
+    std::optional<TextChange> change;
+    qint64 changedLength = 0;
+    bool changeUnknown = false;
     // The quote paddings above and below the text at the last layout.
     double padding = 0;
 };
@@ -293,7 +298,10 @@ void TextBlock::layout(const QSizeF &size)
             host.requestRepaint();
         });
     }
-    painter->setRuns(std::move(runs), style);
+    const std::optional<TextChange> change = _laidOut->changeUnknown ? std::nullopt : _laidOut->change;
+    _laidOut->change.reset();
+    _laidOut->changeUnknown = false;
+    painter->setRuns(std::move(runs), style, change);
     // Centred and right-aligned lines are placed by the layout itself within the
     // whole width, line by line, so no line waits for the widest to be measured.
     painter->layout(textPainterWidth());
@@ -507,8 +515,41 @@ bool TextBlock::isEmpty() const
            && item != QLatin1String("check");
 }
 
+void TextBlock::textChanged(const std::optional<TextChange> &change)
+{
+    needLayout = true;
+    if (!_laidOut || _laidOut->changeUnknown)
+        return;
+    const qint64 length = textElement->length;
+    if (!change) {
+        _laidOut->changeUnknown = true;
+        _laidOut->change.reset();
+        return;
+    }
+    if (!_laidOut->change) {
+        _laidOut->change = change;
+        _laidOut->changedLength = length;
+        return;
+    }
+    // Two changes since the last layout: one span from the first's start to
+    // the later end of both, over the text between the runs before and after.
+    const TextChange &a = *_laidOut->change;
+    const qint64 between = _laidOut->changedLength;
+    const qint64 before = between - a.inserted + a.removed;
+    const qint64 head = std::min(a.position, change->position);
+    const qint64 tail = between - std::max(a.position + a.inserted, change->position + change->removed);
+    if (tail < 0 || head + tail > length || head + tail > before) {
+        _laidOut->changeUnknown = true;
+        _laidOut->change.reset();
+        return;
+    }
+    _laidOut->change = TextChange{head, before - head - tail, length - head - tail};
+    _laidOut->changedLength = length;
+}
+
 void TextBlock::inputText(const QString &text)
 {
+    textChanged(std::nullopt);
     const auto &cursor = host.cursorState().cursorPosition();
     if (!cursor || !cursor->textPosition)
         return;
@@ -526,6 +567,7 @@ void TextBlock::inputText(const QString &text)
 
 void TextBlock::deleteRange(const TextPosition &start, const TextPosition &end)
 {
+    textChanged(std::nullopt);
     needLayout = true;
     textElement->deleteRange(start.offset, end.offset);
 }

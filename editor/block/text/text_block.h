@@ -135,6 +135,10 @@ public:
     // A text with more lines than this keeps its layout when it is far from the view.
     static constexpr int kKeptParagraphs = 1000;
 
+    // The element's text changed there (none: anywhere, or in its looks);
+    // the next layout edits only that of what it holds.
+    void textChanged(const std::optional<TextChange> &change);
+
     TextBlock *asText() override { return this; }
     const TextBlock *asText() const override { return this; }
     void layout(const QSizeF &size) override;

@@ -7,7 +7,10 @@
 
 #include "editor/widget/hot_key_utils.h"
 
+#include "crdt/types/y_array.h"
 #include "crdt/types/y_map.h"
+#include "crdt/types/y_text.h"
+#include "crdt/utils/y_doc.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -1625,6 +1628,179 @@ TEST(LongBlock, ALongParagraphFarFromTheViewKeepsItsMeasuredLines)
     f.frame();
     ASSERT_EQ(all[1]->asText()->textPainter(), layout);
     EXPECT_GE(layout->laidOutParagraphs(), measured);
+}
+
+// An edit of a long paragraph, and whether the runs and the layout take it where it falls.
+struct LongEditCase
+{
+    const char *name;
+    std::function<void(InputFixture &, crdt::YText &)> edit;
+    bool inPlace;
+};
+
+// Keys, deletes, a paste, a composition and writes from outside the editor at the start,
+// in the middle and at the end of a long paragraph of several runs: after each the element
+// and its layout hold what reading the stored text whole gives, and a typed piece or a
+// delete inside a run reads none of the rest.
+TEST(LongBlock, EditsAnywhereGiveWhatReadingTheWholeTextGives)
+{
+    QStringList lines;
+    for (int i = 0; i < 3'000; ++i)
+        lines << QStringLiteral("2024-05-01 12:%1 INFO request %2 handled").arg(i % 60).arg(i);
+    const QString head = lines.mid(0, 1'500).join(u'\n');
+    const QString tail = lines.mid(1'500).join(u'\n');
+    qint64 line10 = 0;
+    for (int i = 0; i < 10; ++i)
+        line10 = head.indexOf(u'\n', line10) + 1;
+    --line10;
+    // Where the bold run starts now, after the edits before.
+    const auto bold = [](InputFixture &g) {
+        const auto element = std::dynamic_pointer_cast<PryxTextElement>(
+            g.controller.blockManager().blocks[1]->element());
+        for (const auto &run : *element->children)
+            if (run->bold)
+                return run->offset;
+        return qint64(-1);
+    };
+    QJsonObject block{
+        {"type", "text"},
+        {"level", 0},
+        {"children",
+         QJsonArray{QJsonObject{{"type", "text"}, {"level", 0}, {"text", head}},
+                    QJsonObject{{"type", "text"}, {"level", 0}, {"text", QStringLiteral("加粗的一段")}, {"bold", true}},
+                    QJsonObject{{"type", "text"}, {"level", 0}, {"text", tail}}}}};
+    InputFixture f(blocksJson({textBlock(QStringLiteral("日志"), 2), block}));
+    const auto keys = [](QString typed) {
+        return [typed](InputFixture &g, crdt::YText &) {
+            QTest::keyClicks(&g.surface, typed);
+            g.frame();
+        };
+    };
+    const auto at =
+        [](std::function<qint64(InputFixture &)> offset, std::function<void(InputFixture &, crdt::YText &)> then) {
+        return [offset, then](InputFixture &g, crdt::YText &text) {
+            const qint64 o = offset(g);
+            g.caret(1, o < 0 ? text.length + o + 1 : o);
+            then(g, text);
+        };
+    };
+    const auto fixed = [](qint64 offset) { return [offset](InputFixture &) { return offset; }; };
+    const auto press = [](int key, int times = 1) {
+        return [key, times](InputFixture &g, crdt::YText &) {
+            for (int i = 0; i < times; ++i)
+                g.press(key);
+        };
+    };
+    const auto outside = [](std::function<void(crdt::YText &)> write) {
+        return [write](InputFixture &g, crdt::YText &text) {
+            text.doc->transact([&](crdt::Transaction &) { write(text); });
+            g.frame();
+        };
+    };
+    const LongEditCase cases[] =
+        {
+            {"typed at the start", at(fixed(0), keys(QStringLiteral("ab"))), true},
+            {"typed at the end of line 10", at(fixed(line10), keys(QStringLiteral("k"))), true},
+            {"typed in the middle", at(fixed(2'000), keys(QStringLiteral("mid x"))), true},
+            {"typed at the end", at(fixed(-1), keys(QStringLiteral("end"))), true},
+            {"typed inside the bold run",
+             at([bold](InputFixture &g) { return bold(g) + 2; }, keys(QStringLiteral("b"))), true},
+            {"backspace at the end", at(fixed(-1), press(Qt::Key_Backspace, 2)), true},
+            {"backspace in the middle", at(fixed(40'000), press(Qt::Key_Backspace, 3)), true},
+            {"delete at the start", at(fixed(0), press(Qt::Key_Delete)), true},
+            {"a line break typed and taken back in the middle",
+             at(
+                 fixed(30'000),
+                 [](InputFixture &g, crdt::YText &) {
+        g.press(Qt::Key_Return);
+        g.press(Qt::Key_Backspace);
+        QTest::keyClicks(&g.surface, QStringLiteral("j"));
+        g.frame();
+                 }),
+             false},
+            {"typed at the seam before the bold run", at(bold, keys(QStringLiteral("s"))), true},
+            {"typed at the seam after the bold run",
+             at([bold](InputFixture &g) { return bold(g) + 6; }, keys(QStringLiteral("t"))), true},
+            {"pasted in the middle",
+             at(
+                 fixed(25'000),
+                 [](InputFixture &g, crdt::YText &) {
+        g.clipboard.writeText(QStringLiteral("粘贴的一行文字"));
+        g.paste();
+        g.frame();
+                 }),
+             true},
+                       {"composed in the middle",
+                        at(
+                            fixed(10'000),
+                            [](InputFixture &g, crdt::YText &) {
+        g.preedit(QStringLiteral("zhong"));
+        g.commit(QStringLiteral("中"));
+                            }),
+                        false},
+        {"written from outside in the middle", outside([](crdt::YText &t) { t.insert(12'345, QStringLiteral("外")); }),
+         true},
+        {"deleted from outside at the end", outside([](crdt::YText &t) { t.remove(t.length - 3, 3); }), true},
+        {"several writes from outside at once", outside([](crdt::YText &t) {
+             t.insert(100, QStringLiteral("一"));
+             t.remove(t.length - 10, 2);
+             t.insert(t.length, QStringLiteral("尾"));
+         }),
+         false},
+        {"made bold from outside", outside([](crdt::YText &t) {
+             crdt::Attributes bolded;
+             bolded.set(QStringLiteral("bold"), crdt::Any(true));
+             t.format(50, 20, bolded);
+         }),
+         false},
+        {"the bold run deleted whole",
+         [bold](InputFixture &g, crdt::YText &t) {
+        const qint64 from = bold(g);
+        t.doc->transact([&](crdt::Transaction &) { t.remove(from, 5); });
+        g.frame();
+         },
+         false},
+        };
+    auto map = f.doc->getArray()->get(1).as<crdt::YMap>();
+    auto text = map->get(QStringLiteral("text")).as<crdt::YText>();
+    ASSERT_TRUE(text);
+    for (const LongEditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.surface.repaint();
+        const auto &blocks = f.controller.blockManager().blocks;
+        ASSERT_GE(blocks.size(), 2u);
+        const TextBlock *shown = blocks[1]->asText();
+        ASSERT_TRUE(shown && shown->textPainter());
+        const RichTextLayout *layout = shown->textPainter();
+        const quint64 fullReads = layout->fullReads();
+        const std::string before = createPryxElementFromYMap(*map)->toJson().dump();
+        std::vector<const PryxTextElement *> runs;
+        for (const auto &run : *std::dynamic_pointer_cast<PryxTextElement>(blocks[1]->element())->children)
+            runs.push_back(run.get());
+        c.edit(f, *text);
+        f.surface.repaint();
+        ASSERT_EQ(blocks.size(), 2u);
+        const auto element = std::dynamic_pointer_cast<PryxTextElement>(blocks[1]->element());
+        ASSERT_TRUE(element);
+        const std::string stored = createPryxElementFromYMap(*map)->toJson().dump();
+        ASSERT_NE(stored, before);
+        EXPECT_EQ(element->toJson().dump(), stored);
+        ASSERT_EQ(blocks[1]->asText()->textPainter(), layout);
+        EXPECT_EQ(layout->plainText(), text->toString());
+        RichTextLayout whole;
+        whole.setRuns(flattenSpan(element->getSpan({}, {}), [](const PryxTextElement &) { return QSizeF(10, 10); }),
+                      RichTextStyle{});
+        EXPECT_EQ(whole.plainText(), layout->plainText());
+        if (c.inPlace) {
+            EXPECT_EQ(layout->fullReads(), fullReads) << "the layout read the whole text for an edit in one place";
+            std::vector<const PryxTextElement *> kept;
+            for (const auto &run : *element->children)
+                kept.push_back(run.get());
+            EXPECT_EQ(kept, runs) << "the runs were read again from the whole text";
+        }
+    }
+    const QImage image = f.surface.grab().toImage();
+    ASSERT_TRUE(image.save(ui_kit::test::galleryPath(QStringLiteral("editor_long_block_edits"))));
 }
 
 struct LastBlockCase
